@@ -1,0 +1,5 @@
+#pragma once
+// Umbrella header of the core utilities.
+
+#include "ERR.h"
+#include "numTools.h"
