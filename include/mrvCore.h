@@ -3,3 +3,4 @@
 
 #include "ERR.h"
 #include "numTools.h"
+#include "statTools.h"
