@@ -4,3 +4,4 @@
 #include "ERR.h"
 #include "numTools.h"
 #include "statTools.h"
+#include "sysTools.h"
