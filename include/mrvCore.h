@@ -5,3 +5,4 @@
 #include "numTools.h"
 #include "statTools.h"
 #include "sysTools.h"
+#include "CBackgrWorkProt.h"
