@@ -6,3 +6,5 @@
 #include "statTools.h"
 #include "sysTools.h"
 #include "CBackgrWorkProt.h"
+#include "CArchive.h"
+#include "valueCodes.h"
