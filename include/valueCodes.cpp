@@ -1,5 +1,7 @@
 #include "valueCodes.h"
 
+#include "sysTools.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -122,6 +124,7 @@ void initTools()
   if (initialised)
     return;
   initialised = true;
+  getTickSecs(); // the first reading starts the program's tick clock: its zero is load time
   fillReal16();
   fillReal8();
   fillRealc8();
