@@ -1,0 +1,143 @@
+#pragma once
+// Time-frequency spectrum of one audio channel: a grid of frequency lines shared by all
+// frames, the frames themselves, and the configuration of the analysis that made them
+// (source rate, FFT or free grid, window, and the point in the window to which the
+// stored phases refer).
+#include <complex>
+#include <vector>
+
+#include "wave/CSpecSample.h"
+
+class CArchive;
+class CBackgrWorkProt;
+
+class CWaveSpectrum {
+public:
+    CWaveSpectrum();
+    CWaveSpectrum(const CWaveSpectrum&) = delete;
+    CWaveSpectrum& operator=(const CWaveSpectrum&) = delete;
+
+    // ---- sizes
+    int setNumSamples(int n);
+    int getNumSamples() const { return m_numSamples; }
+    void setNumFrqs(int n);
+    int getNumFrqs() const { return m_numFrqs; }
+    void setSize(int numSamples, int numFrqs);
+
+    CSpecSample& getSample(int i) { return m_samples[size_t(i)]; }
+    const CSpecSample& getSample(int i) const { return m_samples[size_t(i)]; }
+    CSpecSample& operator[](int i) { return m_samples[size_t(i)]; }
+    const CSpecSample& operator[](int i) const { return m_samples[size_t(i)]; }
+
+    // ---- time
+    void setSampleRate(double rate) { m_sampleRate = rate; }
+    double getSampleRate() const { return m_sampleRate; }
+    double getTickL() const { return 1.0 / m_sampleRate; }
+    // The frame's exact time when set, otherwise its nominal time i / sampleRate.
+    double getSampleTime(int i) const;
+
+    // ---- grid
+    void setFrqs(const std::vector<double>& f);
+    void getFrqs(std::vector<double>& f) const { f = m_frqs; }
+    const std::vector<double>& frqs() const { return m_frqs; }
+    double getFrq(int k) const { return m_frqs[size_t(k)]; }
+    double getMaxFrq() const { return m_numFrqs > 0 ? m_frqs[size_t(m_numFrqs - 1)] : 0.0; }
+    void setFFTFrqs(int rate, int size);
+    void setPitchFrqs(int firstPitch, double stdFrq, bool zeroLine);
+    // Nearest line to f. On an FFT grid clamped to 1..numFrqs-1 (line 0 is never given).
+    int getNearestFrqInd(double f) const;
+    // FFT grid without clamping at the top: RND(f / line spacing), at least 1.
+    int getNearestFrqIndInv(double f) const;
+    void setEffFrqLineMults(const std::vector<int>& m);
+    void getEffFrqLineMults(std::vector<int>& m) const { m = m_effFrqLineMults; }
+    int getEffFrqLineMult(int k) const { return m_effFrqLineMults[size_t(k)]; }
+    // Length in seconds of the FFT window of an FFT grid; 0 without a usable grid.
+    double getFFTWindowTime() const;
+    double calcIFFTRate(double x) const;
+
+    // ---- configuration
+    void setWaveRate(int rate) { m_waveRate = rate; }
+    int getWaveRate() const { return m_waveRate; }
+    void setFFTMode(bool on) { m_fftMode = on; }
+    bool isFFTMode() const { return m_fftMode; }
+    void setWindowType(int type, double param);
+    void getWindowType(int& type, double& param) const;
+    void setPhasePoint(double t);
+    double getPhasePoint() const { return m_phasePoint; }
+    void copyConfigFrom(const CWaveSpectrum& src);
+    // k >= 0: line k's phase-0 shift; k < 0: every line.
+    void updatePh0Shifts(int k);
+    unsigned char getPh0Shift(int k) const { return m_ph0Shifts[size_t(k)]; }
+
+    // ---- phases: codes at the window start
+    void setPhase0(CSpecSample& s, int k, unsigned char phaseCode) const;
+    unsigned char getPhase0(const CSpecSample& s, int k) const;
+
+    // ---- amplitudes
+    void scaleAmpl(int first, int last, double f);
+
+    // ---- archive. Loading: loadCount (when given) limits the frames read and receives
+    // the stored count. False when the protocol asked to stop or the data is damaged
+    // (the archive's status then tells which).
+    bool serialize(CArchive& ar, bool withOffsets, int* loadCount = nullptr, CBackgrWorkProt* prot = nullptr);
+
+    // ---- filling from and for the Fourier transform
+    // s takes the half spectrum of a transform of size n (n < 0: the size of X).
+    void fillFromFFT(CSpecSample& s, const std::vector<std::complex<double>>& X, int n = -1) const;
+    // The full input of an inverse transform of size 2 (lines - 1) built from s.
+    void fillValuesForIFFT(const CSpecSample& s, std::vector<std::complex<double>>& out) const;
+
+    // ---- real frequencies from the phase advance between frames
+    void calcRealFrqOffset(int i, int k, int step);
+    void calcRealFrqOffsets(int i);
+    // Line k in every frame through tables; rebuild the frame-step table when the pass
+    // starts on another spectrum.
+    void calcRealFrqOffsetsLine(int k, bool rebuild);
+    void calcAllRealFrqOffsets();
+    void calcRealFrqOffsetsMultLine(int k);
+    static double getRealFrqArea(double d) { return d * 0.5; }
+    double getRealFrq(int i, int k) const;
+
+    // ---- exact frame times on whole source samples
+    double calcExactSampleTime(int i) const;
+    void adaptExactSampleTimes(int first, int last);
+
+    // ---- channel merge and regrouping
+    void getMonoSample(const CSpecSample& left, const CSpecSample& right, CSpecSample& out) const;
+    void getMonoDifSample(const CSpecSample& left, const CSpecSample& right, CSpecSample& out) const;
+    // One pass flag per line (real8<0> codes: 254 pass, 0 block).
+    void getStereoFilterProfile(const CSpecSample& left, const CSpecSample& right, int mode, double minV,
+                                double maxV, std::vector<unsigned char>& out) const;
+    // srcSample's lines (a frame of src) placed on this FFT grid by their real frequencies.
+    void regroupRealFrqs(const CWaveSpectrum* src, const CSpecSample& srcSample, CSpecSample& out, int smooth) const;
+    void buildFrqTabSample(const std::vector<double>& frqs, const std::vector<double>& ampls, CSpecSample& out) const;
+
+private:
+    unsigned char ph0ShiftOf(double frq) const;
+    // RND(f / frqs[1]); needs two lines with frqs[1] > 0.
+    int fftLineOf(double f) const;
+    bool hasFFTGrid() const;
+    void resizeLineTables();
+    void mergeChannels(const CSpecSample& left, const CSpecSample& right, CSpecSample& out, bool difference,
+                       const char* failMessage) const;
+    void loadFrames(CArchive& ar, bool withOffsets, int storedCount, int loadCount, CBackgrWorkProt* prot,
+                    bool& stopped);
+
+    int m_numSamples;
+    int m_numFrqs;
+    double m_sampleRate;
+    std::vector<double> m_frqs;
+    std::vector<int> m_effFrqLineMults;
+    std::vector<unsigned char> m_ph0Shifts;
+    std::vector<CSpecSample> m_samples;
+    int m_waveRate;
+    bool m_fftMode;
+    int m_windowType;
+    double m_windowParam;
+    double m_phasePoint;
+};
+
+// Pitch conversions (MIDI pitch numbers, pitch 69 at the standard frequency).
+double pitchToFrq(double stdFrq, double pitch);
+double frqToPitch(double stdFrq, double frq);
+double pitchShiftToFrqFact(double semitones);

@@ -1,0 +1,205 @@
+// Filling frames from the Fourier transform and back, real frequency offsets from the
+// phase advance between frames, and exact frame times.
+#include <algorithm>
+#include <cmath>
+
+#include "ERR.h"
+#include "numTools.h"
+#include "valueCodes.h"
+#include "wave/CThreadObjCache.h"
+#include "wave/CWaveSpectrum.h"
+
+namespace {
+
+// The frame steps of a spectrum in whole source samples: each pair of neighbouring
+// frames points into the list of distinct steps.
+struct FrameStepTable {
+    int count = 0;
+    std::vector<double> dts;
+    std::vector<int> stepIdx;
+};
+
+CThreadObjCache<FrameStepTable> g_frameStepCache(60);
+
+// Offset code of a line of grid frequency f whose phase turned by p (in (-pi, pi])
+// more than a steady partial at f would in dt seconds. The measured deviation d is
+// taken from the alias that keeps the real frequency above 0; the offset is -d.
+unsigned short offsetCodeOfPhaseTurn(double f, double p, double dt)
+{
+    double d = p / (2 * M_PI) / dt;
+    if (d >= f)
+        d = (p - 2 * M_PI) / (2 * M_PI) / dt;
+    return encodeReal16(1, -d);
+}
+
+unsigned char phaseDiff(unsigned char a, unsigned char b)
+{
+    return REAL8_OP2_VALUE[2][CODE_OP_DIFF][a][b];
+}
+
+} // namespace
+
+void CWaveSpectrum::fillFromFFT(CSpecSample& s, const std::vector<std::complex<double>>& X, int n) const
+{
+    if (n < 0)
+        n = int(X.size());
+    const int h = n / 2;
+    if (s.getSize() != h + 1)
+        ERR("CWaveSpectrum::fillFromFFT - Invalid sample size");
+
+    CFrqPhase& dc = s[0];
+    dc.ampl = encodeRealc8(X[0].real());
+    dc.phase = CFrqPhase::PHASE_ZERO;
+    for (int k = 1; k < h; ++k) {
+        const std::complex<double>& x = X[size_t(k)];
+        CFrqPhase& l = s[k];
+        l.ampl = encodeRealc8(2 * std::hypot(x.real(), x.imag()));
+        const double psi = std::atan2(-x.real(), -x.imag());
+        l.phase = phaseDiff(encodeReal8(2, psi), m_ph0Shifts[size_t(k)]);
+    }
+    if (h < 1)
+        return;
+    CFrqPhase& top = s[h];
+    double psi = RAD(-90);
+    if (n == int(X.size())) {
+        const double re = X[size_t(h)].real();
+        top.ampl = encodeRealc8(std::abs(re));
+        if (!(re > 0))
+            psi = RAD(90);
+    } else {
+        top.ampl = CFrqPhase::AMPL_ZERO;
+    }
+    top.phase = phaseDiff(encodeReal8(2, psi), m_ph0Shifts[size_t(h)]);
+}
+
+void CWaveSpectrum::fillValuesForIFFT(const CSpecSample& s, std::vector<std::complex<double>>& out) const
+{
+    const int m = s.getSize();
+    const int n = 2 * (m - 1);
+    out.resize(size_t(std::max(n, 0)));
+    if (m < 2)
+        return;
+    auto phaseAtStart = [&](int k) { return REAL8_VALUE[2][getPhase0(s, k)]; };
+    out[0] = {s[0].getAmpl(), 0.0};
+    for (int k = 1; k <= m - 2; ++k) {
+        const double d = s[k].getAmpl() / 2;
+        const double theta = phaseAtStart(k);
+        out[size_t(k)] = {-d * std::sin(theta), -d * std::cos(theta)};
+        out[size_t(n - k)] = std::conj(out[size_t(k)]);
+    }
+    const double a = s[m - 1].getAmpl();
+    out[size_t(m - 1)] = {phaseAtStart(m - 1) < 0 ? a : -a, 0.0};
+}
+
+void CWaveSpectrum::calcRealFrqOffset(int i, int k, int step)
+{
+    CFrqPhase& target = m_samples[size_t(i)][k];
+    const double f = m_frqs[size_t(k)];
+    const bool partner = i >= step || i + step < m_numSamples;
+    if (!partner || f == 0.0) {
+        target.frqOffset = CFrqPhase::OFFSET_ZERO;
+        return;
+    }
+    int a = i;
+    int b = i + step;
+    if (b >= m_numSamples) {
+        a = i - step;
+        b = i;
+    }
+    const double dt = getSampleTime(b) - getSampleTime(a);
+    const double pa = m_samples[size_t(a)][k].getPhase();
+    const double pb = m_samples[size_t(b)][k].getPhase();
+    const double p = normPhase(pb - (pa - 2 * M_PI * f * dt));
+    target.frqOffset = offsetCodeOfPhaseTurn(f, p, dt);
+}
+
+void CWaveSpectrum::calcRealFrqOffsets(int i)
+{
+    for (int k = 0; k < m_numFrqs; ++k)
+        calcRealFrqOffset(i, k, 1);
+}
+
+void CWaveSpectrum::calcRealFrqOffsetsLine(int k, bool rebuild)
+{
+    if (m_numSamples == 0)
+        return;
+    if (m_numSamples == 1) {
+        m_samples[0][k].frqOffset = CFrqPhase::OFFSET_ZERO;
+        return;
+    }
+    auto scratch = g_frameStepCache.take();
+    FrameStepTable& tab = scratch.obj();
+    if (scratch.isNew() || rebuild) {
+        const double sampleTick = 1.0 / m_waveRate;
+        std::vector<int> steps(size_t(m_numSamples - 1));
+        for (int j = 0; j + 1 < m_numSamples; ++j)
+            steps[size_t(j)] = RND((getSampleTime(j + 1) - getSampleTime(j)) / sampleTick);
+        const auto [lo, hi] = std::minmax_element(steps.begin(), steps.end());
+        tab.count = *hi - *lo + 1;
+        tab.dts.resize(size_t(tab.count));
+        for (int c = 0; c < tab.count; ++c)
+            tab.dts[size_t(c)] = (*lo + c) * sampleTick;
+        tab.stepIdx.resize(steps.size());
+        for (size_t j = 0; j < steps.size(); ++j)
+            tab.stepIdx[j] = steps[j] - *lo;
+    }
+
+    const double f = m_frqs[size_t(k)];
+    if (f == 0.0) {
+        for (CSpecSample& s : m_samples)
+            s[k].frqOffset = CFrqPhase::OFFSET_ZERO;
+        return;
+    }
+    std::vector<unsigned short> codes(size_t(tab.count) * 256);
+    for (int c = 0; c < tab.count; ++c) {
+        const double dt = tab.dts[size_t(c)];
+        for (int q = 0; q < 256; ++q) {
+            const double p = normPhase(2 * M_PI * f * dt + REAL8_VALUE[2][q]);
+            codes[size_t(c) * 256 + size_t(q)] = offsetCodeOfPhaseTurn(f, p, dt);
+        }
+    }
+    for (int j = 0; j + 1 < m_numSamples; ++j) {
+        const unsigned char q = phaseDiff(m_samples[size_t(j + 1)][k].phase, m_samples[size_t(j)][k].phase);
+        m_samples[size_t(j)][k].frqOffset = codes[size_t(tab.stepIdx[size_t(j)]) * 256 + q];
+    }
+    m_samples[size_t(m_numSamples - 1)][k].frqOffset = m_samples[size_t(m_numSamples - 2)][k].frqOffset;
+}
+
+void CWaveSpectrum::calcAllRealFrqOffsets()
+{
+    for (int k = 0; k < m_numFrqs; ++k)
+        calcRealFrqOffsetsLine(k, k == 0);
+}
+
+void CWaveSpectrum::calcRealFrqOffsetsMultLine(int k)
+{
+    if (m_numSamples == 0)
+        return;
+    const int m = std::max(m_effFrqLineMults[size_t(k)], 1);
+    for (int b = 0;; b += m) {
+        calcRealFrqOffset(b, k, m);
+        const unsigned short code = m_samples[size_t(b)][k].frqOffset;
+        for (int j = b + 1; j < std::min(b + m, m_numSamples); ++j)
+            m_samples[size_t(j)][k].frqOffset = code;
+        if (b + m >= m_numSamples)
+            break;
+    }
+}
+
+double CWaveSpectrum::getRealFrq(int i, int k) const
+{
+    return m_frqs[size_t(k)] + m_samples[size_t(i)][k].getFrqOffset();
+}
+
+double CWaveSpectrum::calcExactSampleTime(int i) const
+{
+    return double(RND(m_waveRate * (i * (1.0 / m_sampleRate)))) / m_waveRate;
+}
+
+void CWaveSpectrum::adaptExactSampleTimes(int first, int last)
+{
+    if (last < 0)
+        last = m_numSamples - 1;
+    for (int i = first; i <= last; ++i)
+        m_samples[size_t(i)].setExactTime(calcExactSampleTime(i));
+}
