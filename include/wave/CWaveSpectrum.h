@@ -112,6 +112,24 @@ public:
     void regroupRealFrqs(const CWaveSpectrum* src, const CSpecSample& srcSample, CSpecSample& out, int smooth) const;
     void buildFrqTabSample(const std::vector<double>& frqs, const std::vector<double>& ampls, CSpecSample& out) const;
 
+    // ---- phase continuation and amplitude groups (implemented in spectrumPhases.cpp)
+    // Recomputes the phases of frames first..last so that they continue the frame before
+    // (frame 0 continues the last one): type 1 per line by its real frequency, type 2 per
+    // amplitude group with smoothing half width `width`; other types do nothing. Only the
+    // lines the mask admits (non-zero flag; no mask: all) are changed.
+    void correctPhasesArea(int first, int last, int type, int width,
+                           const std::vector<unsigned char>* mask = nullptr);
+    // Frames 1..numSamples-1, unless the spectrum has exactly one frame.
+    void correctPhases(int type, int width = 0);
+    // Decoded line amplitudes of s (or the mean of s and s2) smoothed across lines with
+    // a triangle of half width `width`; plateaus alternate by 1e-9 to keep strict peaks.
+    void getSmoothedAmpl(const CSpecSample& s, int width, std::vector<double>& out,
+                         const CSpecSample* s2 = nullptr) const;
+    // For every line the peak line of its amplitude group, and optionally the group's
+    // first and last line.
+    void splitAmplInGroups(const std::vector<double>& a, std::vector<int>& groupOf,
+                           std::vector<int>* groupFirst = nullptr, std::vector<int>* groupLast = nullptr) const;
+
 private:
     unsigned char ph0ShiftOf(double frq) const;
     // RND(f / frqs[1]); needs two lines with frqs[1] > 0.
