@@ -8,3 +8,4 @@
 #include "CBackgrWorkProt.h"
 #include "CArchive.h"
 #include "valueCodes.h"
+#include "rational.h"
