@@ -134,6 +134,8 @@ private:
     unsigned char ph0ShiftOf(double frq) const;
     // RND(f / frqs[1]); needs two lines with frqs[1] > 0.
     int fftLineOf(double f) const;
+    // calcRealFrqOffsetsLine for the lines k0..k1 at once.
+    void calcRealFrqOffsetsBand(int k0, int k1, bool rebuild);
     bool hasFFTGrid() const;
     void resizeLineTables();
     void mergeChannels(const CSpecSample& left, const CSpecSample& right, CSpecSample& out, bool difference,

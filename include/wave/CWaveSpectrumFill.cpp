@@ -1,5 +1,6 @@
 // Filling frames from the Fourier transform and back, real frequency offsets from the
 // phase advance between frames, and exact frame times.
+#include <QtConcurrent/QtConcurrentMap>
 #include <algorithm>
 #include <cmath>
 
@@ -17,6 +18,7 @@ struct FrameStepTable {
     int count = 0;
     std::vector<double> dts;
     std::vector<int> stepIdx;
+    std::vector<unsigned short> codes; // offset codes per line, step and phase difference
 };
 
 CThreadObjCache<FrameStepTable> g_frameStepCache(60);
@@ -30,6 +32,24 @@ unsigned short offsetCodeOfPhaseTurn(double f, double p, double dt)
     if (d >= f)
         d = (p - 2 * M_PI) / (2 * M_PI) / dt;
     return encodeReal16(1, -d);
+}
+
+// Steps between neighbouring frames in whole source samples (exact times where set).
+void buildFrameStepTable(const CWaveSpectrum& spec, FrameStepTable& tab)
+{
+    const int n = spec.getNumSamples();
+    const double sampleTick = 1.0 / spec.getWaveRate();
+    std::vector<int> steps(size_t(n - 1));
+    for (int j = 0; j + 1 < n; ++j)
+        steps[size_t(j)] = RND((spec.getSampleTime(j + 1) - spec.getSampleTime(j)) / sampleTick);
+    const auto [lo, hi] = std::minmax_element(steps.begin(), steps.end());
+    tab.count = *hi - *lo + 1;
+    tab.dts.resize(size_t(tab.count));
+    for (int c = 0; c < tab.count; ++c)
+        tab.dts[size_t(c)] = (*lo + c) * sampleTick;
+    tab.stepIdx.resize(steps.size());
+    for (size_t j = 0; j < steps.size(); ++j)
+        tab.stepIdx[j] = steps[j] - *lo;
 }
 
 unsigned char phaseDiff(unsigned char a, unsigned char b)
@@ -121,54 +141,63 @@ void CWaveSpectrum::calcRealFrqOffsets(int i)
 
 void CWaveSpectrum::calcRealFrqOffsetsLine(int k, bool rebuild)
 {
-    if (m_numSamples == 0)
-        return;
-    if (m_numSamples == 1) {
-        m_samples[0][k].frqOffset = CFrqPhase::OFFSET_ZERO;
-        return;
-    }
-    auto scratch = g_frameStepCache.take();
-    FrameStepTable& tab = scratch.obj();
-    if (scratch.isNew() || rebuild) {
-        const double sampleTick = 1.0 / m_waveRate;
-        std::vector<int> steps(size_t(m_numSamples - 1));
-        for (int j = 0; j + 1 < m_numSamples; ++j)
-            steps[size_t(j)] = RND((getSampleTime(j + 1) - getSampleTime(j)) / sampleTick);
-        const auto [lo, hi] = std::minmax_element(steps.begin(), steps.end());
-        tab.count = *hi - *lo + 1;
-        tab.dts.resize(size_t(tab.count));
-        for (int c = 0; c < tab.count; ++c)
-            tab.dts[size_t(c)] = (*lo + c) * sampleTick;
-        tab.stepIdx.resize(steps.size());
-        for (size_t j = 0; j < steps.size(); ++j)
-            tab.stepIdx[j] = steps[j] - *lo;
-    }
-
-    const double f = m_frqs[size_t(k)];
-    if (f == 0.0) {
-        for (CSpecSample& s : m_samples)
-            s[k].frqOffset = CFrqPhase::OFFSET_ZERO;
-        return;
-    }
-    std::vector<unsigned short> codes(size_t(tab.count) * 256);
-    for (int c = 0; c < tab.count; ++c) {
-        const double dt = tab.dts[size_t(c)];
-        for (int q = 0; q < 256; ++q) {
-            const double p = normPhase(2 * M_PI * f * dt + REAL8_VALUE[2][q]);
-            codes[size_t(c) * 256 + size_t(q)] = offsetCodeOfPhaseTurn(f, p, dt);
-        }
-    }
-    for (int j = 0; j + 1 < m_numSamples; ++j) {
-        const unsigned char q = phaseDiff(m_samples[size_t(j + 1)][k].phase, m_samples[size_t(j)][k].phase);
-        m_samples[size_t(j)][k].frqOffset = codes[size_t(tab.stepIdx[size_t(j)]) * 256 + q];
-    }
-    m_samples[size_t(m_numSamples - 1)][k].frqOffset = m_samples[size_t(m_numSamples - 2)][k].frqOffset;
+    calcRealFrqOffsetsBand(k, k, rebuild);
 }
 
 void CWaveSpectrum::calcAllRealFrqOffsets()
 {
-    for (int k = 0; k < m_numFrqs; ++k)
-        calcRealFrqOffsetsLine(k, k == 0);
+    // Bands of neighbouring lines share the cache lines of each frame; bands are
+    // independent, so they run in parallel, each starting its thread's step table anew.
+    const int bandWidth = 32;
+    std::vector<int> bandStarts;
+    for (int k = 0; k < m_numFrqs; k += bandWidth)
+        bandStarts.push_back(k);
+    QtConcurrent::blockingMap(bandStarts, [this](int k0) {
+        calcRealFrqOffsetsBand(k0, std::min(k0 + bandWidth, m_numFrqs) - 1, true);
+    });
+}
+
+void CWaveSpectrum::calcRealFrqOffsetsBand(int k0, int k1, bool rebuild)
+{
+    if (m_numSamples == 0 || k1 < k0)
+        return;
+    if (m_numSamples == 1) {
+        for (int k = k0; k <= k1; ++k)
+            m_samples[0][k].frqOffset = CFrqPhase::OFFSET_ZERO;
+        return;
+    }
+    auto scratch = g_frameStepCache.take();
+    FrameStepTable& tab = scratch.obj();
+    if (scratch.isNew() || rebuild)
+        buildFrameStepTable(*this, tab);
+
+    // Per line and frame step: the offset code of every phase difference code.
+    const int lines = k1 - k0 + 1;
+    const size_t perLine = size_t(tab.count) * 256;
+    tab.codes.resize(perLine * size_t(lines));
+    for (int k = k0; k <= k1; ++k) {
+        unsigned short* codes = &tab.codes[perLine * size_t(k - k0)];
+        const double f = m_frqs[size_t(k)];
+        for (int c = 0; c < tab.count; ++c) {
+            const double dt = tab.dts[size_t(c)];
+            for (int q = 0; q < 256; ++q) {
+                // A line at 0 Hz has no phase advance to measure.
+                codes[c * 256 + q] = f == 0.0 ? CFrqPhase::OFFSET_ZERO
+                                              : offsetCodeOfPhaseTurn(f, normPhase(2 * M_PI * f * dt + REAL8_VALUE[2][q]), dt);
+            }
+        }
+    }
+    for (int j = 0; j + 1 < m_numSamples; ++j) {
+        CSpecSample& a = m_samples[size_t(j)];
+        const CSpecSample& b = m_samples[size_t(j + 1)];
+        const unsigned short* codes = &tab.codes[size_t(tab.stepIdx[size_t(j)]) * 256];
+        for (int k = k0; k <= k1; ++k, codes += perLine)
+            a[k].frqOffset = codes[phaseDiff(b[k].phase, a[k].phase)];
+    }
+    CSpecSample& lastFrame = m_samples[size_t(m_numSamples - 1)];
+    const CSpecSample& beforeLast = m_samples[size_t(m_numSamples - 2)];
+    for (int k = k0; k <= k1; ++k)
+        lastFrame[k].frqOffset = beforeLast[k].frqOffset;
 }
 
 void CWaveSpectrum::calcRealFrqOffsetsMultLine(int k)

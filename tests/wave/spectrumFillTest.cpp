@@ -146,7 +146,17 @@ TEST(SpectrumFill, LineTablesAgreeWithDirectOffsets)
     for (int i = 0; i < 40; ++i)
         (*direct)[i].copyFrom((*s)[i]);
 
+    std::unique_ptr<CWaveSpectrum> perLine(fftSpectrum(40, 129, 22050, 100));
+    perLine->adaptExactSampleTimes(0, -1);
+    for (int i = 0; i < 40; ++i)
+        (*perLine)[i].copyFrom((*s)[i]);
+
     s->calcAllRealFrqOffsets();
+    for (int k = 0; k < 129; ++k)
+        perLine->calcRealFrqOffsetsLine(k, k == 0);
+    for (int i = 0; i < 40; ++i)
+        for (int k = 0; k < 129; ++k)
+            ASSERT_EQ((*s)[i][k].frqOffset, (*perLine)[i][k].frqOffset) << i << " " << k;
     for (int i = 0; i + 1 < 40; ++i)
         direct->calcRealFrqOffsets(i);
     for (int k = 0; k < 129; ++k) {

@@ -1,0 +1,378 @@
+#include "wave/spectrumFromPool.h"
+
+#include <QCoreApplication>
+#include <QtConcurrent/QtConcurrentRun>
+#include <atomic>
+#include <cmath>
+#include <complex>
+#include <memory>
+#include <vector>
+
+#include "CBackgrWorkProt.h"
+#include "numTools.h"
+#include "statTools.h"
+#include "sysTools.h"
+#include "valueCodes.h"
+#include "wave/CFilterWindow.h"
+#include "wave/CFourierTransform.h"
+#include "wave/CWavePool.h"
+#include "wave/CWaveSpectrum.h"
+
+namespace {
+
+// The short pass is a transform of a quarter of the size, centred in the main window.
+// Its lines weigh nothing up to line 10, rise linearly to half weight at line 80 and
+// keep half weight above.
+const int SHORT_DIV = 4;
+const int REGROUP_SMOOTH = 1;
+const int RAMP_START = 10;
+const int RAMP_END = 80;
+const double SHORT_WEIGHT = 0.5;
+
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("Wave_createFFTSpectrumFromPool", text);
+}
+
+bool isPowerOfTwo(int n)
+{
+    return n >= 2 && (n & (n - 1)) == 0;
+}
+
+// Everything the computation derives from its arguments before it starts.
+struct SpectrumPlan {
+    CWavePool* pool0 = nullptr;
+    CWavePool* pool1 = nullptr;
+    int mode = 0;
+    int first = 0;
+    int last = 0;
+    int size = 0;
+    double specRate = 0;
+    int windowType = 0;
+    double windowParam = 0;
+    bool shortPass = false;
+    int rate = 0;     // of the pools
+    int h = 1;        // reduction factor
+    int m = 0;        // reduced size
+    double waveTick = 0;
+    double specTick = 0;
+    int numFrames = 0;
+    int numLines = 0;
+
+    // Start of frame i in samples from first: a multiple of h, so that the reduced
+    // grid stays exact.
+    int frameOffset(int i) const
+    {
+        const int p = RND(i * specTick / waveTick);
+        return p - p % h;
+    }
+    int waveRate() const { return rate / h; }
+};
+
+bool makePlan(CWavePool* pool0, CWavePool* pool1, int mode, int first, int last, int size, double specRate,
+              int windowType, double windowParam, bool shortPass, double maxFrq, QString& err, SpectrumPlan& plan)
+{
+    if (mode < 0 || mode > 3) {
+        err = tr("Fehler: Ungültiger Stereomodus.");
+        return false;
+    }
+    if (!pool0 && mode != 2) {
+        err = tr("Fehler: Kein Wave-Pool 0 angegeben.");
+        return false;
+    }
+    if (!pool1 && mode != 1) {
+        err = tr("Fehler: Kein Wave-Pool 1 angegeben.");
+        return false;
+    }
+    if (last < first) {
+        err = tr("Fehler: Ungültiger Bereich im Wave-Pool.");
+        return false;
+    }
+    if ((mode == 0 || mode == 3) && pool0->getRate() != pool1->getRate()) {
+        err = tr("Fehler: Wave-Sample-Rate der beiden Pools stimmt nicht überein.");
+        return false;
+    }
+    if (!isPowerOfTwo(size)) {
+        err = tr("Fehler: Unzulässige Größe für FFT-Fenster.");
+        return false;
+    }
+    if (!(specRate > 0)) {
+        err = tr("Fehler: Unzulässige Sample-Rate für Spektrum-Samples.");
+        return false;
+    }
+
+    SpectrumPlan p;
+    p.pool0 = pool0;
+    p.pool1 = pool1;
+    p.mode = mode;
+    p.first = first;
+    p.last = last;
+    p.size = size;
+    p.specRate = specRate;
+    p.windowType = windowType;
+    p.windowParam = windowParam;
+    p.rate = mode == 2 ? pool1->getRate() : pool0->getRate();
+    p.waveTick = 1.0 / p.rate;
+    p.specTick = 1.0 / specRate;
+
+    // Halve the rate while it stays a whole number and its half still covers maxFrq.
+    p.h = 1;
+    p.m = size;
+    if (maxFrq != 0 && size != 2) {
+        while (p.rate % (2 * p.h) == 0 && !(maxFrq > (p.rate * 0.5 / p.h) * 0.5)) {
+            p.h *= 2;
+            p.m /= 2;
+            if (p.m == 2)
+                break;
+        }
+    }
+
+    p.numFrames = 0;
+    while (qint64(first) + p.frameOffset(p.numFrames) + size - 1 <= last)
+        ++p.numFrames;
+    if (p.numFrames == 0) {
+        err = tr("Fehler: Bereich des Wave-Pools ist zu klein, so dass sich kein einziges Spektrum-Sample bilden "
+                 "lässt.");
+        return false;
+    }
+    p.numLines = p.m / 2 + 1;
+    p.shortPass = shortPass && p.m / SHORT_DIV > 1 && p.m / 2 >= RAMP_END;
+    plan = p;
+    return true;
+}
+
+// One transform of n samples from `start` on: the window applied after removing the
+// mean, the mean returned for line 0.
+class WindowedTransform {
+public:
+    WindowedTransform(int n, int windowType, double windowParam)
+        : m_fft(n), m_window(n, windowType, windowParam), m_samples(size_t(n)), m_values(size_t(n)) {}
+
+    double run(const SpectrumPlan& plan, int start)
+    {
+        const int n = int(m_samples.size());
+        double sum = 0;
+        for (int j = 0; j < n; ++j) {
+            m_samples[size_t(j)] = getWavePoolStToMoSample(plan.pool0, plan.pool1, plan.mode, start + j);
+            sum += m_samples[size_t(j)];
+        }
+        const double mean = sum / n;
+        for (int j = 0; j < n; ++j)
+            m_values[size_t(j)] = m_window[j] * (m_samples[size_t(j)] - mean);
+        m_fft.calcFFT(m_values);
+        return mean;
+    }
+    const std::vector<std::complex<double>>& values() const { return m_values; }
+
+private:
+    CFourierTransform m_fft;
+    CFilterWindow m_window;
+    std::vector<float> m_samples;
+    std::vector<std::complex<double>> m_values;
+};
+
+// A transformed frame into a spectrum frame; line 0 holds the mean of the samples.
+void storeFrame(const CWaveSpectrum& spec, CSpecSample& frame, const WindowedTransform& t, int lines, double mean)
+{
+    spec.fillFromFFT(frame, t.values(), lines);
+    frame[0].ampl = encodeRealc8(mean);
+}
+
+struct Task {
+    int areaFirst = 0;
+    int areaLast = 0;
+    std::atomic<bool> stop{false};
+    std::atomic<int> done{0};
+};
+
+// The short-window pass of one task: two neighbouring short frames, whose phase
+// advance gives the real frequencies of the earlier one, redistributed onto the main
+// grid and blended into the main frame.
+class ShortPass {
+public:
+    explicit ShortPass(const SpectrumPlan& plan)
+        : m_e(plan.size / SHORT_DIV), m_d(plan.m / SHORT_DIV), m_offset(plan.size / 2 - m_e / 2),
+          m_transform(m_e, plan.windowType, plan.windowParam), m_weights(size_t(plan.numLines)),
+          m_prev(size_t(plan.numLines))
+    {
+        m_short.setSize(2, m_d / 2 + 1);
+        m_short.setSampleRate(plan.specRate);
+        m_short.setFFTFrqs(plan.waveRate(), m_d);
+        m_short.setWaveRate(plan.waveRate());
+        m_short.setFFTMode(true);
+        m_short.setWindowType(plan.windowType, plan.windowParam);
+        if (plan.windowType == CFilterWindow::Gauss)
+            m_short.setPhasePoint(m_e * 0.5 * plan.waveTick);
+        for (int k = 0; k < plan.numLines; ++k) {
+            double v = SHORT_WEIGHT;
+            if (k <= RAMP_START)
+                v = 0;
+            else if (k < RAMP_END)
+                v = SHORT_WEIGHT * (k - RAMP_START) / (RAMP_END - RAMP_START);
+            m_weights[size_t(k)] = v;
+        }
+        m_merged.setSize(plan.numLines);
+    }
+
+    // The short frame of frame i; `first` tells whether it is the task's first one.
+    void computeFrame(const SpectrumPlan& plan, const CWaveSpectrum& spec, int i, bool firstOfTask)
+    {
+        if (!firstOfTask)
+            m_short[0].copyFrom(m_short[1]);
+        const int s = plan.frameOffset(i);
+        const double mean = m_transform.run(plan, plan.first + s + m_offset);
+        storeFrame(m_short, m_short[1], m_transform, m_d, mean);
+        if (!firstOfTask)
+            m_short[1].setExactTime(s * plan.waveTick - spec.getSampleTime(i - 1));
+    }
+
+    // Blends the earlier short frame into the main frame it belongs to.
+    void mergeInto(CWaveSpectrum& spec, CSpecSample& frame)
+    {
+        for (int k = 0; k < frame.getSize(); ++k)
+            m_prev[size_t(k)] = frame[k].getAmpl();
+        for (int k = 0; k < m_short.getNumFrqs(); ++k)
+            m_short.calcRealFrqOffset(0, k, 1);
+        spec.regroupRealFrqs(&m_short, m_short[0], m_merged, REGROUP_SMOOTH);
+        for (int k = 0; k < frame.getSize(); ++k) {
+            const double v = m_weights[size_t(k)];
+            frame[k].ampl = encodeRealc8((1 - v) * m_prev[size_t(k)] + v * m_merged[k].getAmpl());
+        }
+    }
+
+private:
+    int m_e;      // short transform size
+    int m_d;      // short reduced size
+    int m_offset; // of the short window inside the main window
+    WindowedTransform m_transform;
+    CWaveSpectrum m_short;
+    std::vector<double> m_weights;
+    std::vector<double> m_prev;
+    CSpecSample m_merged;
+};
+
+// Frames areaFirst..areaLast. The loop runs one frame further: each frame's short
+// frame is merged once the next short frame gives its phase advance.
+void runTask(const SpectrumPlan& plan, CWaveSpectrum& spec, Task& task)
+{
+    WindowedTransform main(plan.size, plan.windowType, plan.windowParam);
+    std::unique_ptr<ShortPass> shortPass;
+    if (plan.shortPass)
+        shortPass = std::make_unique<ShortPass>(plan);
+    const int a = task.areaFirst;
+    const int b = task.areaLast;
+    for (int i = a; i <= b + 1; ++i) {
+        if (i <= b) {
+            const int s = plan.frameOffset(i);
+            const double mean = main.run(plan, plan.first + s);
+            storeFrame(spec, spec[i], main, plan.m, mean);
+            spec[i].setExactTime(s * plan.waveTick);
+        }
+        if (shortPass && i < plan.numFrames) {
+            shortPass->computeFrame(plan, spec, i, i == a);
+            if (i > a)
+                shortPass->mergeInto(spec, spec[i - 1]);
+        }
+        if (task.stop.load())
+            break;
+        if (i <= b)
+            task.done.fetch_add(1);
+    }
+}
+
+// Runs the tasks on the global thread pool and reports progress every 20 ms.
+// False when the protocol asked to stop.
+bool runTasks(const SpectrumPlan& plan, CWaveSpectrum& spec, int numTasks, CBackgrWorkProt* prot)
+{
+    std::vector<int> starts, ends;
+    partitionAreas(0, plan.numFrames - 1, numTasks > 0 ? numTasks : getNumLogCPUs(), starts, ends);
+    std::vector<Task> tasks(starts.size());
+    std::vector<QFuture<void>> futures;
+    for (size_t t = 0; t < tasks.size(); ++t) {
+        tasks[t].areaFirst = starts[t];
+        tasks[t].areaLast = ends[t];
+        Task* task = &tasks[t];
+        futures.push_back(QtConcurrent::run([&plan, &spec, task] { runTask(plan, spec, *task); }));
+    }
+
+    bool cancelled = false;
+    for (;;) {
+        int done = 0;
+        for (const Task& t : tasks)
+            done += t.done.load();
+        if (done == plan.numFrames)
+            break;
+        if (prot && !prot->exchangeInfo(double(done) / plan.numFrames)) {
+            for (Task& t : tasks)
+                t.stop.store(true);
+            cancelled = true;
+            break;
+        }
+        msleep(20);
+    }
+    for (QFuture<void>& f : futures)
+        f.waitForFinished();
+    return !cancelled;
+}
+
+} // namespace
+
+bool createFFTSpectrumFromPool_Props(CWavePool* pool0, CWavePool* pool1, int mode, int first, int last, int size,
+                                     double specRate, int windowType, double windowParam, bool frqOffsets,
+                                     bool shortPass, double maxFrq, QString& err, int& numSamples, int& numFrqs,
+                                     double& sampleRate, int& waveRate)
+{
+    SpectrumPlan plan;
+    if (!makePlan(pool0, pool1, mode, first, last, size, specRate, windowType, windowParam, shortPass, maxFrq, err,
+                  plan))
+        return false;
+    numSamples = plan.numFrames;
+    numFrqs = plan.numLines;
+    sampleRate = specRate;
+    waveRate = plan.waveRate();
+    return true;
+}
+
+CWaveSpectrum* createFFTSpectrumFromPool(CWavePool* pool0, CWavePool* pool1, int mode, int first, int last, int size,
+                                         double specRate, int windowType, double windowParam, bool frqOffsets,
+                                         bool shortPass, double maxFrq, QString& err, CBackgrWorkProt* prot,
+                                         int numTasks)
+{
+    SpectrumPlan plan;
+    if (!makePlan(pool0, pool1, mode, first, last, size, specRate, windowType, windowParam, shortPass, maxFrq, err,
+                  plan))
+        return nullptr;
+
+    auto spec = std::make_unique<CWaveSpectrum>();
+    spec->setSize(plan.numFrames, plan.numLines);
+    spec->setSampleRate(specRate);
+    spec->setFFTFrqs(plan.waveRate(), plan.m);
+    spec->setWaveRate(plan.waveRate());
+    spec->setFFTMode(true);
+    spec->setWindowType(windowType, windowParam);
+    // Phases refer to the window centre, where the Gauss window weighs most.
+    if (windowType == CFilterWindow::Gauss)
+        spec->setPhasePoint(size * 0.5 * plan.waveTick);
+
+    if (!runTasks(plan, *spec, numTasks, prot)) {
+        err = "CANCEL";
+        return nullptr;
+    }
+    // The last frame has no successor to merge its short frame with: it takes the
+    // blended amplitudes of the frame before it.
+    if (plan.shortPass && plan.numFrames > 1)
+        (*spec)[plan.numFrames - 1].copyAmplFrom((*spec)[plan.numFrames - 2]);
+    if (frqOffsets)
+        spec->calcAllRealFrqOffsets();
+    return spec.release();
+}
+
+int calcNearestFFTSize(double time, int rate)
+{
+    const int n = RND(time * rate);
+    if (n < 3)
+        return 2;
+    const int lo = RND(std::pow(2.0, std::floor(std::log2(double(n)))));
+    const int hi = RND(std::pow(2.0, std::ceil(std::log2(double(n)))));
+    return hi - n < n - lo ? hi : lo;
+}
