@@ -9,3 +9,4 @@
 #include "CArchive.h"
 #include "valueCodes.h"
 #include "rational.h"
+#include "interpolation.h"
