@@ -10,3 +10,4 @@
 #include "valueCodes.h"
 #include "rational.h"
 #include "interpolation.h"
+#include "fileTools.h"
