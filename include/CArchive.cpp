@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <new>
 
 CArchive::CArchive(QDataStream* stream, bool storing, bool littleEndian)
   : stream(stream), storing(storing)
@@ -224,7 +225,17 @@ void serStringO(CArchive& ar, const QString& v)
 void serByteArray(CArchive& ar, QByteArray& v) { transfer(ar, v); }
 void serDateTime(CArchive& ar, QDateTime& v) { transfer(ar, v); }
 void serMargins(CArchive& ar, QMargins& v) { transfer(ar, v); }
-void serVariant(CArchive& ar, QVariant& v) { transfer(ar, v); }
+void serVariant(CArchive& ar, QVariant& v)
+{
+  // Qt reserves the stored count of a list inside a variant before reading it, so a
+  // forged count can exhaust memory: that is damaged data, not a reason to crash.
+  try {
+    transfer(ar, v);
+  } catch (const std::bad_alloc&) {
+    v = QVariant();
+    ar.setCorrupt();
+  }
+}
 
 void serCharsO(CArchive& ar, const char* s, int n)
 {

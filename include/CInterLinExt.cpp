@@ -1,14 +1,12 @@
 #include "CInterLinExt.h"
 
-#include "ERR.h"
 #include "knotSearch.h"
+
+#include <cstddef>
 
 void CInterLinExt::init(const std::vector<double>& xs, const std::vector<double>& ys)
 {
-  if (xs.empty() || xs.size() != ys.size())
-    ERR("CInterLinExt::init - Invalid sizes");
-  if (!knotsIncreasing(xs))
-    ERR("CInterLinExt::init - Invalid x values");
+  checkKnots("CInterLinExt", xs, ys);
   x = xs;
   y = ys;
   n = int(x.size()) - 1;

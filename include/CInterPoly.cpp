@@ -1,23 +1,18 @@
 #include "CInterPoly.h"
 
-#include "ERR.h"
+#include "knotSearch.h"
 
 void CInterPoly::init(const std::vector<double>& xs, const std::vector<double>& ys)
 {
-  if (xs.empty() || xs.size() != ys.size())
-    ERR("CInterPoly::init - Invalid sizes");
+  checkKnots("CInterPoly", xs, ys);
   const int degree = int(xs.size()) - 1;
   // Divided differences in place: after order j, d[k] holds d(j, k) for k <= degree - j.
   std::vector<double> d = ys;
   std::vector<double> c(xs.size());
   c[0] = d[0];
   for (int j = 1; j <= degree; ++j) {
-    for (int k = 0; k <= degree - j; ++k) {
-      const double width = xs[k + j] - xs[k];
-      if (!(width > 0))
-        ERR("CInterPoly::init - Invalid x values");
-      d[k] = (d[k + 1] - d[k]) / width;
-    }
+    for (int k = 0; k <= degree - j; ++k)
+      d[k] = (d[k + 1] - d[k]) / (xs[k + j] - xs[k]);
     c[j] = d[0];
   }
   n = degree;

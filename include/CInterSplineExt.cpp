@@ -1,14 +1,12 @@
 #include "CInterSplineExt.h"
 
-#include "ERR.h"
 #include "knotSearch.h"
+
+#include <cstddef>
 
 void CInterSplineExt::init(const std::vector<double>& xs, const std::vector<double>& ys)
 {
-  if (xs.empty() || xs.size() != ys.size())
-    ERR("CInterSplineExt::init - Invalid sizes");
-  if (!knotsIncreasing(xs))
-    ERR("CInterSplineExt::init - Invalid x values");
+  checkKnots("CInterSplineExt", xs, ys);
   x = xs;
   y = ys;
   n = int(x.size()) - 1;

@@ -1,13 +1,16 @@
 #include "knotSearch.h"
 
+#include "ERR.h"
+
 #include <cmath>
 
-bool knotsIncreasing(const std::vector<double>& x)
+void checkKnots(const char* owner, const std::vector<double>& x, const std::vector<double>& y)
 {
+  if (x.empty() || x.size() != y.size())
+    ERR(QString::fromLatin1(owner) + "::init - Invalid sizes");
   for (size_t i = 1; i < x.size(); ++i)
     if (!(x[i - 1] < x[i]))
-      return false;
-  return true;
+      ERR(QString::fromLatin1(owner) + "::init - Invalid x values");
 }
 
 int findKnotInterval(const std::vector<double>& x, double t, int& last)

@@ -4,8 +4,9 @@
 
 #include <vector>
 
-// True when x is strictly increasing (a single knot counts as increasing).
-bool knotsIncreasing(const std::vector<double>& x);
+// Ends the process through ERR ("<owner>::init - Invalid sizes" / "- Invalid x values")
+// unless x is non-empty, as long as y and strictly increasing.
+void checkKnots(const char* owner, const std::vector<double>& x, const std::vector<double>& y);
 
 // The interval k (0..n-1, n = x.size() - 1 >= 1) whose piece evaluates t. Reuses
 // `last` when t still lies in that interval, otherwise clamps to the end pieces or

@@ -336,6 +336,14 @@ TEST(CArchiveDamaged, EveryCountReaderIsGuarded)
   }
 }
 
+TEST(CArchiveDamaged, ForgedListInsideAVariantFailsCleanly)
+{
+  // A variant list (type 9, not null) that announces 2^31 - 16 entries and holds none.
+  QVariant v(5);
+  EXPECT_NE(loaded(hex("09000000" "00" "f0ffff7f"), [&](CArchive& a) { serVariant(a, v); }), QDataStream::Ok);
+  EXPECT_TRUE(v.toList().isEmpty());
+}
+
 TEST(CArchiveDamaged, DamageInsideANestedVectorEmptiesTheWhole)
 {
   // Outer count 2: a good inner vector [1], then one with a negative count.
