@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <cstdlib>
+#include <fstream>
 #include <set>
 
 namespace {
@@ -22,6 +26,20 @@ QByteArray readText(const QString& path)
 {
   QFile f(path);
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+// Caps the address space at 1 GiB above what the process uses, reads the file and
+// exits 0 when the read failed cleanly.
+[[noreturn]] void readUnderMemoryCap(const QString& path)
+{
+  long pages = 0;
+  std::ifstream("/proc/self/statm") >> pages;
+  const rlim_t cap = rlim_t(pages) * 4096 + (rlim_t(1) << 30);
+  const rlimit limit{cap, cap};
+  setrlimit(RLIMIT_AS, &limit);
+  std::vector<unsigned char> buf;
+  const bool ok = readFileToBuf(path, buf);
+  std::exit(!ok && buf.empty() ? 0 : 1);
 }
 
 } // namespace
@@ -83,6 +101,21 @@ TEST(FileToolsWhole, ReadWriteAndDigest)
   EXPECT_EQ(md5FromFile(data), "900150983cd24fb0d6963f7d28e17f72");
   EXPECT_EQ(md5FromFile(missing), "");
   EXPECT_EQ(md5FromFile(dir.path()), ""); // a folder cannot be read as a file
+}
+
+TEST(FileToolsDeathTest, FileBeyondFourGigabytesIsNeverReadShort)
+{
+  // A sparse file of 4 GiB + 3 bytes. Its size must not be cut to 32 bits (which
+  // would "succeed" with 3 bytes): with the address space capped below the file
+  // size, the read has to fail with an empty buffer instead.
+  QTemporaryDir dir;
+  const QString path = dir.filePath("huge.bin");
+  {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(f.resize((qint64(1) << 32) + 3));
+  }
+  EXPECT_EXIT(readUnderMemoryCap(path), testing::ExitedWithCode(0), "");
 }
 
 TEST(FileToolsWhole, WriteFailuresAreReported)
