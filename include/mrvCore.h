@@ -10,4 +10,6 @@
 #include "valueCodes.h"
 #include "rational.h"
 #include "interpolation.h"
+#include "identity.h"
+#include "textTools.h"
 #include "fileTools.h"
