@@ -1,11 +1,14 @@
 #include "wave/pitchTools.h"
 
 #include "ERR.h"
+#include "interpolation.h"
 #include "numTools.h"
+#include "wave/CFourierTransform.h"
 
 #include <QCoreApplication>
 #include <algorithm>
 #include <cmath>
+#include <complex>
 
 double frqFactToPitchShift(double f)
 {
@@ -142,5 +145,32 @@ void convertOtSpecToSignCurve(const std::vector<double>& ampl, const std::vector
         double x = double(i) / (divCount - 1);
         for (size_t k = 1; k <= ampl.size(); ++k)
             curve[i] += ampl[k - 1] * std::sin(2 * M_PI * k * x - phase[k - 1]);
+    }
+}
+
+void convertSignCurveToOtSpec(CInterpolExt& curve, double start, double period, int count,
+                              std::vector<double>& ampl, std::vector<double>& phase, double minVal, double maxVal)
+{
+    if (period <= 0)
+        ERR("convertSignCurveToOtSpec - Invalid period length");
+    if (count < 1)
+        ERR("convertSignCurveToOtSpec - Invalid overtone count");
+    int n = 4;
+    while (n <= 2 * count)
+        n *= 2;
+    std::vector<std::complex<double>> x(n);
+    for (int i = 0; i < n; ++i) {
+        double v = curve.getValue(start + (i + 0.5) / n * period);
+        if (maxVal >= minVal)
+            v = std::clamp(v, minVal, maxVal);
+        x[i] = {v, 0.0};
+    }
+    CFourierTransform fft(n);
+    fft.calcFFT(x);
+    ampl.resize(count);
+    phase.resize(count);
+    for (int k = 1; k <= count; ++k) {
+        ampl[k - 1] = 2.0 * std::abs(x[k]);
+        phase[k - 1] = std::atan2(-x[k].real(), -x[k].imag());
     }
 }

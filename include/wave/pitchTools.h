@@ -5,6 +5,8 @@
 #include <QString>
 #include <vector>
 
+class CInterpolExt;
+
 // Pitch shift in semitones of a frequency ratio: 12 x log2(f).
 double frqFactToPitchShift(double f);
 
@@ -44,3 +46,7 @@ double levelValueToRms(double l);
 // phases, sampled at divCount points including both period ends.
 void convertOtSpecToSignCurve(const std::vector<double>& ampl, const std::vector<double>& phase, int divCount,
                               std::vector<double>& curve);
+// Amplitudes and phases of partials 1..count of the period [start, start + period]
+// of a curve; when maxVal >= minVal the curve values are clamped to that range.
+void convertSignCurveToOtSpec(CInterpolExt& curve, double start, double period, int count,
+                              std::vector<double>& ampl, std::vector<double>& phase, double minVal, double maxVal);

@@ -1,5 +1,6 @@
 #include "wave/pitchTools.h"
 
+#include "interpolation.h"
 
 #include <gtest/gtest.h>
 #include <cmath>
@@ -139,10 +140,55 @@ TEST(PitchToolsCurve, SpectrumToCurve)
     }
 }
 
+TEST(PitchToolsCurve, CurveToSpectrumGivesAmplitudesAndShiftedPhases)
+{
+    // A dense spline through one period of a two-partial wave starting at 2.0.
+    const double start = 2.0, period = 0.5;
+    const double a1 = 0.8, q1 = 0.4, a2 = 0.3, q2 = -1.2;
+    std::vector<double> xs, ys;
+    for (int i = -20; i <= 2020; ++i) {
+        double x = i / 2000.0;
+        xs.push_back(start + x * period);
+        ys.push_back(a1 * std::sin(2 * M_PI * x - q1) + a2 * std::sin(4 * M_PI * x - q2));
+    }
+    CInterpolExt curve(1);
+    curve.init(xs, ys);
+
+    struct Case {
+        int count, n;
+    };
+    for (Case c : {Case{2, 8}, Case{4, 16}, Case{1, 4}}) {
+        std::vector<double> ampl, phase;
+        convertSignCurveToOtSpec(curve, start, period, c.count, ampl, phase, 1, 0);
+        ASSERT_EQ(int(ampl.size()), c.count);
+        ASSERT_EQ(int(phase.size()), c.count);
+        // The half-sample offset shifts the phase of partial k by pi k / N.
+        EXPECT_NEAR(ampl[0], a1, 1e-4) << c.count;
+        EXPECT_NEAR(phase[0], q1 - M_PI / c.n, 1e-4) << c.count;
+        if (c.count >= 2) {
+            EXPECT_NEAR(ampl[1], a2, 1e-4);
+            EXPECT_NEAR(phase[1], q2 - 2 * M_PI / c.n, 1e-4);
+        }
+        for (int k = 3; k <= c.count; ++k)
+            EXPECT_NEAR(ampl[k - 1], 0.0, 1e-4);
+    }
+
+    // Clamping to a range flattens the wave: a square-like curve gains odd partials.
+    std::vector<double> ampl, phase;
+    convertSignCurveToOtSpec(curve, start, period, 4, ampl, phase, -0.1, 0.1);
+    EXPECT_LT(ampl[0], 0.25);
+    EXPECT_GT(ampl[2], 0.005);
+}
+
 TEST(PitchToolsDeathTest, BrokenInvariantsEndTheProgram)
 {
     std::vector<double> out;
+    CInterpolExt curve(0);
     EXPECT_DEATH(convertOtSpecToSignCurve({1, 2}, {0}, 5, out), "convertOtSpecToSignCurve - Invalid vector sizes");
     EXPECT_DEATH(convertOtSpecToSignCurve({1}, {0}, 1, out), "convertOtSpecToSignCurve - Invalid div-count");
+    EXPECT_DEATH(convertSignCurveToOtSpec(curve, 0, 0, 2, out, out, 1, 0),
+                 "convertSignCurveToOtSpec - Invalid period length");
+    EXPECT_DEATH(convertSignCurveToOtSpec(curve, 0, 1, 0, out, out, 1, 0),
+                 "convertSignCurveToOtSpec - Invalid overtone count");
     EXPECT_DEATH(getNoteToneString(false, -1), "getNoteToneString - Invalid step");
 }
