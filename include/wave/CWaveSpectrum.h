@@ -130,6 +130,12 @@ public:
     void splitAmplInGroups(const std::vector<double>& a, std::vector<int>& groupOf,
                            std::vector<int>* groupFirst = nullptr, std::vector<int>* groupLast = nullptr) const;
 
+    // ---- overtone amplitudes (implemented in CFrqEnvelope.cpp)
+    // amps[n] = the largest amplitude among the lines whose real frequency rounds to
+    // overtone n + 1 of f0 in frame s; with s2 the two-channel mean.
+    void calcOTAmpl(const CSpecSample& s, double f0, int otCount, std::vector<double>& amps,
+                    const CSpecSample* s2 = nullptr) const;
+
 private:
     unsigned char ph0ShiftOf(double frq) const;
     // RND(f / frqs[1]); needs two lines with frqs[1] > 0.
