@@ -243,7 +243,7 @@ void OnsetValues::getFilteredSegments(int level, const std::vector<int>& instrs,
 {
     QMutexLocker locker(&m_lock);
     out.clear();
-    int count = numSegments(level);
+    int count = (level >= 0 && level < NumLevels) ? d.numSegments[size_t(level)] : 0;
     for (int s = 0; s < count; ++s)
         if (segmentHasOnOffsets(level, instrs, pitchLo, pitchHi, s, frq))
             out.push_back(s);

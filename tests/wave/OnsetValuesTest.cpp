@@ -205,6 +205,9 @@ TEST(OnsetValuesLookup, IndicesOutsideTheTablesGiveNeutralResults)
         EXPECT_FALSE(v.segmentHasOnOffsets(c.level, {0, 1}, c.pitch, c.pitch, c.segment, FRQ));
     }
     EXPECT_EQ(v.segmentAmpl(LEVEL, 5, 4, 1, FRQ), 0.f); // no such instrument
+    std::vector<int> out;
+    v.getFilteredSegments(9, {0, 1}, 0, NUM_PITCHES - 1, FRQ, out);
+    EXPECT_EQ(out, std::vector<int>({0}));
     EXPECT_EQ(v.sampleAmplSum(-1), 0.f);
     EXPECT_EQ(v.sampleOnsetMeasure(NUM_SAMPLES), 0.f);
     EXPECT_EXIT(v.numSegments(5), ::testing::ExitedWithCode(1), "OnsetValues::numSegments - Invalid level");
