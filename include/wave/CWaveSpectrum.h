@@ -10,6 +10,7 @@
 
 class CArchive;
 class CBackgrWorkProt;
+class CFrqEnvelope;
 
 class CWaveSpectrum {
 public:
@@ -135,6 +136,40 @@ public:
     // overtone n + 1 of f0 in frame s; with s2 the two-channel mean.
     void calcOTAmpl(const CSpecSample& s, double f0, int otCount, std::vector<double>& amps,
                     const CSpecSample* s2 = nullptr) const;
+
+    // ---- pitch measures, weight tables and pitch shift (implemented in spectrumPitch.cpp)
+    // Per line the number of lines up to the line `semitones` higher; never decreasing.
+    void getPitchAreaSizes(double semitones, std::vector<int>& sizes) const;
+    // The frame's amplitudes smoothed across lines over a constant pitch interval.
+    void getSmoothedPitchAmpl(int frame, double semitones, int windowType, double windowParam,
+                              std::vector<double>& out) const;
+    // Standard pitch (Hz) and spread (semitones) of the strong lines of frames first..last
+    // of this and the optional second spectrum; false (outputs unchanged) without any.
+    bool calcStdPitchFrq(int first, int last, double& stdFrq, double& stdDev,
+                         const CWaveSpectrum* second = nullptr) const;
+    // Of the count pitches firstPitch + c x step, the fundamental whose harmonics lie
+    // nearest to the frame's amplitude-weighted real frequencies.
+    double calcPitch(int frame, double firstPitch, double step, int count) const;
+    // -1..1: how much the amplitudes around frq look like a peak (0: flat or silent).
+    double calcPeakMeasure(int frame, double frq, double semitones) const;
+
+    // Tables of one value per line. Linear ramps between weights at anchor lines (the
+    // range start, the lines of frqs, the last line); weights holds frqs.size() + 2 values.
+    void createFrqWeightTabLin(const std::vector<double>& frqs, const std::vector<double>& weights,
+                               std::vector<double>& out) const;
+    // A window peak of height 1 over each frequency, `semitones` wide on either side.
+    void createFrqCombTab(const std::vector<double>& frqs, double semitones, int windowType, double windowParam,
+                          std::vector<double>& out) const;
+    // Per entry a plateau of its value from loFrqs to hiFrqs, widened by add1Semitones and
+    // fading out over fuzzySemitones; the widenings are limited in lines.
+    void createFrqCombPiTab(const std::vector<double>& loFrqs, const std::vector<double>& hiFrqs,
+                            const std::vector<double>& values, double add1Semitones, double fuzzySemitones,
+                            int add1Min, int add1Max, int fuzzyMin, int fuzzyMax, std::vector<double>& out) const;
+
+    // Moves every amplitude group of frames first..last by `semitones` on the FFT grid;
+    // mode 2 smooths the amplitudes by `width` before grouping. With env the moved lines
+    // are rescaled so that the sound keeps the envelope's timbre.
+    void shiftPitch(int first, int last, double semitones, int mode, int width = 0, CFrqEnvelope* env = nullptr);
 
 private:
     unsigned char ph0ShiftOf(double frq) const;
