@@ -19,4 +19,6 @@
 #include "CMultiScale.h"
 #include "TimeObjMap.h"
 #include "TimeObjMapMultiIterator.h"
+#include "CAlignment.h"
+#include "CAlignment2.h"
 #include "fileTools.h"
