@@ -6,6 +6,7 @@
 #include "statTools.h"
 #include "sysTools.h"
 #include "CBackgrWorkProt.h"
+#include "parallelLoop.h"
 #include "CArchive.h"
 #include "valueCodes.h"
 #include "rational.h"

@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QMutex>
+#include <QTextCodec>
 #include <QThread>
 
 #include <atomic>
@@ -31,6 +32,11 @@ TickClock& helperClock()
 
 // Start both clocks while the program loads, so that their zero lies before main.
 const bool g_clocksStarted = (tickClock(), helperClock(), true);
+
+// Every new thread converts its name with the locale's text codec. Qt 5 can deadlock when
+// several threads create that codec at once (as the first pool threads of a parallel loop do
+// in a process without an application object), so create it while the program loads.
+const bool g_localeCodecReady = QTextCodec::codecForLocale() != nullptr;
 
 std::atomic<int> g_tickMode{0};
 std::atomic<KeyboardModifierQuery> g_modifierQuery{nullptr};

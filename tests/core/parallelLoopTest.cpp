@@ -1,0 +1,168 @@
+#include "parallelLoop.h"
+
+#include "CBackgrWorkProt.h"
+#include "sysTools.h"
+
+#include <gtest/gtest.h>
+
+#include <QThread>
+
+#include <atomic>
+#include <cmath>
+#include <condition_variable>
+#include <mutex>
+#include <vector>
+
+namespace {
+
+class AnsweringProt : public CBackgrWorkProt {
+public:
+    std::function<bool(double)> onExchange = [](double) { return true; };
+    std::vector<double> values;
+    bool exchange(double value) override
+    {
+        values.push_back(value);
+        return onExchange(value);
+    }
+};
+
+// Restores the default thread limit after each test.
+class ParallelLoop : public ::testing::Test {
+protected:
+    void TearDown() override { setMaxWorkerThreads(0); }
+};
+
+// A per-index result that depends on nothing but the index.
+double valueOf(int i)
+{
+    double x = 0;
+    for (int k = 1; k <= 50; ++k)
+        x += std::sin(i * 0.001 * k) / k;
+    return x;
+}
+
+} // namespace
+
+TEST_F(ParallelLoop, EveryIndexOnceAndIdenticalResultsForAnyThreadCount)
+{
+    const int first = -20, last = 979;
+    std::vector<double> reference;
+    for (int threads : {1, 2, 0}) {
+        setMaxWorkerThreads(threads);
+        std::vector<std::atomic<int>> seen(last - first + 1);
+        std::vector<double> results(last - first + 1);
+        parallelLoop(first, last, [&](int i) {
+            ++seen[i - first];
+            results[i - first] = valueOf(i);
+        });
+        for (const auto& s : seen)
+            ASSERT_EQ(s.load(), 1) << threads << " threads";
+        if (reference.empty())
+            reference = results;
+        EXPECT_EQ(results, reference) << threads << " threads";
+    }
+}
+
+TEST_F(ParallelLoop, OneThreadRunsTheIndicesInOrder)
+{
+    setMaxWorkerThreads(1);
+    EXPECT_EQ(maxWorkerThreads(), 1);
+    std::vector<int> order;
+    AnsweringProt prot;
+    EXPECT_TRUE(parallelLoop(3, 9, [&](int i) { order.push_back(i); }, &prot));
+    EXPECT_EQ(order, (std::vector<int>{3, 4, 5, 6, 7, 8, 9}));
+    order.clear();
+    parallelLoop(3, 9, [&](int i) { order.push_back(i); });
+    EXPECT_EQ(order, (std::vector<int>{3, 4, 5, 6, 7, 8, 9}));
+}
+
+TEST_F(ParallelLoop, SingleAndEmptyRanges)
+{
+    std::vector<int> calls;
+    std::mutex m;
+    auto record = [&](int i) {
+        std::lock_guard<std::mutex> lock(m);
+        calls.push_back(i);
+    };
+    parallelLoop(5, 5, record);
+    EXPECT_EQ(calls, std::vector<int>{5});
+    calls.clear();
+    parallelLoop(5, 4, record);
+    AnsweringProt prot;
+    EXPECT_TRUE(parallelLoop(5, 4, record, &prot));
+    EXPECT_TRUE(calls.empty());
+    EXPECT_TRUE(prot.values.empty()); // no report for an empty range
+}
+
+TEST_F(ParallelLoop, NullProtocolRunsEverything)
+{
+    std::atomic<int> count{0};
+    EXPECT_TRUE(parallelLoop(0, 999, [&](int) { ++count; }, nullptr));
+    EXPECT_EQ(count.load(), 1000);
+}
+
+TEST_F(ParallelLoop, CancelStopsNewIndicesAndWaitsForRunningOnes)
+{
+    setMaxWorkerThreads(2);
+    // The bodies block until the protocol has been asked, so the loop cannot end before it.
+    std::mutex m;
+    std::condition_variable released;
+    bool asked = false;
+    std::atomic<int> started{0}, finished{0};
+    AnsweringProt prot;
+    prot.onExchange = [&](double) {
+        std::lock_guard<std::mutex> lock(m);
+        asked = true;
+        released.notify_all();
+        return false;
+    };
+    const bool complete = parallelLoop(0, 999, [&](int) {
+        ++started;
+        std::unique_lock<std::mutex> lock(m);
+        released.wait(lock, [&] { return asked; });
+        lock.unlock();
+        QThread::msleep(1); // calls that slip in before the cancel stay few
+        ++finished;
+    }, &prot);
+    EXPECT_FALSE(complete);
+    EXPECT_EQ(prot.values.size(), 1u);
+    EXPECT_EQ(finished.load(), started.load()); // every started call had finished
+    EXPECT_LT(started.load(), 1000); // the remaining indices never ran
+}
+
+TEST_F(ParallelLoop, ReportsAreFractionsThatNeverDecrease)
+{
+    setMaxWorkerThreads(2);
+    AnsweringProt prot;
+    std::atomic<int> count{0};
+    EXPECT_TRUE(parallelLoop(0, 99, [&](int) {
+        QThread::msleep(1);
+        ++count;
+    }, &prot));
+    EXPECT_EQ(count.load(), 100);
+    for (size_t i = 0; i < prot.values.size(); ++i) {
+        EXPECT_GE(prot.values[i], 0.0);
+        EXPECT_LE(prot.values[i], 1.0);
+        if (i > 0) {
+            EXPECT_GE(prot.values[i], prot.values[i - 1]);
+        }
+    }
+}
+
+TEST_F(ParallelLoop, NestedLoopsFinishWhenThePoolIsBusy)
+{
+    for (int threads : {1, 2, 0}) {
+        setMaxWorkerThreads(threads);
+        std::atomic<int> count{0};
+        parallelLoop(0, 15, [&](int) { parallelLoop(0, 15, [&](int) { ++count; }); });
+        EXPECT_EQ(count.load(), 256) << threads << " threads";
+    }
+}
+
+TEST_F(ParallelLoop, ThreadLimitDefaultsToProcessorCount)
+{
+    setMaxWorkerThreads(3);
+    EXPECT_EQ(maxWorkerThreads(), 3);
+    setMaxWorkerThreads(0);
+    EXPECT_EQ(maxWorkerThreads(), getNumLogCPUs());
+}
