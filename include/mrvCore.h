@@ -22,4 +22,7 @@
 #include "TimeObjMapMultiIterator.h"
 #include "CAlignment.h"
 #include "CAlignment2.h"
+#include "Vec3D.h"
+#include "Vec4D.h"
+#include "Matrix4D.h"
 #include "fileTools.h"
