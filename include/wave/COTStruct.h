@@ -1,0 +1,62 @@
+#pragma once
+// Partial amplitudes of one tone: the fundamental and 15 overtones.
+#include <cstring>
+
+class CArchive;
+
+// Sixteen partial amplitudes as doubles (index 0 = fundamental). A plain value:
+// construction, copy and norm never allocate, since the carpet computation builds
+// hundreds of them per frame.
+class COTStruct {
+public:
+    static const int NUM_OT = 16;
+
+    COTStruct() { clear(); ot[0] = 1.0; }
+
+    double& operator[](int k) { return ot[k]; }
+    const double& operator[](int k) const { return ot[k]; }
+
+    void clear() { std::memset(ot, 0, sizeof(ot)); }
+    void setAllOt(double v);
+    void setNat();
+    void mult(double f);
+    void smooth(int halfWidth, int windowType, double windowParam, bool skipCentre);
+    void smoothMin(int halfWidth, int windowType, double windowParam, bool skipCentre);
+    void serialize(CArchive& ar);
+
+    double ot[NUM_OT];
+
+private:
+    bool smoothedValues(int halfWidth, int windowType, double windowParam, bool skipCentre,
+                        double out[NUM_OT]) const;
+};
+
+COTStruct operator*(double f, const COTStruct& s);
+COTStruct operator/(const COTStruct& s, double d);
+COTStruct& operator/=(COTStruct& s, double d);
+COTStruct operator+(const COTStruct& a, const COTStruct& b);
+COTStruct& operator+=(COTStruct& a, const COTStruct& b);
+COTStruct operator-(const COTStruct& a, const COTStruct& b);
+COTStruct& operator-=(COTStruct& a, const COTStruct& b);
+double operator*(const COTStruct& a, const COTStruct& b);
+
+double getSum(const COTStruct& s);
+double getMean(const COTStruct& s);
+double getMax(const COTStruct& s);
+double getMin(const COTStruct& s);
+double abs(const COTStruct& s);
+COTStruct norm(const COTStruct& s);
+COTStruct normSum(const COTStruct& s);
+double getTonePlausibility(const COTStruct& s, int kind);
+double getHomogeneity(const COTStruct& s);
+double getNeighborhood(const COTStruct& s);
+
+// The same structure as 16 one-byte amplitude codes, for bulk storage.
+class COTStructS {
+public:
+    COTStructS();
+    void fillFromOT(const COTStruct& s);
+    COTStruct getOT() const;
+
+    unsigned char codes[COTStruct::NUM_OT];
+};

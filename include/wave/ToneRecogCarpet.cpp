@@ -1,0 +1,266 @@
+// Carpet frame computation: every tone profile value is shared among the candidate
+// fundamentals that have a partial on it, in proportion to how plausible that partial is for
+// each candidate (the smoothed shape of its other partials). Nine iterations run on a coarse
+// grid of three steps per semitone; then the fine profile is shared once, a floor gives
+// unexplained energy to the fundamental, and a correction removes structures that do not look
+// like harmonic tones. The onset profile (what is new against the 20 frames before) is
+// treated the same way.
+#include "wave/ToneRecog.h"
+
+#include "ERR.h"
+#include "wave/CThreadObjCache.h"
+#include "wave/otProfiles.h"
+
+#include <cmath>
+
+struct ToneRecog::Scratch {
+    std::vector<double> fine, red;               // the channel's or the mono mix's profiles
+    std::vector<double> fineL, fineR, redL, redR;
+    std::vector<COTStruct> toneL, toneR, onsetL, onsetR; // results on the 440 Hz grid
+    std::vector<COTStruct> redOT, redOT2;        // overtone profiles on the reduced grid
+    std::vector<COTStruct> plaus;                // plausibility per reduced base index
+    std::vector<double> filterIn, filterOut;     // one structure through the overtone filter
+    std::vector<const std::vector<double>*> earlier;
+};
+
+namespace {
+
+const int SHARING_ITERATIONS = 9;
+const int ONSET_LOOKBACK_FRAMES = 20;
+
+// Unit vector of a straight line falling over the 16 partial numbers (sums to 0).
+const double* fallingLineWeights()
+{
+    static const struct Table {
+        double w[COTStruct::NUM_OT];
+        Table()
+        {
+            for (int h = 0; h < COTStruct::NUM_OT; ++h)
+                w[h] = (7.5 - h) / std::sqrt(340.0);
+        }
+    } table;
+    return table.w;
+}
+
+void smoothFine(std::vector<double>& p)
+{
+    smoothToneProfile(p, 2, 1, 2.0);
+}
+
+} // namespace
+
+// The scratch cache lives for the whole program; made on first use.
+static CThreadObjCache<ToneRecog::Scratch>& scratchCache()
+{
+    static CThreadObjCache<ToneRecog::Scratch> cache(60);
+    return cache;
+}
+
+void ToneRecog::copyToneProfile(int frame, int channel, std::vector<double>& out)
+{
+    CEnvCache<CToneProfileCacheSample>& cache = m_toneCaches[toneCacheIndex(channel, false, false)];
+    const CToneProfileCacheSample* s = cache.getObject(frame, true);
+    out = s->profile;
+    cache.unlockObject(s);
+}
+
+void ToneRecog::getOnsetProfile(int frame, int channel, std::vector<double>& out)
+{
+    checkInit("getOnsetProfile");
+    if (frame < 0 || frame >= m_numSamples)
+        ERR("ToneRecog::getOnsetProfile - Invalid sample index");
+    if (channel < 0 || channel >= m_numSpecs)
+        ERR("ToneRecog::getOnsetProfile - Invalid channel");
+    CEnvCache<CToneProfileCacheSample>& cache = m_toneCaches[toneCacheIndex(channel, false, false)];
+    const CToneProfileCacheSample* current = cache.getObject(frame, true);
+    out = current->profile;
+    cache.unlockObject(current);
+
+    const CToneProfileCacheSample* taken[ONSET_LOOKBACK_FRAMES];
+    std::vector<const std::vector<double>*> localMax;
+    int n = 0;
+    for (int i = frame - 1; i >= 0 && i >= frame - ONSET_LOOKBACK_FRAMES; --i) {
+        taken[n] = cache.getObject(i, true);
+        localMax.push_back(&taken[n]->localMax);
+        ++n;
+    }
+    filterOnsetToneProfileLocalMax(localMax, out);
+    for (int i = 0; i < n; ++i)
+        cache.unlockObject(taken[i]);
+}
+
+void ToneRecog::buildRedToneProfile(const std::vector<double>& profile, std::vector<double>& out) const
+{
+    out.assign(m_numExtRed, 0.0);
+    for (int i = 0; i < m_numExtT0; ++i)
+        out[m_redMap[i]] += profile[i];
+}
+
+void ToneRecog::filterOTProfile(const std::vector<COTStruct>& ot, std::vector<COTStruct>& plaus, Scratch& s) const
+{
+    plaus.resize(ot.size());
+    s.filterIn.resize(COTStruct::NUM_OT);
+    s.filterOut.resize(COTStruct::NUM_OT);
+    for (size_t j = 0; j < ot.size(); ++j) {
+        std::copy(ot[j].ot, ot[j].ot + COTStruct::NUM_OT, s.filterIn.begin());
+        m_otFilter.filter(s.filterIn, s.filterOut);
+        std::copy(s.filterOut.begin(), s.filterOut.end(), plaus[j].ot);
+    }
+}
+
+// One sharing on the reduced grid: O = red shared with the plausibility, then the new
+// plausibility = filter of O.
+void ToneRecog::shareRed(const std::vector<double>& red, std::vector<COTStruct>& ot, std::vector<COTStruct>& plaus,
+                         Scratch& s) const
+{
+    getOTProfileFromToneProfileMapOT(m_otFormatRed, m_otFormatRed, m_redOTMap, red, 1, plaus, ot, nullptr);
+    filterOTProfile(ot, plaus, s);
+}
+
+void ToneRecog::shareFine(const std::vector<double>& fine, const std::vector<COTStruct>& plaus,
+                          std::vector<COTStruct>& out) const
+{
+    getOTProfileFromToneProfileMapOT(m_otFormatT0, m_otFormatRed, m_fineOTMap, fine, 1, plaus, out, &m_f0Info);
+    correctOTProfile(out);
+}
+
+void ToneRecog::calcCarpetSample(int frame)
+{
+    checkInit("calcCarpetSample");
+    if (frame < 0 || frame >= m_numSamples)
+        ERR("ToneRecog::calcCarpetSample - Invalid sample index");
+    auto handle = scratchCache().take();
+    Scratch& s = handle.obj();
+    s.plaus.resize(m_numBaseRed);
+    if (m_numSpecs == 2)
+        calcCarpetSampleStereo(frame, s);
+    else
+        calcCarpetSampleMono(frame, s);
+}
+
+void ToneRecog::calcCarpetSampleMono(int frame, Scratch& s)
+{
+    for (int pass = 0; pass < 2; ++pass) {
+        const bool onset = pass == 1;
+        if (onset)
+            getOnsetProfile(frame, 0, s.fine);
+        else
+            copyToneProfile(frame, 0, s.fine);
+        smoothFine(s.fine);
+        buildRedToneProfile(s.fine, s.red);
+        getOTProfileFromToneProfile(m_otFormatRed, s.red, s.redOT);
+        filterOTProfile(s.redOT, s.plaus, s);
+        for (int it = 0; it < SHARING_ITERATIONS; ++it)
+            shareRed(s.red, s.redOT, s.plaus, s);
+        shareFine(s.fine, s.plaus, onset ? s.onsetL : s.toneL);
+    }
+    const std::vector<COTStruct>* tone[2] = {&s.toneL, nullptr};
+    const std::vector<COTStruct>* onset[2] = {&s.onsetL, nullptr};
+    m_toneCarpet->sample(frame).setFromProfiles(tone, onset);
+}
+
+void ToneRecog::calcCarpetSampleStereo(int frame, Scratch& s)
+{
+    for (int pass = 0; pass < 2; ++pass) {
+        const bool onset = pass == 1;
+        if (onset) {
+            getOnsetProfile(frame, 0, s.fineL);
+            getOnsetProfile(frame, 1, s.fineR);
+        } else {
+            copyToneProfile(frame, 0, s.fineL);
+            copyToneProfile(frame, 1, s.fineR);
+        }
+        getMonoToneProfile(s.fineL, s.fineR, s.fine);
+        smoothFine(s.fine);
+        smoothFine(s.fineL);
+        smoothFine(s.fineR);
+        buildRedToneProfile(s.fine, s.red);
+        buildRedToneProfile(s.fineL, s.redL);
+        buildRedToneProfile(s.fineR, s.redR);
+
+        // The first eight iterations run on the mono mix, the ninth per channel.
+        getOTProfileFromToneProfile(m_otFormatRed, s.red, s.redOT);
+        filterOTProfile(s.redOT, s.plaus, s);
+        for (int it = 0; it < SHARING_ITERATIONS - 2; ++it)
+            shareRed(s.red, s.redOT, s.plaus, s);
+        getOTProfileFromToneProfileMapOT(m_otFormatRed, m_otFormatRed, m_redOTMap, s.red, 1, s.plaus, s.redOT,
+                                         nullptr);
+        s.redOT2 = s.redOT;
+
+        filterOTProfile(s.redOT, s.plaus, s);
+        shareRed(s.redL, s.redOT, s.plaus, s);
+        shareFine(s.fineL, s.plaus, onset ? s.onsetL : s.toneL);
+
+        filterOTProfile(s.redOT2, s.plaus, s);
+        shareRed(s.redR, s.redOT2, s.plaus, s);
+        shareFine(s.fineR, s.plaus, onset ? s.onsetR : s.toneR);
+    }
+    const std::vector<COTStruct>* tone[2] = {&s.toneL, &s.toneR};
+    const std::vector<COTStruct>* onset[2] = {&s.onsetL, &s.onsetR};
+    m_toneCarpet->sample(frame).setFromProfiles(tone, onset);
+}
+
+void ToneRecog::correctOTProfile(std::vector<COTStruct>& otProfile) const
+{
+    const int N = COTStruct::NUM_OT;
+    const double* w = fallingLineWeights();
+    for (COTStruct& s : otProfile) {
+        double* x = s.ot;
+        double mean = 0;
+        for (int h = 0; h < N; ++h)
+            mean += x[h];
+        mean /= N;
+        double sigma = 0, rho = 0;
+        for (int h = 0; h < N; ++h) {
+            sigma += (x[h] - mean) * (x[h] - mean);
+            rho += (x[h] - mean) * w[h];
+        }
+        sigma = std::sqrt(sigma);
+        if (sigma <= 0.0001) {
+            s.clear();
+            continue;
+        }
+        rho /= sigma;
+        if (rho <= 0) { // rising rather than falling over the partials
+            s.clear();
+            continue;
+        }
+        double sum = 0;
+        for (int h = 0; h < N; ++h) {
+            x[h] *= rho;
+            sum += x[h];
+        }
+        bool strong[N];
+        for (int h = 0; h < N; ++h)
+            strong[h] = sum > 0.0001 ? x[h] / sum > 1.0 / 16 : h == 0;
+        if (!strong[0]) {
+            // A missing fundamental is accepted only with enough strong partials above it.
+            int f = 0;
+            for (int h = 1; h <= 3 && !f; ++h)
+                if (strong[h])
+                    f = h;
+            int numStrong = 0;
+            for (int h = f; f && h < N; ++h)
+                numStrong += strong[h];
+            if (!f || numStrong < f + 2) {
+                s.clear();
+                continue;
+            }
+        }
+        // Clip single partials and neighbouring pairs that carry more than half the energy.
+        const double t = sum / 2;
+        double a[N];
+        std::copy(x, x + N, a);
+        for (int h = 1; h < N; ++h)
+            if (a[h] > t)
+                x[h] = std::min(x[h], h <= 14 ? std::min(a[h - 1], a[h + 1]) : 0.0);
+        for (int h = 2; h < N - 1; ++h)
+            if (a[h] + a[h + 1] > t) {
+                double c = h <= 13 ? std::min(a[h - 1], a[h + 2]) : 0.0;
+                x[h] = std::min(x[h], c);
+                x[h + 1] = std::min(x[h + 1], c);
+            }
+        if (abs(s) <= 0.0001)
+            s.clear();
+    }
+}

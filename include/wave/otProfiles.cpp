@@ -1,0 +1,402 @@
+#include "wave/otProfiles.h"
+
+#include "ERR.h"
+#include "numTools.h"
+#include "valueCodes.h"
+#include "wave/CFilterWindow.h"
+#include "wave/CSpecSample.h"
+#include "wave/CWaveSpectrum.h"
+#include "wave/pitchTools.h"
+
+#include <QDebug>
+#include <algorithm>
+#include <cmath>
+
+int calcMaxExtOTPitch(int pitch)
+{
+    return pitch + RND(12 * std::log2(16.0)) + 2;
+}
+
+namespace {
+
+// Calls f(amplitude, pitch) for every line of the frame that carries energy at a real
+// frequency: silent lines, the mean line (grid frequency 0) and lines whose offset would
+// put them at or below 0 Hz are left out.
+template <class F>
+void forEachLinePitch(const CWaveSpectrum* spectrum, const CSpecSample& frame, double stdFrq,
+                      const char* func, F f)
+{
+    if (!spectrum)
+        ERR(QString("%1 - No wave spectrum specified").arg(func));
+    if (frame.getSize() != spectrum->getNumFrqs())
+        ERR(QString("%1 - Invalid sample size").arg(func));
+    const double* amplValue = REALC8_VALUE[0].data();
+    const double* offsetValue = REAL16_VALUE[1];
+    const double* frqs = spectrum->getFrqsData();
+    const CFrqPhase* lines = frame.getLinesData();
+    const int n = frame.getSize();
+    for (int i = 0; i < n; ++i) {
+        double a = amplValue[lines[i].ampl];
+        if (a == 0 || frqs[i] == 0)
+            continue;
+        double frq = frqs[i] + offsetValue[lines[i].frqOffset];
+        if (frq <= 0)
+            continue;
+        f(a, frqToPitch(stdFrq, frq));
+    }
+}
+
+void checkStrategy(int strategy, const char* func)
+{
+    if (strategy != 0 && strategy != 1)
+        ERR(QString("%1 - Invalid map strategy").arg(func));
+}
+
+// Calls f(baseIndex, partial) for every candidate fundamental whose partial falls on the
+// pitch, using sub-index arithmetic so that the candidates are exact integers.
+template <class F>
+void forEachSubCandidate(const COTProfileFormat& grid, double pitch, F f)
+{
+    int o = RND(((pitch - grid.lowPitchEdge) / grid.pitchStep - 0.5) * 1001);
+    for (int h = 0; h < COTStruct::NUM_OT; ++h) {
+        int t = o - grid.otSubShift[h] + 500;
+        if (t >= -1000 && t / 1001 < grid.numBasePitches)
+            f(t / 1001, h);
+    }
+}
+
+// Adds the amplitude of one line to the candidates weighted by weight(base, h): strategy 1
+// in proportion to the weights, strategy 0 all to the first with the greatest positive one.
+template <class W>
+void addLineToCandidates(const COTProfileFormat& grid, double pitch, double a, int strategy, W weight,
+                         COTProfile& out)
+{
+    int bases[COTStruct::NUM_OT], parts[COTStruct::NUM_OT];
+    double ws[COTStruct::NUM_OT];
+    int n = 0;
+    forEachSubCandidate(grid, pitch, [&](int b, int h) {
+        double w = weight(b, h);
+        if (w == 0)
+            return;
+        bases[n] = b;
+        parts[n] = h;
+        ws[n++] = w;
+    });
+    if (strategy == 1) {
+        double s = 0;
+        for (int i = 0; i < n; ++i)
+            s += ws[i];
+        if (s > 0.0001)
+            for (int i = 0; i < n; ++i)
+                out[bases[i]].ot[parts[i]] += ws[i] / s * a;
+    } else {
+        int best = -1;
+        double bestW = 0;
+        for (int i = 0; i < n; ++i)
+            if (ws[i] > bestW) {
+                bestW = ws[i];
+                best = i;
+            }
+        if (best >= 0)
+            out[bases[best]].ot[parts[best]] += a;
+    }
+}
+
+void resetOTProfile(COTProfile& out, int n)
+{
+    out.resize(n);
+    for (COTStruct& s : out)
+        s.clear();
+}
+
+} // namespace
+
+void getToneProfileFromSpectrum(const CWaveSpectrum* spectrum, const CSpecSample& frame,
+                                const COTProfileFormat& grid, CToneProfile& out)
+{
+    const char* func = "getToneProfileFromSpectrum";
+    if (!spectrum)
+        ERR(QString("%1 - No wave spectrum specified").arg(func));
+    out.assign(grid.numExtPitches, 0.0);
+    forEachLinePitch(spectrum, frame, grid.stdPitchFrq, func, [&](double a, double pitch) {
+        int i = RND((pitch - grid.lowPitchEdge) / grid.pitchStep - 0.5);
+        if (i >= 0 && i < grid.numExtPitches)
+            out[i] += a;
+    });
+}
+
+void getOTProfileFromSpectrum(const CWaveSpectrum* spectrum, const CSpecSample& frame,
+                              const COTProfileFormat& grid, COTProfile& out)
+{
+    const char* func = "getOTProfileFromSpectrum";
+    if (!spectrum)
+        ERR(QString("%1 - No wave spectrum specified").arg(func));
+    resetOTProfile(out, grid.numBasePitches);
+    forEachLinePitch(spectrum, frame, grid.stdPitchFrq, func, [&](double a, double pitch) {
+        forEachSubCandidate(grid, pitch, [&](int b, int h) { out[b].ot[h] += a; });
+    });
+}
+
+void getOTProfileFromSpectrumMap(const CWaveSpectrum* spectrum, const CSpecSample& frame,
+                                 const COTProfileFormat& grid, int strategy,
+                                 const std::vector<double>& plausibility, COTProfile& out)
+{
+    const char* func = "getOTProfileFromSpectrumMap";
+    if (!spectrum)
+        ERR(QString("%1 - No wave spectrum specified").arg(func));
+    if (frame.getSize() != spectrum->getNumFrqs())
+        ERR(QString("%1 - Invalid sample size").arg(func));
+    if (int(plausibility.size()) != grid.numBasePitches)
+        ERR(QString("%1 - Invalid size of tone-plausibility-vector").arg(func));
+    checkStrategy(strategy, func);
+    resetOTProfile(out, grid.numBasePitches);
+    forEachLinePitch(spectrum, frame, grid.stdPitchFrq, func, [&](double a, double pitch) {
+        addLineToCandidates(grid, pitch, a, strategy, [&](int b, int) { return plausibility[b]; }, out);
+    });
+}
+
+void getOTProfileFromSpectrumMapOT(const CWaveSpectrum* spectrum, const CSpecSample& frame,
+                                   const COTProfileFormat& grid, int strategy,
+                                   const COTProfile& plausibility, COTProfile& out)
+{
+    const char* func = "getOTProfileFromSpectrumMapOT";
+    if (!spectrum)
+        ERR(QString("%1 - No wave spectrum specified").arg(func));
+    if (frame.getSize() != spectrum->getNumFrqs())
+        ERR(QString("%1 - Invalid sample size").arg(func));
+    if (int(plausibility.size()) != grid.numBasePitches)
+        ERR(QString("%1 - Invalid size of tone-plausibility-vector").arg(func));
+    checkStrategy(strategy, func);
+    resetOTProfile(out, grid.numBasePitches);
+    forEachLinePitch(spectrum, frame, grid.stdPitchFrq, func, [&](double a, double pitch) {
+        addLineToCandidates(grid, pitch, a, strategy,
+                            [&](int b, int h) { return plausibility[b].ot[h]; }, out);
+    });
+}
+
+void getOTProfileFromToneProfile(const COTProfileFormat& grid, const CToneProfile& toneProfile,
+                                 COTProfile& out)
+{
+    if (int(toneProfile.size()) != grid.numExtPitches)
+        ERR("getOTProfileFromToneProfile - Invalid tone profile size");
+    out.resize(grid.numBasePitches);
+    for (int i = 0; i < grid.numBasePitches; ++i)
+        for (int h = 0; h < COTStruct::NUM_OT; ++h) {
+            int j = i + grid.otShift[h];
+            out[i].ot[h] = j < grid.numExtPitches ? toneProfile[j] : 0.0;
+        }
+}
+
+void getOTProfileFromToneProfileMapOT(const COTProfileFormat& grid, const CToneProfile& toneProfile,
+                                      int strategy, const COTProfile& plausibility, COTProfile& out)
+{
+    const char* func = "getOTProfileFromToneProfileMapOT";
+    if (int(toneProfile.size()) != grid.numExtPitches)
+        ERR(QString("%1 - Invalid tone profile size").arg(func));
+    if (int(plausibility.size()) != grid.numBasePitches)
+        ERR(QString("%1 - Invalid size of tone-plausibility-vector").arg(func));
+    checkStrategy(strategy, func);
+    resetOTProfile(out, grid.numBasePitches);
+    for (int i = 0; i < grid.numExtPitches; ++i) {
+        double v = toneProfile[i];
+        if (v == 0)
+            continue;
+        int bases[COTStruct::NUM_OT], parts[COTStruct::NUM_OT];
+        double ws[COTStruct::NUM_OT];
+        int n = 0;
+        for (int h = 0; h < COTStruct::NUM_OT; ++h) {
+            int b = i - grid.otShift[h];
+            if (b < 0 || b >= grid.numBasePitches || plausibility[b].ot[h] == 0)
+                continue;
+            bases[n] = b;
+            parts[n] = h;
+            ws[n++] = plausibility[b].ot[h];
+        }
+        if (strategy == 1) {
+            double s = 0;
+            for (int e = 0; e < n; ++e)
+                s += ws[e];
+            if (s > 0.0001)
+                for (int e = 0; e < n; ++e)
+                    out[bases[e]].ot[parts[e]] = ws[e] / s * v;
+        } else {
+            int best = -1;
+            double bestW = 0;
+            for (int e = 0; e < n; ++e)
+                if (ws[e] > bestW) {
+                    bestW = ws[e];
+                    best = e;
+                }
+            if (best >= 0)
+                out[bases[best]].ot[parts[best]] = v;
+        }
+    }
+}
+
+void getOTProfileFromToneProfileMapOT(const COTProfileFormat& grid1, const COTProfileFormat& grid2,
+                                      const COTMap& otMap, const CToneProfile& toneProfile,
+                                      int strategy, const COTProfile& plausibility, COTProfile& out,
+                                      const CF0ToneMapInfo* f0Info)
+{
+    const char* func = "getOTProfileFromToneProfileMapOT";
+    if (int(otMap.size()) != grid1.numExtPitches)
+        ERR(QString("%1 - Invalid ot map size").arg(func));
+    if (int(toneProfile.size()) != grid1.numExtPitches)
+        ERR(QString("%1 - Invalid tone profile size").arg(func));
+    if (int(plausibility.size()) != grid2.numBasePitches)
+        ERR(QString("%1 - Invalid size of tone-plausibility-vector").arg(func));
+    checkStrategy(strategy, func);
+    resetOTProfile(out, grid1.numBasePitches);
+    for (int k = 0; k < grid1.numExtPitches; ++k) {
+        double v = toneProfile[k];
+        const std::vector<COTMapEntry>& entries = otMap[k];
+        if (v == 0 || entries.empty())
+            continue;
+        const int n = int(entries.size());
+        double ws[COTStruct::NUM_OT];
+        for (int e = 0; e < n; ++e)
+            ws[e] = plausibility[entries[e].mapPitchInd].ot[entries[e].otInd];
+        if (strategy == 0) {
+            int best = -1;
+            double bestW = 0;
+            for (int e = 0; e < n; ++e)
+                if (ws[e] > bestW) {
+                    bestW = ws[e];
+                    best = e;
+                }
+            if (best >= 0)
+                out[entries[best].basePitchInd].ot[entries[best].otInd] = v;
+            continue;
+        }
+        double s = 0;
+        for (int e = 0; e < n; ++e)
+            s += ws[e];
+        if (s > 0.0001)
+            for (int e = 0; e < n; ++e)
+                out[entries[e].basePitchInd].ot[entries[e].otInd] = ws[e] / s * v;
+        if (f0Info && entries[0].otInd == 0) {
+            double others = 0;
+            for (int e = 1; e < n; ++e)
+                others = std::max(others, ws[e]);
+            double f = f0Info->factor * others;
+            if (v > f) {
+                double d;
+                if (k <= f0Info->rampStartInd)
+                    d = 0;
+                else if (k >= f0Info->rampEndInd)
+                    d = 1;
+                else
+                    d = double(k - f0Info->rampStartInd) / (f0Info->rampEndInd - f0Info->rampStartInd);
+                double& f0 = out[k].ot[0];
+                f0 = std::max(f0, (v - f) * d);
+            }
+        }
+    }
+}
+
+void calcOTMap(const COTProfileFormat& grid1, const COTProfileFormat& grid2, COTMap& otMap)
+{
+    otMap.resize(grid1.numExtPitches);
+    for (int j = 0; j < grid1.numExtPitches; ++j) {
+        std::vector<COTMapEntry>& entries = otMap[j];
+        entries.clear();
+        int b = RND((grid1.getMidPitch(j) - grid2.lowPitchEdge) / grid2.pitchStep - 0.5);
+        for (int h = 0; h < COTStruct::NUM_OT; ++h) {
+            int b1 = j - grid1.otShift[h];
+            if (b1 < 0 || b1 >= grid1.numBasePitches)
+                continue;
+            int b2 = b - grid2.otShift[h];
+            if (b2 >= 0 && b2 < grid2.numBasePitches)
+                entries.push_back({h, b1, b2});
+        }
+    }
+}
+
+void smoothToneProfile(CToneProfile& profile, int halfWidth, int windowType, double windowParam)
+{
+    if (halfWidth < 0)
+        ERR("smoothToneProfile - Invalid smooth size");
+    if (profile.empty())
+        return;
+    CFilterWindow w;
+    w.init(2 * halfWidth + 1, windowType, windowParam);
+    w.normMax1();
+    const int n = int(profile.size());
+    const int width = w.getSize();
+    std::vector<double> weights(width);
+    for (int j = 0; j < width; ++j)
+        weights[j] = w[j];
+    CToneProfile in(profile);
+    for (int i = 0; i < n; ++i) {
+        double s = 0;
+        for (int j = std::max(0, halfWidth - i); j < width && i - halfWidth + j < n; ++j)
+            s += weights[j] * in[i - halfWidth + j];
+        profile[i] = s;
+    }
+}
+
+void getMonoToneProfile(const CToneProfile& left, const CToneProfile& right, CToneProfile& out)
+{
+    if (left.size() != right.size())
+        ERR("getMonoToneProfile - Invalid profile size");
+    out.resize(left.size());
+    for (size_t i = 0; i < left.size(); ++i)
+        out[i] = (left[i] + right[i]) * 0.5;
+}
+
+void calcLocalMaxProfile(const CToneProfile& profile, int halfWidth, CToneProfile& out)
+{
+    const int n = int(profile.size());
+    out.resize(n);
+    for (int j = 0; j < n; ++j) {
+        double m = 0;
+        for (int i = std::max(0, j - halfWidth), e = std::min(j + halfWidth, n - 1); i <= e; ++i)
+            if (profile[i] > m)
+                m = profile[i];
+        out[j] = m;
+    }
+}
+
+void filterOnsetToneProfileLocalMax(const std::vector<const CToneProfile*>& earlierLocalMax,
+                                    CToneProfile& profile)
+{
+    const int n = int(profile.size());
+    const int count = int(earlierLocalMax.size());
+    if (count == 0 || n == 0)
+        return;
+    for (const CToneProfile* p : earlierLocalMax)
+        if (int(p->size()) != n)
+            ERR("filterOnsetToneProfile - Invalid wind profile size");
+    for (int j = 0; j < n; ++j) {
+        double s = 0;
+        for (const CToneProfile* p : earlierLocalMax)
+            s += (*p)[j];
+        profile[j] = std::max(0.0, profile[j] - s / count);
+    }
+}
+
+void filterOnsetToneProfile(const std::vector<const CToneProfile*>& earlier, CToneProfile& profile,
+                            int halfWidth)
+{
+    for (const CToneProfile* p : earlier)
+        if (p->size() != profile.size())
+            ERR("filterOnsetToneProfile - Invalid wind profile size");
+    if (earlier.empty() || profile.empty())
+        return;
+    std::vector<CToneProfile> maxima(earlier.size());
+    std::vector<const CToneProfile*> ptrs;
+    for (size_t k = 0; k < earlier.size(); ++k) {
+        calcLocalMaxProfile(*earlier[k], halfWidth, maxima[k]);
+        ptrs.push_back(&maxima[k]);
+    }
+    filterOnsetToneProfileLocalMax(ptrs, profile);
+}
+
+void debugOut(const COTStruct& s)
+{
+    // The signal layer shows no windows: the diagnostic goes to the log instead of a box.
+    QStringList values;
+    for (double a : s.ot)
+        values << QString::asprintf("%.3f", a);
+    qInfo().noquote() << "COTStruct (" + values.join(", ") + ")";
+}
