@@ -6,7 +6,6 @@
 #include "wave/CWaveRealValuesCalc.h"
 #include "wave/CWaveSpectrum.h"
 #include "wave/ToneRecog.h"
-#include "wave/pitchConversion.h"
 
 #include <cmath>
 

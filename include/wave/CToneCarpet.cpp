@@ -37,6 +37,8 @@ bool rowOfChannel(const COTStruct& tone, const COTStruct& onset, unsigned char& 
     const double e = abs(tone);
     const double g = abs(onset);
     const double m = std::max(e, g);
+    if (!(m > 0)) // encodes as silence
+        return false;
     amplCode = encodeRealc8(m);
     if (!(decodeAmpl(amplCode) > 0))
         return false;

@@ -5,8 +5,8 @@
 // tone carpet frame by frame.
 #include "wave/CCarpetCacheSample.h"
 #include "wave/CChromProfileCacheCreator.h"
-#include "wave/CEffFilter.h"
 #include "wave/CEnvCache.h"
+#include "wave/COTProfileFilter.h"
 #include "wave/COTProfileFormat.h"
 #include "wave/CToneCarpet.h"
 #include "wave/CToneProfileCacheCreator.h"
@@ -105,9 +105,8 @@ private:
     void calcCarpetSampleMono(int frame, Scratch& s);
     void calcCarpetSampleStereo(int frame, Scratch& s);
     void copyToneProfile(int frame, int channel, std::vector<double>& out);
-    void shareRed(const std::vector<double>& red, std::vector<COTStruct>& ot, std::vector<COTStruct>& plaus,
-                  Scratch& s) const;
-    void filterOTProfile(const std::vector<COTStruct>& ot, std::vector<COTStruct>& plaus, Scratch& s) const;
+    void shareRed(const std::vector<double>& red, std::vector<COTStruct>& ot, std::vector<COTStruct>& plaus) const;
+    void filterOTProfile(const std::vector<COTStruct>& ot, std::vector<COTStruct>& plaus) const;
     void shareFine(const std::vector<double>& fine, const std::vector<COTStruct>& plaus,
                    std::vector<COTStruct>& out) const;
 
@@ -134,7 +133,7 @@ private:
     std::vector<int> m_redMap;
     COTMap m_redOTMap;
     COTMap m_fineOTMap;
-    CEffFilter m_otFilter;
+    COTProfileFilter m_otFilter; // CEffFilter(16, 5, 1.4, true) over whole profiles
     CF0ToneMapInfo m_f0Info;
 
     // Declared last: destroyed first, while the creators they call still exist.

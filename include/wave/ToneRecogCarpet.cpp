@@ -19,7 +19,6 @@ struct ToneRecog::Scratch {
     std::vector<COTStruct> toneL, toneR, onsetL, onsetR; // results on the 440 Hz grid
     std::vector<COTStruct> redOT, redOT2;        // overtone profiles on the reduced grid
     std::vector<COTStruct> plaus;                // plausibility per reduced base index
-    std::vector<double> filterIn, filterOut;     // one structure through the overtone filter
     std::vector<const std::vector<double>*> earlier;
 };
 
@@ -96,25 +95,17 @@ void ToneRecog::buildRedToneProfile(const std::vector<double>& profile, std::vec
         out[m_redMap[i]] += profile[i];
 }
 
-void ToneRecog::filterOTProfile(const std::vector<COTStruct>& ot, std::vector<COTStruct>& plaus, Scratch& s) const
+void ToneRecog::filterOTProfile(const std::vector<COTStruct>& ot, std::vector<COTStruct>& plaus) const
 {
-    plaus.resize(ot.size());
-    s.filterIn.resize(COTStruct::NUM_OT);
-    s.filterOut.resize(COTStruct::NUM_OT);
-    for (size_t j = 0; j < ot.size(); ++j) {
-        std::copy(ot[j].ot, ot[j].ot + COTStruct::NUM_OT, s.filterIn.begin());
-        m_otFilter.filter(s.filterIn, s.filterOut);
-        std::copy(s.filterOut.begin(), s.filterOut.end(), plaus[j].ot);
-    }
+    m_otFilter.filter(ot, plaus);
 }
 
 // One sharing on the reduced grid: O = red shared with the plausibility, then the new
 // plausibility = filter of O.
-void ToneRecog::shareRed(const std::vector<double>& red, std::vector<COTStruct>& ot, std::vector<COTStruct>& plaus,
-                         Scratch& s) const
+void ToneRecog::shareRed(const std::vector<double>& red, std::vector<COTStruct>& ot, std::vector<COTStruct>& plaus) const
 {
     getOTProfileFromToneProfileMapOT(m_otFormatRed, m_otFormatRed, m_redOTMap, red, 1, plaus, ot, nullptr);
-    filterOTProfile(ot, plaus, s);
+    filterOTProfile(ot, plaus);
 }
 
 void ToneRecog::shareFine(const std::vector<double>& fine, const std::vector<COTStruct>& plaus,
@@ -149,9 +140,9 @@ void ToneRecog::calcCarpetSampleMono(int frame, Scratch& s)
         smoothFine(s.fine);
         buildRedToneProfile(s.fine, s.red);
         getOTProfileFromToneProfile(m_otFormatRed, s.red, s.redOT);
-        filterOTProfile(s.redOT, s.plaus, s);
+        filterOTProfile(s.redOT, s.plaus);
         for (int it = 0; it < SHARING_ITERATIONS; ++it)
-            shareRed(s.red, s.redOT, s.plaus, s);
+            shareRed(s.red, s.redOT, s.plaus);
         shareFine(s.fine, s.plaus, onset ? s.onsetL : s.toneL);
     }
     const std::vector<COTStruct>* tone[2] = {&s.toneL, nullptr};
@@ -180,19 +171,19 @@ void ToneRecog::calcCarpetSampleStereo(int frame, Scratch& s)
 
         // The first eight iterations run on the mono mix, the ninth per channel.
         getOTProfileFromToneProfile(m_otFormatRed, s.red, s.redOT);
-        filterOTProfile(s.redOT, s.plaus, s);
+        filterOTProfile(s.redOT, s.plaus);
         for (int it = 0; it < SHARING_ITERATIONS - 2; ++it)
-            shareRed(s.red, s.redOT, s.plaus, s);
+            shareRed(s.red, s.redOT, s.plaus);
         getOTProfileFromToneProfileMapOT(m_otFormatRed, m_otFormatRed, m_redOTMap, s.red, 1, s.plaus, s.redOT,
                                          nullptr);
         s.redOT2 = s.redOT;
 
-        filterOTProfile(s.redOT, s.plaus, s);
-        shareRed(s.redL, s.redOT, s.plaus, s);
+        filterOTProfile(s.redOT, s.plaus);
+        shareRed(s.redL, s.redOT, s.plaus);
         shareFine(s.fineL, s.plaus, onset ? s.onsetL : s.toneL);
 
-        filterOTProfile(s.redOT2, s.plaus, s);
-        shareRed(s.redR, s.redOT2, s.plaus, s);
+        filterOTProfile(s.redOT2, s.plaus);
+        shareRed(s.redR, s.redOT2, s.plaus);
         shareFine(s.fineR, s.plaus, onset ? s.onsetR : s.toneR);
     }
     const std::vector<COTStruct>* tone[2] = {&s.toneL, &s.toneR};
@@ -206,6 +197,13 @@ void ToneRecog::correctOTProfile(std::vector<COTStruct>& otProfile) const
     const double* w = fallingLineWeights();
     for (COTStruct& s : otProfile) {
         double* x = s.ot;
+        bool zero = true;
+        for (int h = 0; h < N && zero; ++h)
+            zero = x[h] == 0;
+        if (zero) { // flat: sigma 0
+            s.clear();
+            continue;
+        }
         double mean = 0;
         for (int h = 0; h < N; ++h)
             mean += x[h];

@@ -6,7 +6,6 @@
 #include "wave/CFilterWindow.h"
 #include "wave/CSpecSample.h"
 #include "wave/CWaveSpectrum.h"
-#include "wave/pitchTools.h"
 
 #include <QDebug>
 #include <algorithm>
@@ -32,8 +31,8 @@ void forEachLinePitch(const CWaveSpectrum* spectrum, const CSpecSample& frame, d
         ERR(QString("%1 - Invalid sample size").arg(func));
     const double* amplValue = REALC8_VALUE[0].data();
     const double* offsetValue = REAL16_VALUE[1];
-    const double* frqs = spectrum->getFrqsData();
-    const CFrqPhase* lines = frame.getLinesData();
+    const double* frqs = spectrum->frqs().data();
+    const CFrqPhase* lines = frame.lines().data();
     const int n = frame.getSize();
     for (int i = 0; i < n; ++i) {
         double a = amplValue[lines[i].ampl];

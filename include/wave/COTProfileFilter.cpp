@@ -1,0 +1,120 @@
+#include "wave/COTProfileFilter.h"
+
+#include "ERR.h"
+#include "wave/CFilterWindow.h"
+
+#include <algorithm>
+
+namespace {
+
+bool isZero(const COTStruct& s)
+{
+    for (double v : s.ot)
+        if (v != 0)
+            return false;
+    return true;
+}
+
+} // namespace
+
+void COTProfileFilter::init(int h, double b, bool exclude)
+{
+    if (h <= 0 || h > COTStruct::NUM_OT)
+        ERR("COTProfileFilter::init - Invalid filter size");
+    halfWidth = h;
+    base = b;
+    excludeCentre = exclude;
+    CFilterWindow w(2 * h + 1, CFilterWindow::Exponential, b);
+    w.scale(1.0 / w[h - 1]); // neighbours at distance 1 weigh exactly 1
+    for (int i = 0; i <= 2 * h; ++i)
+        kernel[i] = w[i];
+    centreWeight = w[h];
+    edgeWeight = w[0];
+    COTStruct ones, n;
+    ones.setAllOt(1.0);
+    const int first = 0;
+    runningSums(&ones, &first, 1, &n, false);
+    for (int k = 0; k < COTStruct::NUM_OT; ++k)
+        norm[k] = n[k];
+}
+
+void COTProfileFilter::filter(const std::vector<COTStruct>& in, std::vector<COTStruct>& out) const
+{
+    if (halfWidth == 0)
+        ERR("COTProfileFilter::filter - Not init");
+    // A structure of zeros stays zeros: only the others are gathered into blocks.
+    out.resize(in.size());
+    int block[BLOCK];
+    int m = 0;
+    for (int j = 0; j < int(in.size()); ++j) {
+        if (isZero(in[j])) {
+            out[j].clear();
+            continue;
+        }
+        block[m++] = j;
+        if (m == BLOCK) {
+            runningSums(in.data(), block, m, out.data(), true);
+            m = 0;
+        }
+    }
+    if (m > 0)
+        runningSums(in.data(), block, m, out.data(), true);
+}
+
+// Filters the m <= BLOCK structures x[idx[0..m-1]] side by side into o[idx[..]]. The block is
+// turned into one row per partial, so that every step is one plain loop of fixed length.
+void COTProfileFilter::runningSums(const COTStruct* x, const int* idx, int m, COTStruct* o,
+                                   bool divideByNorm) const
+{
+    const int n = COTStruct::NUM_OT;
+    const int h = halfWidth;
+    const double b = base, edge = edgeWeight, centre = centreWeight;
+    const bool exclude = excludeCentre;
+    const int B = BLOCK;
+    double X[COTStruct::NUM_OT][BLOCK], O[COTStruct::NUM_OT][BLOCK], L[BLOCK], R[BLOCK];
+    for (int k = 0; k < n; ++k) {
+        for (int j = 0; j < m; ++j)
+            X[k][j] = x[idx[j]][k];
+        for (int j = m; j < B; ++j)
+            X[k][j] = 0.0;
+    }
+    for (int j = 0; j < B; ++j) {
+        R[j] = 0.0;
+        L[j] = exclude ? 0.0 : centre * X[0][j];
+    }
+    for (int k = 1; k <= h && k < n; ++k) {
+        const double w = kernel[h + k];
+        for (int j = 0; j < B; ++j)
+            R[j] += w * X[k][j];
+    }
+    for (int i = 0;; ++i) {
+        const double nrm = divideByNorm ? norm[i] : 1.0;
+        if (divideByNorm)
+            for (int j = 0; j < B; ++j)
+                O[i][j] = (L[j] + R[j]) / nrm;
+        else
+            for (int j = 0; j < B; ++j)
+                O[i][j] = L[j] + R[j];
+        if (i + 1 >= n)
+            break;
+        for (int j = 0; j < B; ++j)
+            R[j] = (R[j] - X[i + 1][j]) * b;
+        if (i + h + 1 < n)
+            for (int j = 0; j < B; ++j)
+                R[j] += edge * X[i + h + 1][j];
+        if (i - h >= 0)
+            for (int j = 0; j < B; ++j)
+                L[j] -= edge * X[i - h][j];
+        for (int j = 0; j < B; ++j)
+            L[j] /= b;
+        if (exclude)
+            for (int j = 0; j < B; ++j)
+                L[j] += X[i][j];
+        else
+            for (int j = 0; j < B; ++j)
+                L[j] += centre * X[i + 1][j];
+    }
+    for (int j = 0; j < m; ++j)
+        for (int k = 0; k < n; ++k)
+            o[idx[j]][k] = O[k][j];
+}

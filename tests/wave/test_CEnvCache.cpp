@@ -1,0 +1,144 @@
+#include "wave/CEnvCache.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+struct Obj {
+    int index;
+    int serial;
+    static int alive;
+    Obj(int i, int s) : index(i), serial(s) { ++alive; }
+    ~Obj() { --alive; }
+};
+int Obj::alive = 0;
+
+class Creator : public CEnvCacheObjCreator<Obj> {
+public:
+    int made = 0;
+    Obj* createObject(int index) override { return new Obj(index, made++); }
+};
+
+struct EnvCacheTest : testing::Test {
+    Creator creator;
+    std::unique_ptr<CEnvCache<Obj>> cache = std::make_unique<CEnvCache<Obj>>();
+    void TearDown() override
+    {
+        cache.reset();
+        EXPECT_EQ(Obj::alive, 0);
+    }
+    Obj* get(int i) { return cache->getObject(i, false); }
+};
+
+} // namespace
+
+TEST_F(EnvCacheTest, CapacityIsLimitedToTheRange)
+{
+    const struct {
+        int min, max, capacity, expect;
+    } cases[] = {{0, 9, 100, 10}, {0, 9, 0, 1}, {0, 9, -4, 1}, {5, 5, 3, 1}, {0, 9, 3, 3}};
+    for (const auto& c : cases) {
+        cache->init(c.min, c.max, c.capacity, &creator, nullptr);
+        EXPECT_EQ(cache->getCapacity(), c.expect);
+        EXPECT_EQ(cache->getWindowStart(), c.min);
+        EXPECT_EQ(cache->getWindowEnd(), c.min + c.expect - 1);
+    }
+}
+
+TEST_F(EnvCacheTest, WindowSlidesJustFarEnough)
+{
+    cache->init(0, 9, 3, &creator, nullptr);
+    Obj* o0 = get(0);
+    get(1);
+    get(2);
+    EXPECT_EQ(creator.made, 3);
+    EXPECT_EQ(get(0), o0); // inside the window: made once
+    EXPECT_EQ(creator.made, 3);
+
+    get(3); // drops 0, window 1..3
+    EXPECT_EQ(cache->getWindowStart(), 1);
+    EXPECT_EQ(cache->getWindowEnd(), 3);
+    EXPECT_EQ(Obj::alive, 3);
+    Obj* again = get(0); // drops 3, window 0..2, a new object for 0
+    EXPECT_EQ(again->index, 0);
+    EXPECT_EQ(again->serial, 4);
+    EXPECT_EQ(cache->getWindowStart(), 0);
+    EXPECT_EQ(get(1)->serial, 1);
+    EXPECT_EQ(get(2)->serial, 2);
+    EXPECT_EQ(creator.made, 5);
+}
+
+TEST_F(EnvCacheTest, JumpBeyondCapacityDropsEverything)
+{
+    cache->init(0, 9999, 2000, &creator, nullptr);
+    get(0);
+    get(1);
+    get(5000);
+    EXPECT_EQ(Obj::alive, 1);
+    EXPECT_EQ(cache->getWindowStart(), 3001);
+    EXPECT_EQ(cache->getWindowEnd(), 5000);
+    get(3001);
+    EXPECT_EQ(cache->getNumObjects(), 2);
+}
+
+TEST_F(EnvCacheTest, LockedObjectsSurviveEviction)
+{
+    cache->init(0, 9, 2, &creator, nullptr);
+    Obj* o = cache->getObject(0, true);
+    cache->getObject(0, true);
+    get(5); // drops 0 while it is locked twice
+    EXPECT_EQ(Obj::alive, 2);
+    EXPECT_EQ(o->index, 0); // still readable
+    Obj* second = get(0); // moving back drops 5 and makes a second object of 0
+    EXPECT_NE(second, o);
+    EXPECT_EQ(Obj::alive, 2);
+    cache->unlockObject(o);
+    EXPECT_EQ(Obj::alive, 2);
+    cache->unlockObject(o); // last lock: the evicted object goes
+    EXPECT_EQ(Obj::alive, 1);
+
+    Obj* kept = cache->getObject(1, true);
+    cache->unlockObject(kept); // unlocked but still in the ring: kept for later calls
+    EXPECT_EQ(get(1), kept);
+    EXPECT_EXIT(cache->unlockObject(kept), testing::ExitedWithCode(1),
+                "CEnvCache::unlockObject - Specified object is not locked");
+}
+
+TEST_F(EnvCacheTest, EmptyAndReinit)
+{
+    cache->empty(); // never initialised: nothing happens
+    EXPECT_EXIT(get(0), testing::ExitedWithCode(1), "CEnvCache::getObject - Not init");
+    cache->init(0, 9, 4, &creator, nullptr);
+    EXPECT_EXIT(get(10), testing::ExitedWithCode(1), "CEnvCache::getObject - Invalid index");
+    get(2);
+    get(3);
+    Obj* locked = cache->getObject(1, true);
+    cache->empty();
+    EXPECT_EQ(Obj::alive, 1);
+    EXPECT_EQ(cache->getNumObjects(), 0);
+    EXPECT_EQ(cache->getWindowStart(), 0);
+    cache->init(0, 19, 4, &creator, nullptr);
+    cache->unlockObject(locked);
+    EXPECT_EQ(Obj::alive, 0);
+    EXPECT_EXIT(cache->init(5, 4, 1, &creator, nullptr), testing::ExitedWithCode(1), "Max must be >= min");
+    EXPECT_EXIT(cache->init(0, 4, 1, nullptr, nullptr), testing::ExitedWithCode(1), "No creator specified");
+}
+
+TEST_F(EnvCacheTest, SharedMutexAndDestructionWhileLocked)
+{
+    CEnvCache<Obj> other;
+    cache->init(0, 9, 4, &creator, nullptr);
+    other.init(0, 9, 4, &creator, cache.get());
+    EXPECT_EQ(other.getObject(3, false)->index, 3);
+
+    EXPECT_EXIT(
+        {
+            auto doomed = std::make_unique<CEnvCache<Obj>>();
+            doomed->init(0, 9, 4, &creator, nullptr);
+            doomed->getObject(1, true);
+            doomed.reset();
+        },
+        testing::ExitedWithCode(1), "CEnvCache::~CEnvCache - Objects are still locked");
+}

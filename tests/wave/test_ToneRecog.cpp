@@ -1,0 +1,259 @@
+#include "wave/ToneRecog.h"
+
+#include "carpetTestSignals.h"
+
+#include <QThreadPool>
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace carpettest;
+
+namespace {
+
+// First row of a semitone on the 440 Hz carpet grid of 21..108.
+int row(int pitch)
+{
+    return 10 * (pitch - 21);
+}
+
+struct Engine {
+    std::unique_ptr<CWaveSpectrum> left, right;
+    CToneCarpet carpet;
+    ToneRecog tr;
+
+    Engine(std::unique_ptr<CWaveSpectrum> l, std::unique_ptr<CWaveSpectrum> r = nullptr)
+        : left(std::move(l)), right(std::move(r))
+    {
+        carpet.setNumChan(right ? 2 : 1);
+        carpet.setNumSamples(left->getNumSamples());
+        EXPECT_TRUE(tr.init(left.get(), right.get(), &carpet, 21, 108, 440));
+    }
+    void calc() { EXPECT_TRUE(tr.calcCarpet(0, left->getNumSamples() - 1, nullptr)); }
+
+    // Largest combined amplitude of the entries of a frame within the semitone's ten rows.
+    double semitoneAmpl(int frame, int pitch) const
+    {
+        double m = 0;
+        for (const CToneCarpetElem& e : carpet.sample(frame).entries)
+            if (e.pitchInd >= row(pitch) && e.pitchInd < row(pitch) + 10)
+                m = std::max(m, REALC8_VALUE[0][e.combinedAmpl()]);
+        return m;
+    }
+    double strongest(int frame) const
+    {
+        double m = 0;
+        for (const CToneCarpetElem& e : carpet.sample(frame).entries)
+            m = std::max(m, REALC8_VALUE[0][e.combinedAmpl()]);
+        return m;
+    }
+};
+
+COTStruct make(std::initializer_list<double> values)
+{
+    COTStruct s;
+    s.clear();
+    int k = 0;
+    for (double v : values)
+        s[k++] = v;
+    return s;
+}
+
+} // namespace
+
+TEST(ToneRecogTest, SetUpOfTheAnalysedRange)
+{
+    Engine e(makeFFTSpectrum(4));
+    ToneRecog& tr = e.tr;
+    EXPECT_EQ(tr.numPitches(), 88);
+    EXPECT_EQ(tr.maxExtPitch(), 158);
+    EXPECT_EQ(tr.numExtPitches(), 138);
+    EXPECT_EQ(tr.pitchIndShift(), 0);
+    EXPECT_EQ(tr.numBasePitchesT0(), 880);
+    EXPECT_EQ(tr.numExtPitchesT0(), 1380);
+    EXPECT_EQ(tr.otFormatRed().numBasePitches, 264);
+    EXPECT_EQ(tr.otFormatRed().numExtPitches, 414);
+    EXPECT_EQ(tr.numSpecs(), 1);
+    EXPECT_EQ(tr.durationToSamples(-0.025), -2);
+    EXPECT_EQ(tr.durationToSamples(0.025), 3);
+    EXPECT_DOUBLE_EQ(tr.samplesToDuration(3), 0.03);
+
+    const struct {
+        double frq;
+        int shift;
+    } shifts[] = {{440, 0}, {442, -1}, {446, -2}, {435, 2}, {415, 10}};
+    for (const auto& s : shifts)
+        EXPECT_EQ(ToneRecog::pitchIndShift(s.frq), s.shift) << s.frq;
+
+    // Unchanged input keeps the caches; another standard pitch rebuilds them.
+    const CToneProfileCacheSample* p = tr.getToneProfileCacheSample(1, 0, false, false);
+    tr.unlockToneProfileCacheSample(p, 0, false, false);
+    EXPECT_FALSE(tr.init(e.left.get(), nullptr, &e.carpet, 21, 108, 440));
+    const CToneProfileCacheSample* same = tr.getToneProfileCacheSample(1, -5, false, false);
+    EXPECT_EQ(same, p); // a negative channel of a mono engine is channel 0
+    tr.unlockToneProfileCacheSample(same, -5, false, false);
+    EXPECT_TRUE(tr.init(e.left.get(), nullptr, &e.carpet, 21, 108, 442));
+    EXPECT_EQ(tr.pitchIndShift(), -1);
+}
+
+TEST(ToneRecogTest, MisuseIsFatal)
+{
+    ToneRecog fresh;
+    EXPECT_EXIT(fresh.minPitch(), testing::ExitedWithCode(1), "ToneRecog::minPitch - Not init");
+    EXPECT_EXIT(fresh.calcCarpet(0, 0, nullptr), testing::ExitedWithCode(1), "ToneRecog::calcCarpet - Not init");
+
+    Engine e(makeFFTSpectrum(6));
+    EXPECT_EXIT(e.tr.calcCarpet(0, -1, nullptr), testing::ExitedWithCode(1), "Invalid sample area");
+    EXPECT_EXIT(e.tr.calcCarpet(5, 4, nullptr), testing::ExitedWithCode(1), "Invalid sample area");
+    EXPECT_EXIT(e.tr.calcCarpet(0, 6, nullptr), testing::ExitedWithCode(1), "Invalid sample area");
+    std::vector<double> profile;
+    EXPECT_EXIT(e.tr.getOnsetProfile(0, 1, profile), testing::ExitedWithCode(1),
+                "ToneRecog::getOnsetProfile - Invalid channel");
+
+    CToneCarpet wrongSize;
+    wrongSize.setNumSamples(5);
+    ToneRecog tr;
+    EXPECT_EXIT(tr.init(e.left.get(), nullptr, &wrongSize, 21, 108, 440), testing::ExitedWithCode(1),
+                "Tone carpet format inconsistency");
+    CToneCarpet stereo;
+    stereo.setNumChan(2);
+    stereo.setNumSamples(6);
+    EXPECT_EXIT(tr.init(e.left.get(), nullptr, &stereo, 21, 108, 440), testing::ExitedWithCode(1),
+                "Tone carpet stereo format inconsistency");
+    EXPECT_EXIT(tr.init(e.left.get(), nullptr, &e.carpet, 21, 108, 0), testing::ExitedWithCode(1),
+                "Invalid std-pitch-frequency");
+}
+
+TEST(ToneRecogTest, OvertoneCorrection)
+{
+    Engine e(makeFFTSpectrum(1));
+    COTStruct nat;
+    nat.setNat();
+    COTStruct flat;
+    flat.setAllOt(0.5);
+    COTStruct rising;
+    for (int h = 0; h < 16; ++h)
+        rising[h] = h;
+    // No fundamental: the second partial with one, respectively two more strong partials.
+    COTStruct weakOne = make({0.05, 1, 0.9, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    COTStruct weakTwo = make({0.05, 1, 0.9, 0.8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    std::vector<COTStruct> p = {nat, flat, rising, weakOne, weakTwo, make({})};
+    e.tr.correctOTProfile(p);
+
+    double mean = getSum(nat) / 16, sigma = 0, rho = 0;
+    for (int h = 0; h < 16; ++h)
+        sigma += (nat[h] - mean) * (nat[h] - mean);
+    for (int h = 0; h < 16; ++h)
+        rho += (nat[h] - mean) * (7.5 - h) / std::sqrt(340.0);
+    rho /= std::sqrt(sigma);
+    for (int h = 0; h < 16; ++h)
+        EXPECT_NEAR(p[0][h], nat[h] * rho, 1e-12) << h; // 1/h is kept, scaled by its correlation
+    EXPECT_EQ(abs(p[1]), 0.0);
+    EXPECT_EQ(abs(p[2]), 0.0);
+    EXPECT_EQ(abs(p[3]), 0.0);
+    EXPECT_GT(abs(p[4]), 0.0);
+    EXPECT_EQ(abs(p[5]), 0.0);
+}
+
+TEST(ToneRecogTest, HarmonicToneLightsItsPitchOnly)
+{
+    Engine e(makeToneSpectrum(30, 0, {{60, naturalPartials(10, 0.3)}}));
+    e.calc();
+    const int f = 25;
+    double tone = e.semitoneAmpl(f, 60);
+    EXPECT_GT(tone, 0.1);
+    EXPECT_DOUBLE_EQ(tone, e.strongest(f));
+    EXPECT_LT(e.semitoneAmpl(f, 72), 0.1 * tone); // octave
+    EXPECT_LT(e.semitoneAmpl(f, 79), 0.1 * tone); // twelfth
+    EXPECT_LT(e.semitoneAmpl(f, 48), 0.1 * tone); // no phantom fundamental below
+
+    // Frame 0 has no earlier frames: its onset equals its tone.
+    ASSERT_GT(e.carpet.sample(0).getNumEntries(), 0);
+    for (const CToneCarpetElem& el : e.carpet.sample(0).entries)
+        EXPECT_EQ(el.onsetAmpl[0], el.ampl[0]);
+    // A steady tone is no onset later on.
+    double onsetLater = 0;
+    for (const CToneCarpetElem& el : e.carpet.sample(f).entries)
+        onsetLater = std::max(onsetLater, REALC8_VALUE[0][el.onsetAmpl[0]]);
+    EXPECT_LT(onsetLater, 0.1 * tone);
+}
+
+TEST(ToneRecogTest, FifthApartBothAppear)
+{
+    Engine e(makeToneSpectrum(12, 0, {{60, naturalPartials(8, 0.3)}, {67, naturalPartials(8, 0.3)}}));
+    e.calc();
+    double top = e.strongest(10);
+    EXPECT_GT(e.semitoneAmpl(10, 60), 0.4 * top);
+    EXPECT_GT(e.semitoneAmpl(10, 67), 0.4 * top);
+    EXPECT_LT(e.semitoneAmpl(10, 72), 0.2 * top);
+}
+
+TEST(ToneRecogTest, SilenceGivesNoEntries)
+{
+    Engine e(makeFFTSpectrum(3));
+    e.calc();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(e.carpet.sample(i).getNumEntries(), 0);
+}
+
+TEST(ToneRecogTest, StereoWithEqualChannels)
+{
+    std::vector<Tone> tones = {{57, naturalPartials(8, 0.3)}, {64, naturalPartials(6, 0.2)}};
+    Engine e(makeToneSpectrum(8, 3, tones), makeToneSpectrum(8, 3, tones));
+    e.calc();
+    EXPECT_GT(e.carpet.sample(5).getNumEntries(), 0);
+    for (int i = 0; i < 8; ++i)
+        for (const CToneCarpetElem& el : e.carpet.sample(i).entries) {
+            EXPECT_EQ(el.ampl[0], el.ampl[1]);
+            EXPECT_EQ(el.onsetAmpl[0], el.onsetAmpl[1]);
+        }
+    // The tones start at frame 3: an onset there.
+    EXPECT_GT(e.semitoneAmpl(3, 57), 0.0);
+    double onset = 0;
+    for (const CToneCarpetElem& el : e.carpet.sample(3).entries)
+        onset = std::max(onset, REALC8_VALUE[0][el.onsetAmpl[0]]);
+    EXPECT_GT(onset, 0.5 * e.strongest(3));
+}
+
+TEST(ToneRecogTest, CarpetIsIdenticalWhateverTheThreadCount)
+{
+    // Tones changing from frame to frame, so that every frame differs.
+    auto makeSpec = [] {
+        auto spec = makeFFTSpectrum(60);
+        for (int i = 0; i < 60; ++i) {
+            addTone(*spec, i, {48.0 + (i * 7) % 24, naturalPartials(10, 0.2)});
+            addTone(*spec, i, {60.0 + (i * 5) % 12, naturalPartials(6, 0.1 + 0.01 * (i % 5))});
+        }
+        return spec;
+    };
+    std::vector<std::vector<CToneCarpetElem>> results[2];
+    const int threads[2] = {1, 4};
+    const int saved = QThreadPool::globalInstance()->maxThreadCount();
+    for (int run = 0; run < 2; ++run) {
+        QThreadPool::globalInstance()->setMaxThreadCount(threads[run]);
+        Engine e(makeSpec(), makeSpec());
+        e.calc();
+        for (int i = 0; i < 60; ++i)
+            results[run].push_back(e.carpet.sample(i).entries);
+    }
+    QThreadPool::globalInstance()->setMaxThreadCount(saved);
+    for (int i = 0; i < 60; ++i) {
+        ASSERT_EQ(results[0][i].size(), results[1][i].size()) << "frame " << i;
+        EXPECT_EQ(std::memcmp(results[0][i].data(), results[1][i].data(),
+                              results[0][i].size() * sizeof(CToneCarpetElem)), 0) << "frame " << i;
+    }
+}
+
+TEST(ToneRecogTest, BackgroundAmplitudeOfTheLastFrame)
+{
+    Engine e(makeToneSpectrum(10, 0, {{60, naturalPartials(8, 0.3)}}));
+    e.calc();
+    std::vector<double> out;
+    e.tr.getCarpetBackgrAmpl(9, -1, 5, 1, out); // second smallest of {own, 0, 0, 0, 0} is 0
+    ASSERT_EQ(out.size(), 88u);
+    for (double v : out)
+        EXPECT_EQ(v, 0.0);
+    e.tr.getCarpetBackgrAmpl(2, -1, 5, 0, out); // a steady tone persists through the window
+    EXPECT_GT(out[60 - 21], 0.0);
+    EXPECT_EXIT(e.tr.getCarpetBackgrAmpl(2, -1, 5, 5, out), testing::ExitedWithCode(1), "Invalid k value");
+}

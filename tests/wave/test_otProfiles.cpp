@@ -1,0 +1,202 @@
+#include "wave/otProfiles.h"
+
+#include "carpetTestSignals.h"
+
+#include <gtest/gtest.h>
+
+using namespace carpettest;
+
+namespace {
+
+COTProfileFormat grid21to108(int steps, double stdFrq = 440)
+{
+    COTProfileFormat g;
+    g.initExtToneScala(21, 108, calcMaxExtOTPitch(108), steps, stdFrq);
+    return g;
+}
+
+} // namespace
+
+TEST(OTProfileFormatTest, GridOfTheAnalysedRange)
+{
+    COTProfileFormat g = grid21to108(10);
+    EXPECT_DOUBLE_EQ(g.lowPitchEdge, 20.5);
+    EXPECT_DOUBLE_EQ(g.pitchStep, 0.1);
+    EXPECT_EQ(g.numBasePitches, 880);
+    EXPECT_EQ(g.numExtPitches, 1380);
+    EXPECT_EQ(calcMaxExtOTPitch(108), 158);
+    EXPECT_EQ(g.getBasePitchInd(21.0, true), 5);
+    EXPECT_EQ(g.getBasePitchInd(20.5, true), -1);
+    EXPECT_EQ(g.getBasePitchInd(20.5, false), -1);
+    EXPECT_EQ(g.getBasePitchInd(20.51, true), 0);
+    EXPECT_EQ(g.getBasePitchInd(130.0, true), -1);
+    EXPECT_EQ(g.getExtPitchInd(130.0, true), 1095);
+
+    const int fine[16] = {0, 120, 190, 240, 279, 310, 337, 360, 380, 399, 415, 430, 444, 457, 469, 480};
+    const int coarse[16] = {0, 36, 57, 72, 84, 93, 101, 108, 114, 120, 125, 129, 133, 137, 141, 144};
+    COTProfileFormat r = grid21to108(3);
+    for (int h = 0; h < 16; ++h) {
+        EXPECT_EQ(g.otShift[h], fine[h]) << h;
+        EXPECT_EQ(r.otShift[h], coarse[h]) << h;
+    }
+    EXPECT_EQ(r.numBasePitches, 264);
+    EXPECT_EQ(r.numExtPitches, 414);
+    EXPECT_EQ(g.otPairShift[1][3], 120); // partial 2 to partial 4: an octave
+    EXPECT_EQ(g.otPairShift[3][1], 0);
+}
+
+TEST(OTProfileFormatTest, InvalidSetUpIsFatal)
+{
+    COTProfileFormat g;
+    EXPECT_EXIT(g.initExtToneScala(30, 20, 40, 10, 440), testing::ExitedWithCode(1), "Invalid pitch area");
+    EXPECT_EXIT(g.initDirect(0, 0, 1, 1, 440), testing::ExitedWithCode(1), "Invalid pitch step");
+    EXPECT_EXIT(g.initDirect(0, 1, 2, 1, 440), testing::ExitedWithCode(1), "Invalid number ext pitches");
+}
+
+TEST(OTProfilesTest, ToneProfileFromSpectrumPlacesLinesOnPitchIndices)
+{
+    auto spec = makeFFTSpectrum(1);
+    CSpecSample& frame = spec->getSample(0);
+    addPartial(*spec, frame, 440.0, 0.5);
+    frame[0].ampl = encodeRealc8(0.9); // the mean line never reaches a profile
+    COTProfileFormat g = grid21to108(10);
+    CToneProfile p;
+    getToneProfileFromSpectrum(spec.get(), frame, g, p);
+    ASSERT_EQ(int(p.size()), 1380);
+    EXPECT_DOUBLE_EQ(p[485], REALC8_VALUE[0][encodeRealc8(0.5)]);
+    double sum = 0;
+    for (double v : p)
+        sum += v;
+    EXPECT_DOUBLE_EQ(sum, p[485]);
+
+    CSpecSample wrong;
+    EXPECT_EXIT(getToneProfileFromSpectrum(spec.get(), wrong, g, p), testing::ExitedWithCode(1),
+                "getToneProfileFromSpectrum - Invalid sample size");
+}
+
+TEST(OTProfilesTest, OvertoneProfileFromToneProfile)
+{
+    COTProfileFormat g;
+    g.initDirect(0, 1.0 / 3, 10, 40, 440); // 3 steps per semitone: partial 2 lies 36 indices up
+    CToneProfile tp(40, 0.0);
+    tp[2] = 1;
+    tp[38] = 2;
+    COTProfile ot;
+    getOTProfileFromToneProfile(g, tp, ot);
+    ASSERT_EQ(int(ot.size()), 10);
+    EXPECT_EQ(ot[2][0], 1);
+    EXPECT_EQ(ot[2][1], 2);
+    EXPECT_EQ(ot[9][1], 0); // 9 + 36 lies beyond the extended range
+}
+
+TEST(OTProfilesTest, OvertoneMapListsFundamentalFirst)
+{
+    COTProfileFormat g = grid21to108(3);
+    COTMap map;
+    calcOTMap(g, g, map);
+    ASSERT_EQ(int(map.size()), g.numExtPitches);
+    for (int j : {0, 50, 263}) {
+        ASSERT_FALSE(map[j].empty());
+        EXPECT_EQ(map[j][0].otInd, 0);
+        EXPECT_EQ(map[j][0].basePitchInd, j);
+        EXPECT_EQ(map[j][0].mapPitchInd, j);
+    }
+    // Index 36 + 10 is partial 2 of base 10 and the fundamental of base 46.
+    bool found = false;
+    for (const COTMapEntry& e : map[46])
+        found |= e.otInd == 1 && e.basePitchInd == 10;
+    EXPECT_TRUE(found);
+    EXPECT_FALSE(map[300].empty());
+    for (const COTMapEntry& e : map[300])
+        EXPECT_NE(e.otInd, 0); // 300 is no base index
+    EXPECT_TRUE(map[413].empty()); // no fundamental has a partial that high
+}
+
+TEST(OTProfilesTest, SharingStrategiesAndFundamentalFloor)
+{
+    COTProfileFormat g;
+    g.initDirect(0, 1.0 / 3, 60, 200, 440);
+    COTMap map;
+    calcOTMap(g, g, map);
+    // Index 46 is the fundamental of base 46 and partial 2 of base 10.
+    CToneProfile tp(200, 0.0);
+    tp[46] = 6;
+    COTProfile plaus(60);
+    for (COTStruct& s : plaus)
+        s.clear();
+    COTProfile out;
+
+    struct Case {
+        int strategy;
+        double w46, w10;
+        double expect46, expect10;
+    };
+    const Case cases[] = {
+        {1, 1, 2, 2, 4},       // proportional
+        {1, 0, 0, 0, 0},       // all weights 0: unassigned
+        {0, 1, 2, 0, 6},       // winner takes all
+        {0, 2, 2, 6, 0},       // equal weights: the earlier partial wins
+        {0, -1, 0, 0, 0},      // no positive weight: no winner
+    };
+    for (const Case& c : cases) {
+        plaus[46][0] = c.w46;
+        plaus[10][1] = c.w10;
+        getOTProfileFromToneProfileMapOT(g, g, map, tp, c.strategy, plaus, out, nullptr);
+        EXPECT_DOUBLE_EQ(out[46][0], c.expect46) << c.strategy << " " << c.w46 << " " << c.w10;
+        EXPECT_DOUBLE_EQ(out[10][1], c.expect10) << c.strategy << " " << c.w46 << " " << c.w10;
+    }
+
+    // Floor: the shares are 3 and 3; f = 5 * 0.1, so 5.5 is left for the fundamental, ramped
+    // from nothing at or below the ramp start to all of it from the ramp end.
+    plaus[46][0] = 0.1;
+    plaus[10][1] = 0.1;
+    CF0ToneMapInfo info;
+    info.factor = 5;
+    const struct {
+        int start, end;
+        double expect;
+    } ramps[] = {{46, 50, 3}, {42, 47, 5.5 * 0.8}, {36, 46, 5.5}};
+    for (const auto& r : ramps) {
+        info.rampStartInd = r.start;
+        info.rampEndInd = r.end;
+        getOTProfileFromToneProfileMapOT(g, g, map, tp, 1, plaus, out, &info);
+        EXPECT_DOUBLE_EQ(out[46][0], r.expect) << r.start << ".." << r.end;
+        EXPECT_DOUBLE_EQ(out[10][1], 3);
+    }
+
+    EXPECT_EXIT(getOTProfileFromToneProfileMapOT(g, g, map, tp, 2, plaus, out, nullptr),
+                testing::ExitedWithCode(1), "Invalid map strategy");
+    CToneProfile shortProfile(10, 0.0);
+    EXPECT_EXIT(getOTProfileFromToneProfileMapOT(g, g, map, shortProfile, 1, plaus, out, nullptr),
+                testing::ExitedWithCode(1), "Invalid tone profile size");
+}
+
+TEST(OTProfilesTest, SmoothingMonoAndOnsetFilter)
+{
+    CToneProfile p = {0, 0, 1, 0, 0, 0};
+    CToneProfile same = p;
+    smoothToneProfile(same, 0, 1, 2.0);
+    EXPECT_EQ(same, p);
+    smoothToneProfile(p, 2, 1, 2.0);
+    EXPECT_NEAR(p[0], std::exp(-2.0), 1e-12);
+    EXPECT_NEAR(p[1], std::exp(-0.5), 1e-12);
+    EXPECT_DOUBLE_EQ(p[2], 1.0);
+    EXPECT_NEAR(p[4], std::exp(-2.0), 1e-12);
+    EXPECT_EQ(p[5], 0.0);
+
+    CToneProfile mono;
+    getMonoToneProfile({1, 2}, {3, 6}, mono);
+    EXPECT_EQ(mono, (CToneProfile{2, 4}));
+
+    CToneProfile cur = {1, 5, 1, 0, 2};
+    CToneProfile unchanged = cur;
+    filterOnsetToneProfile({}, unchanged, 1);
+    EXPECT_EQ(unchanged, cur);
+    // Earlier frames: local maxima within +-1 are {5,5,5,1,2} and {0,0,4,4,4}; their mean is subtracted.
+    CToneProfile e1 = {1, 5, 1, 0, 2}, e2 = {0, 0, 0, 4, 0};
+    filterOnsetToneProfile({&e1, &e2}, cur, 1);
+    EXPECT_EQ(cur, (CToneProfile{0, 2.5, 0, 0, 0}));
+    CToneProfile again = e1;
+    filterOnsetToneProfile({&e1}, again, 1);
+    EXPECT_EQ(again, (CToneProfile{0, 0, 0, 0, 0}));
+}
