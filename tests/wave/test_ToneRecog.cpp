@@ -257,3 +257,39 @@ TEST(ToneRecogTest, BackgroundAmplitudeOfTheLastFrame)
     EXPECT_GT(out[60 - 21], 0.0);
     EXPECT_EXIT(e.tr.getCarpetBackgrAmpl(2, -1, 5, 5, out), testing::ExitedWithCode(1), "Invalid k value");
 }
+
+TEST(ToneRecogTest, ProfileCachesOfTheEngine)
+{
+    auto spec = makeFFTSpectrum(3);
+    addTone(*spec, 1, {69, {0.5, 0.2}});
+    Engine e(std::move(spec));
+    ToneRecog& tr = e.tr;
+
+    const CChromProfileCacheSample* silent = tr.getChromProfileCacheSample(0);
+    ASSERT_EQ(int(silent->amplitudes.size()), 138);
+    for (int i = 0; i < 138; ++i) {
+        EXPECT_EQ(silent->amplitudes[i], 0.f);
+        EXPECT_EQ(silent->deviations[i], 0.f);
+    }
+    EXPECT_EQ(silent->maximum, 0.0);
+    EXPECT_EQ(silent->norm, 0.0);
+    tr.unlockChromProfileCacheSample(silent);
+
+    const CChromProfileCacheSample* tone = tr.getChromProfileCacheSample(1);
+    int strongest = -1;
+    getMax(std::vector<double>(tone->amplitudes.begin(), tone->amplitudes.end()), &strongest);
+    EXPECT_EQ(strongest, 69 - 21);
+    EXPECT_GT(tone->amplitudes[81 - 21], 0.f); // the second partial, an octave up
+    EXPECT_LT(std::fabs(tone->deviations[69 - 21]), 0.5f);
+    tr.unlockChromProfileCacheSample(tone);
+
+    // Smoothed and standard-pitch profiles come from caches of their own.
+    const CToneProfileCacheSample* raw = tr.getToneProfileCacheSample(1, 0, false, false);
+    const CToneProfileCacheSample* smooth = tr.getToneProfileCacheSample(1, 0, false, true);
+    EXPECT_NE(raw, smooth);
+    EXPECT_DOUBLE_EQ(raw->maximum, raw->profile[485]);
+    EXPECT_GT(smooth->profile[484], raw->profile[484]);
+    tr.unlockToneProfileCacheSample(smooth, 0, false, true);
+    tr.unlockToneProfileCacheSample(raw, 0, false, false);
+    EXPECT_EXIT(tr.getToneProfileCacheSample(1, 1, false, false), testing::ExitedWithCode(1), "Invalid channel");
+}

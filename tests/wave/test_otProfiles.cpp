@@ -1,5 +1,8 @@
 #include "wave/otProfiles.h"
 
+#include "wave/CEffFilter.h"
+#include "wave/COTProfileFilter.h"
+
 #include "carpetTestSignals.h"
 
 #include <gtest/gtest.h>
@@ -199,4 +202,29 @@ TEST(OTProfilesTest, SmoothingMonoAndOnsetFilter)
     CToneProfile again = e1;
     filterOnsetToneProfile({&e1}, again, 1);
     EXPECT_EQ(again, (CToneProfile{0, 0, 0, 0, 0}));
+}
+
+TEST(OTProfileFilterTest, SameBitsAsTheSmoothingFilter)
+{
+    CEffFilter reference;
+    reference.init(16, 5, 1.4, true);
+    COTProfileFilter filter;
+    filter.init(5, 1.4, true);
+    // More structures than one block, zero structures among them, values of many magnitudes.
+    std::vector<COTStruct> in(150);
+    unsigned seed = 7;
+    for (size_t j = 0; j < in.size(); ++j)
+        for (int k = 0; k < 16; ++k) {
+            seed = seed * 1103515245u + 12345u;
+            in[j][k] = j % 7 == 3 ? 0.0 : std::ldexp(double(seed >> 8), -int(seed % 40));
+        }
+    std::vector<COTStruct> out;
+    filter.filter(in, out);
+    ASSERT_EQ(out.size(), in.size());
+    std::vector<double> x(16), y(16);
+    for (size_t j = 0; j < in.size(); ++j) {
+        std::copy(in[j].ot, in[j].ot + 16, x.begin());
+        reference.filter(x, y);
+        EXPECT_EQ(std::memcmp(y.data(), out[j].ot, sizeof(out[j].ot)), 0) << "structure " << j;
+    }
 }
