@@ -65,9 +65,10 @@ void run(CWavePool* left, CWavePool* right, int threads, bool report)
     if (!report)
         return;
     const double waitShare = CEnvCacheStats::waitNanos() * 1e-9 / (carpetSecs * threads);
+    const double createShare = CEnvCacheStats::createNanos() * 1e-9 / (carpetSecs * threads);
     std::printf("%2d threads | spectrum %6.2f s | carpet %6.2f s (%7.0f frames/s) | together %6.2f s | "
-                "lock wait %5.2f %% | %lld entries, checksum %08x | peak %6.0f MB\n",
-                threads, specSecs, carpetSecs, frames / carpetSecs, specSecs + carpetSecs, 100 * waitShare,
+                "lock wait %5.2f %%, making objects %5.2f %% | %lld entries, checksum %08x | peak %6.0f MB\n",
+                threads, specSecs, carpetSecs, frames / carpetSecs, specSecs + carpetSecs, 100 * waitShare, 100 * createShare,
                 entries, checksum, bench::peakMB());
 }
 

@@ -2,12 +2,20 @@
 // Index-keyed cache of derived per-frame objects over a sliding window. Missing objects are
 // made on demand by a creator; objects are handed out locked, so a window move cannot delete
 // an object that a caller still reads: it is only marked evicted and deleted at its last unlock.
+//
+// A missing object is made outside the cache's mutex, so that threads asking for other
+// objects are not held up while one is made; a thread asking for the object being made waits
+// for it. (Only when a thread already holds the mutex from an enclosing call is the object
+// made under it.) Creation runs at most once per missing index, and an object made before an
+// `empty` or `init` that happened meanwhile is discarded and made again.
 #include "ERR.h"
 #include "numTools.h"
 
 #include <QMutex>
 #include <QRecursiveMutex>
 #include <atomic>
+#include <condition_variable>
+#include <set>
 #include <chrono>
 #include <map>
 #include <vector>
@@ -68,7 +76,7 @@ public:
     void init(int minIndex, int maxIndex, int capacity, CEnvCacheObjCreator<T>* creator,
               CEnvCache* mutexSource)
     {
-        QRecursiveMutex* m = mutexSource ? mutexSource->mutex : &ownMutex;
+        Guard* m = mutexSource ? mutexSource->guard : &ownGuard;
         Locker lock(m);
         if (maxIndex < minIndex)
             ERR("CEnvCache::init - Max must be >= min");
@@ -76,7 +84,8 @@ public:
             ERR("CEnvCache::init - No creator specified");
         if (initialised)
             dropAll();
-        mutex = m;
+        guard = m;
+        ++generation;
         this->minIndex = minIndex;
         this->maxIndex = maxIndex;
         this->capacity = std::max(1, std::min(capacity, maxIndex - minIndex + 1));
@@ -92,26 +101,53 @@ public:
 
     T* getObject(int index, bool lock)
     {
-        Locker guard(this);
-        if (!initialised)
-            ERR("CEnvCache::getObject - Not init");
-        if (index < minIndex || index > maxIndex)
-            ERR("CEnvCache::getObject - Invalid index");
-        if (index > windowEnd)
-            moveWindow(index - windowEnd);
-        else if (index < windowStart)
-            moveWindow(index - windowStart);
-        T*& slot = ring[modPos(ringPos + index - windowStart, capacity)];
-        if (!slot)
-            slot = create(index);
-        if (lock)
-            ++lockTable[slot].count;
-        return slot;
+        Locker locker(this);
+        for (;;) {
+            if (!initialised)
+                ERR("CEnvCache::getObject - Not init");
+            if (index < minIndex || index > maxIndex)
+                ERR("CEnvCache::getObject - Invalid index");
+            placeWindow(index);
+            T*& slot = ring[slotOf(index)];
+            if (!slot && guard->depth > 1)
+                slot = create(index);
+            if (slot) {
+                if (lock)
+                    ++lockTable[slot].count;
+                return slot;
+            }
+            if (creating.count(index)) {
+                locker.waitForChange();
+                continue;
+            }
+            // Made without the mutex; an empty or init meanwhile makes the object stale.
+            creating.insert(index);
+            const unsigned gen = generation;
+            locker.unlock();
+            T* obj = create(index);
+            locker.relock();
+            creating.erase(index);
+            guard->changed.notify_all();
+            if (gen != generation) {
+                delete obj;
+                continue;
+            }
+            placeWindow(index);
+            T*& target = ring[slotOf(index)];
+            if (target) // made meanwhile by a nested call under the mutex
+                delete obj;
+            else
+                target = obj;
+            obj = target;
+            if (lock)
+                ++lockTable[obj].count;
+            return obj;
+        }
     }
 
     void unlockObject(const T* object)
     {
-        Locker guard(this);
+        Locker locker(this);
         auto it = lockTable.find(object);
         if (it == lockTable.end())
             ERR("CEnvCache::unlockObject - Specified object is not locked");
@@ -126,9 +162,10 @@ public:
     // Drops every object of the ring; the window stays where it is.
     void empty()
     {
-        Locker guard(this);
+        Locker locker(this);
         if (initialised)
             dropAll();
+        ++generation;
     }
 
     int getWindowStart() const { return windowStart; }
@@ -137,7 +174,7 @@ public:
     // Number of objects the ring holds now.
     int getNumObjects() const
     {
-        Locker guard(const_cast<CEnvCache*>(this));
+        Locker locker(const_cast<CEnvCache*>(this));
         int n = 0;
         for (T* p : ring)
             n += p != nullptr;
@@ -150,27 +187,77 @@ private:
         bool evicted = false;
     };
 
-    // Holds the cache's mutex; with statistics on, adds the time spent waiting for it.
+    // The mutex, how deep its owner holds it, and the signal that an object was made. Caches
+    // that share a mutex share all three.
+    struct Guard {
+        QRecursiveMutex mutex;
+        int depth = 0;
+        std::condition_variable_any changed;
+    };
+
+    // Holds the cache's mutex; with statistics on, adds the time spent waiting for it (and for
+    // objects that another thread is making).
     class Locker {
     public:
-        explicit Locker(CEnvCache* cache) : Locker(cache->mutex) {}
-        explicit Locker(QRecursiveMutex* m) : m_mutex(m)
+        explicit Locker(CEnvCache* cache) : Locker(cache->guard) {}
+        explicit Locker(Guard* g) : m_guard(g) { relock(); }
+        ~Locker()
         {
-            if (!CEnvCacheStats::enabled()) {
-                m_mutex->lock();
-                return;
-            }
-            auto t0 = std::chrono::steady_clock::now();
-            m_mutex->lock();
-            CEnvCacheStats::waitNanos() += std::chrono::duration_cast<std::chrono::nanoseconds>(
-                std::chrono::steady_clock::now() - t0).count();
+            if (m_locked)
+                unlock();
         }
-        ~Locker() { m_mutex->unlock(); }
         Locker(const Locker&) = delete;
         Locker& operator=(const Locker&) = delete;
 
+        void unlock()
+        {
+            --m_guard->depth;
+            m_locked = false;
+            m_guard->mutex.unlock();
+        }
+        void relock()
+        {
+            timed([this] { m_guard->mutex.lock(); });
+            ++m_guard->depth;
+            m_locked = true;
+        }
+        // Releases the mutex until another thread has made an object (only at depth 1).
+        void waitForChange()
+        {
+            timed([this] {
+                struct Lockable {
+                    Guard* g;
+                    void lock()
+                    {
+                        g->mutex.lock();
+                        ++g->depth;
+                    }
+                    void unlock()
+                    {
+                        --g->depth;
+                        g->mutex.unlock();
+                    }
+                } lockable{m_guard};
+                m_guard->changed.wait(lockable);
+            });
+        }
+
     private:
-        QRecursiveMutex* m_mutex;
+        template <class F>
+        static void timed(F f)
+        {
+            if (!CEnvCacheStats::enabled()) {
+                f();
+                return;
+            }
+            auto t0 = std::chrono::steady_clock::now();
+            f();
+            CEnvCacheStats::waitNanos() += std::chrono::duration_cast<std::chrono::nanoseconds>(
+                std::chrono::steady_clock::now() - t0).count();
+        }
+
+        Guard* m_guard;
+        bool m_locked = false;
     };
 
     T* create(int index)
@@ -203,9 +290,12 @@ private:
             dropSlot(s);
     }
 
-    // Moves the window by d so that the asked index just fits; the slots that leave it are dropped.
-    void moveWindow(int d)
+    int slotOf(int index) const { return modPos(ringPos + index - windowStart, capacity); }
+
+    // Moves the window just far enough to hold the index; the slots that leave it are dropped.
+    void placeWindow(int index)
     {
+        int d = index > windowEnd ? index - windowEnd : index < windowStart ? index - windowStart : 0;
         if (d > 0) {
             for (int i = 0; i < std::min(d, capacity); ++i)
                 dropSlot(modPos(ringPos + i, capacity));
@@ -218,8 +308,10 @@ private:
         ringPos = modPos(ringPos + d, capacity);
     }
 
-    QRecursiveMutex ownMutex;
-    QRecursiveMutex* mutex = &ownMutex;
+    Guard ownGuard;
+    Guard* guard = &ownGuard;
+    std::set<int> creating;   // indices being made outside the mutex
+    unsigned generation = 0;  // raised by empty and init: objects made before are stale
     std::map<const T*, LockRecord> lockTable;
     bool initialised = false;
     int minIndex = 0, maxIndex = 0;

@@ -4,6 +4,7 @@
 #include "valueCodes.h"
 #include "wave/CFilterWindow.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QSemaphore>
+#include <atomic>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -141,4 +144,66 @@ TEST_F(EnvCacheTest, SharedMutexAndDestructionWhileLocked)
             doomed.reset();
         },
         testing::ExitedWithCode(1), "CEnvCache::~CEnvCache - Objects are still locked");
+}
+
+namespace {
+
+// Blocks the first creation of index 5 until released, so that a test can act while it runs.
+class BlockingCreator : public CEnvCacheObjCreator<Obj> {
+public:
+    QSemaphore started, release;
+    std::atomic<int> madeOf5{0};
+    std::atomic<int> made{0};
+    Obj* createObject(int index) override
+    {
+        if (index == 5 && madeOf5++ == 0) {
+            started.release();
+            release.acquire();
+        }
+        return new Obj(index, made++);
+    }
+};
+
+} // namespace
+
+TEST(EnvCacheConcurrencyTest, OthersAreServedWhileAnObjectIsMade)
+{
+    BlockingCreator creator;
+    {
+        CEnvCache<Obj> cache;
+        cache.init(0, 99, 50, &creator, nullptr);
+        Obj* a = nullptr;
+        Obj* b = nullptr;
+        std::thread ta([&] { a = cache.getObject(5, true); });
+        creator.started.acquire();
+        std::thread tb([&] { b = cache.getObject(5, true); }); // waits for the object being made
+        EXPECT_EQ(cache.getObject(7, false)->index, 7);        // not held up by the creation of 5
+        creator.release.release();
+        ta.join();
+        tb.join();
+        EXPECT_EQ(a, b);
+        EXPECT_EQ(creator.madeOf5, 1);
+        cache.unlockObject(a);
+        cache.unlockObject(b);
+    }
+    EXPECT_EQ(Obj::alive, 0);
+}
+
+TEST(EnvCacheConcurrencyTest, ObjectMadeBeforeEmptyIsMadeAgain)
+{
+    BlockingCreator creator;
+    {
+        CEnvCache<Obj> cache;
+        cache.init(0, 99, 50, &creator, nullptr);
+        Obj* a = nullptr;
+        std::thread ta([&] { a = cache.getObject(5, false); });
+        creator.started.acquire();
+        cache.empty(); // the object under way would be made from stale input
+        creator.release.release();
+        ta.join();
+        EXPECT_EQ(creator.madeOf5, 2);
+        EXPECT_EQ(a->serial, 1);
+        EXPECT_EQ(cache.getObject(5, false), a);
+    }
+    EXPECT_EQ(Obj::alive, 0);
 }

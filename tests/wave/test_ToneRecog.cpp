@@ -1,6 +1,7 @@
 #include "wave/ToneRecog.h"
 
 #include "carpetTestSignals.h"
+#include "statTools.h"
 
 #include <QThreadPool>
 #include <gtest/gtest.h>
