@@ -19,7 +19,6 @@ struct ToneRecog::Scratch {
     std::vector<COTStruct> toneL, toneR, onsetL, onsetR; // results on the 440 Hz grid
     std::vector<COTStruct> redOT, redOT2;        // overtone profiles on the reduced grid
     std::vector<COTStruct> plaus;                // plausibility per reduced base index
-    std::vector<const std::vector<double>*> earlier;
 };
 
 namespace {
