@@ -64,48 +64,68 @@ void forEachSubCandidate(const COTProfileFormat& grid, double pitch, F f)
     }
 }
 
-// Adds the amplitude of one line to the candidates weighted by weight(base, h): strategy 1
-// in proportion to the weights, strategy 0 all to the first with the greatest positive one.
-template <class W>
-void addLineToCandidates(const COTProfileFormat& grid, double pitch, double a, int strategy, W weight,
-                         COTProfile& out)
-{
-    int bases[COTStruct::NUM_OT], parts[COTStruct::NUM_OT];
-    double ws[COTStruct::NUM_OT];
-    int n = 0;
-    forEachSubCandidate(grid, pitch, [&](int b, int h) {
-        double w = weight(b, h);
-        if (w == 0)
-            return;
-        bases[n] = b;
-        parts[n] = h;
-        ws[n++] = w;
-    });
-    if (strategy == 1) {
-        double s = 0;
-        for (int i = 0; i < n; ++i)
-            s += ws[i];
-        if (s > 0.0001)
-            for (int i = 0; i < n; ++i)
-                out[bases[i]].ot[parts[i]] += ws[i] / s * a;
-    } else {
-        int best = -1;
-        double bestW = 0;
-        for (int i = 0; i < n; ++i)
-            if (ws[i] > bestW) {
-                bestW = ws[i];
-                best = i;
-            }
-        if (best >= 0)
-            out[bases[best]].ot[parts[best]] += a;
-    }
-}
-
 void resetOTProfile(COTProfile& out, int n)
 {
     out.resize(n);
     for (COTStruct& s : out)
         s.clear();
+}
+
+// Shares a value among n candidates with weights ws: strategy 1 in proportion to the weights
+// (nothing when they sum to 0.0001 or less), strategy 0 all to the first candidate with the
+// greatest positive weight. give(e, part) receives each candidate's part.
+template <class G>
+void shareValue(const double* ws, int n, double v, int strategy, G give)
+{
+    if (strategy == 1) {
+        double s = 0;
+        for (int e = 0; e < n; ++e)
+            s += ws[e];
+        if (s > 0.0001)
+            for (int e = 0; e < n; ++e)
+                give(e, ws[e] / s * v);
+        return;
+    }
+    int best = -1;
+    double bestW = 0;
+    for (int e = 0; e < n; ++e)
+        if (ws[e] > bestW) {
+            bestW = ws[e];
+            best = e;
+        }
+    if (best >= 0)
+        give(best, v);
+}
+
+// Overtone profile straight from the lines of a frame: each line's amplitude is added to
+// the candidates whose partial it can be, weighted by weight(base, partial); a weight of 0
+// excludes the candidate.
+template <class W>
+void otProfileFromLines(const CWaveSpectrum* spectrum, const CSpecSample& frame, const COTProfileFormat& grid,
+                        int strategy, int plausibilitySize, const char* func, W weight, COTProfile& out)
+{
+    if (!spectrum)
+        ERR(QString("%1 - No wave spectrum specified").arg(func));
+    if (frame.getSize() != spectrum->getNumFrqs())
+        ERR(QString("%1 - Invalid sample size").arg(func));
+    if (plausibilitySize != grid.numBasePitches)
+        ERR(QString("%1 - Invalid size of tone-plausibility-vector").arg(func));
+    checkStrategy(strategy, func);
+    resetOTProfile(out, grid.numBasePitches);
+    forEachLinePitch(spectrum, frame, grid.stdPitchFrq, func, [&](double a, double pitch) {
+        int bases[COTStruct::NUM_OT], parts[COTStruct::NUM_OT];
+        double ws[COTStruct::NUM_OT];
+        int n = 0;
+        forEachSubCandidate(grid, pitch, [&](int b, int h) {
+            double w = weight(b, h);
+            if (w == 0)
+                return;
+            bases[n] = b;
+            parts[n] = h;
+            ws[n++] = w;
+        });
+        shareValue(ws, n, a, strategy, [&](int e, double part) { out[bases[e]].ot[parts[e]] += part; });
+    });
 }
 
 } // namespace
@@ -140,37 +160,16 @@ void getOTProfileFromSpectrumMap(const CWaveSpectrum* spectrum, const CSpecSampl
                                  const COTProfileFormat& grid, int strategy,
                                  const std::vector<double>& plausibility, COTProfile& out)
 {
-    const char* func = "getOTProfileFromSpectrumMap";
-    if (!spectrum)
-        ERR(QString("%1 - No wave spectrum specified").arg(func));
-    if (frame.getSize() != spectrum->getNumFrqs())
-        ERR(QString("%1 - Invalid sample size").arg(func));
-    if (int(plausibility.size()) != grid.numBasePitches)
-        ERR(QString("%1 - Invalid size of tone-plausibility-vector").arg(func));
-    checkStrategy(strategy, func);
-    resetOTProfile(out, grid.numBasePitches);
-    forEachLinePitch(spectrum, frame, grid.stdPitchFrq, func, [&](double a, double pitch) {
-        addLineToCandidates(grid, pitch, a, strategy, [&](int b, int) { return plausibility[b]; }, out);
-    });
+    otProfileFromLines(spectrum, frame, grid, strategy, int(plausibility.size()), "getOTProfileFromSpectrumMap",
+                       [&](int b, int) { return plausibility[b]; }, out);
 }
 
 void getOTProfileFromSpectrumMapOT(const CWaveSpectrum* spectrum, const CSpecSample& frame,
                                    const COTProfileFormat& grid, int strategy,
                                    const COTProfile& plausibility, COTProfile& out)
 {
-    const char* func = "getOTProfileFromSpectrumMapOT";
-    if (!spectrum)
-        ERR(QString("%1 - No wave spectrum specified").arg(func));
-    if (frame.getSize() != spectrum->getNumFrqs())
-        ERR(QString("%1 - Invalid sample size").arg(func));
-    if (int(plausibility.size()) != grid.numBasePitches)
-        ERR(QString("%1 - Invalid size of tone-plausibility-vector").arg(func));
-    checkStrategy(strategy, func);
-    resetOTProfile(out, grid.numBasePitches);
-    forEachLinePitch(spectrum, frame, grid.stdPitchFrq, func, [&](double a, double pitch) {
-        addLineToCandidates(grid, pitch, a, strategy,
-                            [&](int b, int h) { return plausibility[b].ot[h]; }, out);
-    });
+    otProfileFromLines(spectrum, frame, grid, strategy, int(plausibility.size()), "getOTProfileFromSpectrumMapOT",
+                       [&](int b, int h) { return plausibility[b].ot[h]; }, out);
 }
 
 void getOTProfileFromToneProfile(const COTProfileFormat& grid, const CToneProfile& toneProfile,
@@ -211,24 +210,7 @@ void getOTProfileFromToneProfileMapOT(const COTProfileFormat& grid, const CToneP
             parts[n] = h;
             ws[n++] = plausibility[b].ot[h];
         }
-        if (strategy == 1) {
-            double s = 0;
-            for (int e = 0; e < n; ++e)
-                s += ws[e];
-            if (s > 0.0001)
-                for (int e = 0; e < n; ++e)
-                    out[bases[e]].ot[parts[e]] = ws[e] / s * v;
-        } else {
-            int best = -1;
-            double bestW = 0;
-            for (int e = 0; e < n; ++e)
-                if (ws[e] > bestW) {
-                    bestW = ws[e];
-                    best = e;
-                }
-            if (best >= 0)
-                out[bases[best]].ot[parts[best]] = v;
-        }
+        shareValue(ws, n, v, strategy, [&](int e, double part) { out[bases[e]].ot[parts[e]] = part; });
     }
 }
 
@@ -255,25 +237,10 @@ void getOTProfileFromToneProfileMapOT(const COTProfileFormat& grid1, const COTPr
         double ws[COTStruct::NUM_OT];
         for (int e = 0; e < n; ++e)
             ws[e] = plausibility[entries[e].mapPitchInd].ot[entries[e].otInd];
-        if (strategy == 0) {
-            int best = -1;
-            double bestW = 0;
-            for (int e = 0; e < n; ++e)
-                if (ws[e] > bestW) {
-                    bestW = ws[e];
-                    best = e;
-                }
-            if (best >= 0)
-                out[entries[best].basePitchInd].ot[entries[best].otInd] = v;
-            continue;
-        }
-        double s = 0;
-        for (int e = 0; e < n; ++e)
-            s += ws[e];
-        if (s > 0.0001)
-            for (int e = 0; e < n; ++e)
-                out[entries[e].basePitchInd].ot[entries[e].otInd] = ws[e] / s * v;
-        if (f0Info && entries[0].otInd == 0) {
+        shareValue(ws, n, v, strategy, [&](int e, double part) {
+            out[entries[e].basePitchInd].ot[entries[e].otInd] = part;
+        });
+        if (strategy == 1 && f0Info && entries[0].otInd == 0) {
             double others = 0;
             for (int e = 1; e < n; ++e)
                 others = std::max(others, ws[e]);

@@ -4,6 +4,7 @@
 // line nearest its frequency with the exact frequency in the line's offset.
 #include "numTools.h"
 #include "valueCodes.h"
+#include "wave/COTStruct.h"
 #include "wave/CSpecSample.h"
 #include "wave/CWaveSpectrum.h"
 
@@ -17,6 +18,17 @@ struct Tone {
     double pitch;
     std::vector<double> partials; // amplitude of partial 1, 2, ...
 };
+
+// A structure with the given first amplitudes, the others 0.
+inline COTStruct makeOT(std::initializer_list<double> values)
+{
+    COTStruct s;
+    s.clear();
+    int k = 0;
+    for (double v : values)
+        s[k++] = v;
+    return s;
+}
 
 inline std::unique_ptr<CWaveSpectrum> makeFFTSpectrum(int frames)
 {

@@ -1,7 +1,8 @@
 #include "wave/CCarpetCacheSample.h"
 #include "wave/CToneCarpet.h"
 
-#include "CArchive.h"
+#include "../music/archiveTestTools.h"
+#include "carpetTestSignals.h"
 #include "CBackgrWorkProt.h"
 #include "valueCodes.h"
 
@@ -10,23 +11,15 @@
 
 #include <cmath>
 
+using carpettest::makeOT;
+
 namespace {
 
 const double MIN_AUDIBLE = 1.0 / (127.0 * 127.0 * 127.0);
 
-COTStruct make(std::initializer_list<double> values)
-{
-    COTStruct s;
-    s.clear();
-    int k = 0;
-    for (double v : values)
-        s[k++] = v;
-    return s;
-}
-
 std::vector<COTStruct> zeros(int n)
 {
-    return std::vector<COTStruct>(n, make({}));
+    return std::vector<COTStruct>(n, makeOT({}));
 }
 
 double dec(unsigned char c)
@@ -47,13 +40,7 @@ CToneCarpetElem elem(unsigned char l, unsigned char r, unsigned char lo, unsigne
 
 QByteArray store(CToneCarpet& carpet)
 {
-    QByteArray bytes;
-    QBuffer buf(&bytes);
-    buf.open(QIODevice::WriteOnly);
-    QDataStream ds(&buf);
-    CArchive ar(&ds, true, true);
-    EXPECT_TRUE(carpet.serialize(ar, nullptr));
-    return bytes;
+    return writeBytes([&](CArchive& ar) { EXPECT_TRUE(carpet.serialize(ar, nullptr)); });
 }
 
 bool load(const QByteArray& bytes, CToneCarpet& carpet, bool* ok = nullptr)
@@ -76,11 +63,11 @@ CToneCarpet makeCarpet(int numChan)
     c.setNumChan(numChan);
     c.setNumSamples(2);
     std::vector<COTStruct> tone = zeros(50), onset = zeros(50);
-    tone[3] = make({0.2, 0.1});
-    tone[10] = make({0.5});
-    onset[40] = make({0, 0.3});
+    tone[3] = makeOT({0.2, 0.1});
+    tone[10] = makeOT({0.5});
+    onset[40] = makeOT({0, 0.3});
     std::vector<COTStruct> toneR = tone;
-    toneR[10] = make({0.1, 0.1});
+    toneR[10] = makeOT({0.1, 0.1});
     const std::vector<COTStruct>* t[2] = {&tone, numChan == 2 ? &toneR : nullptr};
     const std::vector<COTStruct>* o[2] = {&onset, numChan == 2 ? &onset : nullptr};
     c.sample(1).setFromProfiles(t, o);
@@ -113,12 +100,12 @@ TEST(ToneCarpetSampleTest, EntriesFromProfiles)
 {
     static_assert(sizeof(CToneCarpetElem) == 22, "a carpet entry takes 22 bytes");
     std::vector<COTStruct> tone = zeros(20), onset = zeros(20);
-    tone[2] = make({3, 4});        // tone only
-    onset[5] = make({0, 0, 0.5});  // onset only
-    tone[9] = make({0.6});         // both, the onset stronger
-    onset[9] = make({0, 0.8});
-    tone[12] = make({0.8});        // both, the tone stronger: the excess goes in the tone's proportions
-    onset[12] = make({0, 0.6});
+    tone[2] = makeOT({3, 4});        // tone only
+    onset[5] = makeOT({0, 0, 0.5});  // onset only
+    tone[9] = makeOT({0.6});         // both, the onset stronger
+    onset[9] = makeOT({0, 0.8});
+    tone[12] = makeOT({0.8});        // both, the tone stronger: the excess goes in the tone's proportions
+    onset[12] = makeOT({0, 0.6});
     const std::vector<COTStruct>* t[2] = {&tone, nullptr};
     const std::vector<COTStruct>* o[2] = {&onset, nullptr};
     CToneCarpetSample s;
@@ -143,7 +130,7 @@ TEST(ToneCarpetSampleTest, EntriesFromProfiles)
     EXPECT_EQ(s.entries[2].ot.codes[0], 127); // the onset's shape alone
     EXPECT_EQ(s.entries[2].ot.codes[1], 254);
     // W = onset + tone * (0.8 - 0.6) / 0.8 = {0.2, 0.6}
-    COTStruct w = norm(make({0.2, 0.6}));
+    COTStruct w = norm(makeOT({0.2, 0.6}));
     EXPECT_EQ(s.entries[3].ot.codes[0], encodeRealc8(w[0]));
     EXPECT_EQ(s.entries[3].ot.codes[1], encodeRealc8(w[1]));
 
@@ -170,7 +157,7 @@ TEST(ToneCarpetSampleTest, StereoEntriesAndCombinedValues)
 
     // A channel that skipped a row contributes silence.
     std::vector<COTStruct> left = zeros(5), right = zeros(5), none = zeros(5);
-    right[1] = make({0.5});
+    right[1] = makeOT({0.5});
     const std::vector<COTStruct>* t[2] = {&left, &right};
     const std::vector<COTStruct>* o[2] = {&none, &none};
     CToneCarpetSample st;
@@ -282,14 +269,7 @@ TEST(ToneCarpetTest, ArchiveRoundTrip)
 
     // The amplitude-only form of the existing entries.
     CToneCarpet c = makeCarpet(1);
-    QByteArray bytes;
-    {
-        QBuffer buf(&bytes);
-        buf.open(QIODevice::WriteOnly);
-        QDataStream ds(&buf);
-        CArchive ar(&ds, true, true);
-        c.sample(1).serializeAmpl(ar, 1);
-    }
+    QByteArray bytes = writeBytes([&](CArchive& ar) { c.sample(1).serializeAmpl(ar, 1); });
     EXPECT_EQ(bytes.size(), c.sample(1).getSerializeAmplSize(1));
     EXPECT_EQ(bytes.size(), 6);
 }
@@ -299,12 +279,7 @@ TEST(ToneCarpetTest, StoreAndLoadStopWhenCancelled)
     CToneCarpet c = makeCarpet(1);
     c.setNumSamples(5);
     StopProt prot;
-    QByteArray bytes;
-    QBuffer buf(&bytes);
-    buf.open(QIODevice::WriteOnly);
-    QDataStream ds(&buf);
-    CArchive ar(&ds, true, true);
-    EXPECT_FALSE(c.serialize(ar, &prot));
+    writeBytes([&](CArchive& ar) { EXPECT_FALSE(c.serialize(ar, &prot)); });
     EXPECT_EQ(prot.calls, 2);
 }
 

@@ -50,16 +50,6 @@ struct Engine {
     }
 };
 
-COTStruct make(std::initializer_list<double> values)
-{
-    COTStruct s;
-    s.clear();
-    int k = 0;
-    for (double v : values)
-        s[k++] = v;
-    return s;
-}
-
 } // namespace
 
 TEST(ToneRecogTest, SetUpOfTheAnalysedRange)
@@ -136,9 +126,9 @@ TEST(ToneRecogTest, OvertoneCorrection)
     for (int h = 0; h < 16; ++h)
         rising[h] = h;
     // No fundamental: the second partial with one, respectively two more strong partials.
-    COTStruct weakOne = make({0.05, 1, 0.9, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
-    COTStruct weakTwo = make({0.05, 1, 0.9, 0.8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
-    std::vector<COTStruct> p = {nat, flat, rising, weakOne, weakTwo, make({})};
+    COTStruct weakOne = makeOT({0.05, 1, 0.9, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    COTStruct weakTwo = makeOT({0.05, 1, 0.9, 0.8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    std::vector<COTStruct> p = {nat, flat, rising, weakOne, weakTwo, makeOT({})};
     e.tr.correctOTProfile(p);
 
     double mean = getSum(nat) / 16, sigma = 0, rho = 0;
