@@ -39,34 +39,39 @@ double dBToR0(double dB, double floorDB)
     return dB <= floorDB ? 0.0 : dBToR(dB);
 }
 
-bool strZuD(const QString& s, double& value)
+namespace {
+
+// Parses the whole text, converted to Latin-1, with a strto* function: false when the text is
+// empty, errno is set or characters remain after the number.
+template <class T, class Parse>
+bool parseWholeText(const QString& s, T& parsed, Parse parse)
 {
-    value = 0;
     if (s.isEmpty())
         return false;
     const QByteArray bytes = s.toLatin1();
     char* end = nullptr;
     errno = 0;
-    const double parsed = std::strtod(bytes.constData(), &end);
-    if (errno != 0 || end != bytes.constData() + bytes.size())
-        return false;
-    value = parsed;
-    return true;
+    parsed = parse(bytes.constData(), &end);
+    return errno == 0 && end == bytes.constData() + bytes.size();
+}
+
+} // namespace
+
+bool strZuD(const QString& s, double& value)
+{
+    double parsed;
+    const bool ok = parseWholeText(s, parsed, [](const char* text, char** end) { return std::strtod(text, end); });
+    value = ok ? parsed : 0;
+    return ok;
 }
 
 bool strZuI(const QString& s, int& value)
 {
-    value = 0;
-    if (s.isEmpty())
-        return false;
-    const QByteArray bytes = s.toLatin1();
-    char* end = nullptr;
-    errno = 0;
-    const long parsed = std::strtol(bytes.constData(), &end, 10);
-    if (errno != 0 || end != bytes.constData() + bytes.size() || parsed < INT_MIN || parsed > INT_MAX)
-        return false;
-    value = int(parsed);
-    return true;
+    long parsed;
+    const bool ok = parseWholeText(s, parsed, [](const char* text, char** end) { return std::strtol(text, end, 10); })
+                    && parsed >= INT_MIN && parsed <= INT_MAX;
+    value = ok ? int(parsed) : 0;
+    return ok;
 }
 
 QString iZuStr(int i)
