@@ -1,0 +1,413 @@
+#include "wave/OnsetDetector.h"
+
+#include "wave/CFilterWindow.h"
+#include "wave/CToneProfileCacheCreator.h"
+#include "wave/OnsetValues.h"
+#include "wave/RecogInstr.h"
+#include "wave/ToneRecog.h"
+
+#include "CBackgrWorkProt.h"
+#include "ERR.h"
+#include "statTools.h"
+
+#include <QDebug>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Restores a protocol's progress range when a stage ends, also when it is cancelled.
+class ProgressRangeGuard {
+public:
+    explicit ProgressRangeGuard(CBackgrWorkProt* prot) : m_prot(prot)
+    {
+        if (m_prot)
+            m_prot->getProgressRange(m_from, m_to);
+    }
+    ~ProgressRangeGuard()
+    {
+        if (m_prot)
+            m_prot->setProgressRange(m_from, m_to);
+    }
+    void setPart(int i, int n)
+    {
+        if (m_prot)
+            m_prot->setDividedProgressRange(i, n, m_from, m_to);
+    }
+
+private:
+    CBackgrWorkProt* m_prot;
+    double m_from = 0;
+    double m_to = 1;
+};
+
+} // namespace
+
+OnsetDetector::OnsetDetector() = default;
+
+int OnsetDetector::dur(double seconds) const
+{
+    // As ToneRecog::durationToSamples, from the frame period kept at set-up.
+    return int(std::floor(seconds / m_tickL + 0.5));
+}
+
+double OnsetDetector::profileWindow(int row, int a, int b) const
+{
+    const std::vector<float>& sums = m_profileSum[size_t(row)];
+    // Float running sums can round a window of silence slightly below zero.
+    return std::max(0.0, double(sums[size_t(b)]) - double(sums[size_t(a)]));
+}
+
+double OnsetDetector::backgrWindow(int pitch, int a, int b) const
+{
+    const std::vector<float>& sums = m_backgrSum[size_t(pitch)];
+    return std::max(0.0, double(sums[size_t(b)]) - double(sums[size_t(a)]));
+}
+
+// ---------------------------------------------------------------- driver
+
+bool OnsetDetector::calcOnsetValues(ToneRecog* trec, OnsetValues& values, CBackgrWorkProt* prot)
+{
+    ProgressRangeGuard range(prot);
+    range.setPart(0, 6);
+    if (!initHelpValues(trec, &values, prot))
+        return false;
+    values.init(trec->minPitch(), trec->maxPitch(), trec->stdPitchFrq(), trec->numSamples());
+    calcGeneralValues();
+    for (int level = 0; level < OnsetValues::NumLevels; ++level) {
+        range.setPart(level + 1, 6);
+        if (!calcSegments(level, prot))
+            return false;
+    }
+    calcOnsetMeasure();
+    return true;
+}
+
+// ---------------------------------------------------------------- help values
+
+bool OnsetDetector::initHelpValues(ToneRecog* trec, OnsetValues* values, CBackgrWorkProt* prot)
+{
+    if (!trec || !values)
+        ERR("OnsetDetector::initHelpValues - No tone recog or onset values specified");
+    m_values = values;
+    m_tickL = trec->tickL();
+    m_minPitch = trec->minPitch();
+    m_numSamples = trec->numSamples();
+    m_numPitches = trec->numPitches();
+    m_numExtPitches = trec->numExtPitches();
+    m_candidateCache.clear();
+    const size_t N = size_t(m_numSamples);
+
+    m_profileSum.assign(size_t(m_numExtPitches), std::vector<float>(N + 1, 0.f));
+    m_sampleAmplSum.assign(N, 0.f);
+    for (size_t i = 1; i <= N; ++i) {
+        for (auto& row : m_profileSum)
+            row[i] = row[i - 1];
+        CToneProfileCacheSample* sample = trec->getToneProfileCacheSample(int(i - 1), -1, true, false);
+        const std::vector<double>& profile = sample->profile;
+        double squares = 0;
+        size_t lines = std::min(profile.size(), m_profileSum.size() * 10);
+        for (size_t k = 0; k < lines; ++k) {
+            m_profileSum[k / 10][i] += float(profile[k]);
+            squares += profile[k] * profile[k];
+        }
+        m_sampleAmplSum[i - 1] = float(std::sqrt(squares));
+        trec->unlockToneProfileCacheSample(sample, -1, true, false);
+        // The profiles are computed here on demand: let the user cancel this long loop too.
+        if (!pollProgress(prot))
+            return false;
+    }
+
+    smoothAmplSums();
+
+    m_backgrSum.assign(size_t(m_numPitches), std::vector<float>(N + 1, 0.f));
+    int w1 = std::max(1, dur(0.1));
+    int w2 = std::max(0, std::min(w1 - 1, dur(0.05)));
+    std::vector<double> bg;
+    for (size_t i = 0; i < N; ++i) {
+        trec->getCarpetBackgrAmpl(int(i), -1, w1, w2, bg);
+        for (size_t p = 0; p < size_t(m_numPitches); ++p)
+            m_backgrSum[p][i + 1] = m_backgrSum[p][i] + float(p < bg.size() ? bg[p] : 0.0);
+        if (!reportProgress(prot, double(i) / double(N)))
+            return false;
+    }
+    return true;
+}
+
+void OnsetDetector::smoothAmplSums()
+{
+    m_sampleAmplSumSm = m_sampleAmplSum;
+    filterVector(CFilterWindow(oddSize(dur(0.4)), CFilterWindow::Gauss, 2.0), m_sampleAmplSumSm, false);
+    m_sampleAmplSumSm2 = m_sampleAmplSum;
+    filterVector(CFilterWindow(oddSize(dur(1.0)), CFilterWindow::Rectangle, 0.0), m_sampleAmplSumSm2, false);
+    for (float& v : m_sampleAmplSumSm2)
+        v = std::max(v, 0.0001f);
+}
+
+void OnsetDetector::setHelpValues(OnsetValues* values, double tickL, std::vector<float> amplSum,
+                                  std::vector<std::vector<float>> profileSum,
+                                  std::vector<std::vector<float>> backgrSum)
+{
+    if (!values || !(tickL > 0))
+        ERR("OnsetDetector::setHelpValues - Invalid arguments");
+    m_values = values;
+    m_tickL = tickL;
+    m_minPitch = values->minPitch();
+    m_numSamples = values->numSamples();
+    m_numPitches = values->numPitches();
+    m_numExtPitches = int(profileSum.size());
+    size_t columns = size_t(m_numSamples) + 1;
+    bool sizesFit = amplSum.size() == size_t(m_numSamples) && backgrSum.size() == size_t(m_numPitches)
+                    && m_numExtPitches >= m_numPitches;
+    for (const auto& row : profileSum)
+        sizesFit = sizesFit && row.size() == columns;
+    for (const auto& row : backgrSum)
+        sizesFit = sizesFit && row.size() == columns;
+    if (!sizesFit)
+        ERR("OnsetDetector::setHelpValues - Table sizes do not fit the onset values");
+    m_sampleAmplSum = std::move(amplSum);
+    m_profileSum = std::move(profileSum);
+    m_backgrSum = std::move(backgrSum);
+    m_candidateCache.clear();
+    smoothAmplSums();
+}
+
+float OnsetDetector::calcFullAmpl(const std::vector<float>& amplSum)
+{
+    float q = getQuantil(amplSum, 0.9);
+    qDebug() << "calc fullAmpl: 0.9 quantile =" << q;
+    float m = getMax(amplSum, nullptr);
+    if (q < 0.5f * m) {
+        q = 0.5f * m;
+        qDebug() << "calc fullAmpl: corrected with max-ampl to" << q;
+    }
+    return q;
+}
+
+void OnsetDetector::calcGeneralValues()
+{
+    m_values->setAmplCurves(calcFullAmpl(m_sampleAmplSum), m_sampleAmplSum, m_sampleAmplSumSm,
+                            m_sampleAmplSumSm2);
+}
+
+// ---------------------------------------------------------------- segments
+
+const OnsetDetector::Candidates& OnsetDetector::cachedCandidates(int kind, int param)
+{
+    // Smooth candidates do not depend on the level, a sharp pass only on its number and
+    // the basic candidates only on their ratio: find each set once for all five levels.
+    int key = kind * 16 + param;
+    auto it = m_candidateCache.find(key);
+    if (it != m_candidateCache.end())
+        return it->second;
+    Candidates& c = m_candidateCache[key];
+    if (kind == SmoothKind)
+        findSmoothOnsets(c.areas, c.infos);
+    else if (kind == SharpKind)
+        findSharpOnsets(c.areas, c.infos, param);
+    else
+        findBasicOnsets(c.areas, c.infos, param);
+    return c;
+}
+
+bool OnsetDetector::calcSegments(int level, CBackgrWorkProt* prot)
+{
+    if (level < 0 || level >= OnsetValues::NumLevels)
+        ERR("OnsetDetector::calcSegments - Invalid level");
+    const int N = m_numSamples;
+    const int P = m_numPitches;
+
+    QVector<FuzzyArea> areas;
+    QVector<OnsetInfo> infos;
+    auto append = [&](const Candidates& c) {
+        areas += c.areas;
+        infos += c.infos;
+    };
+    append(cachedCandidates(SmoothKind, 0));
+    for (int pass = 0; pass <= level; ++pass)
+        append(cachedCandidates(SharpKind, pass));
+    append(cachedCandidates(BasicKind, std::min(level, 2)));
+
+    QVector<int> sharp;
+    combineAreasToSharp(N, areas, sharp);
+    // Per sample the pitches of the candidates that chose it.
+    std::vector<std::vector<int>> pitchesAt(static_cast<size_t>(N));
+    for (int v = 0; v < sharp.size(); ++v)
+        if (sharp[v] >= 0)
+            pitchesAt[size_t(sharp[v])].push_back(infos[v].pitch);
+
+    std::vector<int> border;
+    std::vector<std::vector<int>> onsetPitches;
+    for (int i = 0; i < N; ++i)
+        if (!pitchesAt[size_t(i)].empty()) {
+            border.push_back(i);
+            onsetPitches.push_back(std::move(pitchesAt[size_t(i)]));
+        }
+    border.push_back(N);
+    const size_t numSeg = border.size() - 1;
+
+    std::vector<std::vector<ToneSegmEvent>> events(static_cast<size_t>(P), std::vector<ToneSegmEvent>(numSeg));
+    for (size_t s = 0; s < numSeg; ++s) {
+        for (int pitch : onsetPitches[s])
+            events[size_t(pitch)][s] = ToneSegmEvent(ToneSegmEvent::Onset, 0);
+        // The instrument classifier is not asked in this edition: every onset is a piano tone.
+        for (size_t p = 0; p < size_t(P); ++p)
+            if (events[p][s].kind == ToneSegmEvent::Onset)
+                events[p][s].instrSet = makeInstrSet({RecogInstr::Piano});
+        if (!reportProgress(prot, double(s) / double(numSeg)))
+            return false;
+    }
+    // A tone's instrument set marks every segment from its onset to the pitch's next event.
+    for (auto& row : events) {
+        int current = 0;
+        for (ToneSegmEvent& e : row) {
+            if (e.kind == ToneSegmEvent::Onset) {
+                current = e.instrSet;
+            } else {
+                e.instrSet = current;
+                if (e.kind == ToneSegmEvent::Offset)
+                    current = 0;
+            }
+        }
+    }
+
+    std::vector<std::vector<float>> ampl;
+    calcSegmentAmpl(border, ampl);
+    m_values->setSegments(level, border, events, ampl);
+    return true;
+}
+
+void OnsetDetector::calcSegmentAmpl(const std::vector<int>& border, std::vector<std::vector<float>>& ampl) const
+{
+    const int P = m_numPitches;
+    const size_t numSeg = border.size() - 1;
+    ampl.assign(size_t(P), std::vector<float>(numSeg, 0.f));
+    for (int p = 0; p < P; ++p)
+        for (size_t s = 0; s < numSeg; ++s)
+            ampl[size_t(p)][s] = float(backgrWindow(p, border[s], border[s + 1]));
+
+    int maxPitch = m_minPitch + P - 1;
+    if (m_minPitch < 60 && maxPitch > 60) {
+        filterNoiseLowPitch(ampl, 0, 59 - m_minPitch);
+        filterNoiseHighPitch(ampl, 60 - m_minPitch, P - 1);
+    }
+    suppressNeighbours(ampl);
+}
+
+void OnsetDetector::suppressNeighbours(std::vector<std::vector<float>>& ampl)
+{
+    const int P = int(ampl.size());
+    const size_t numSeg = P > 0 ? ampl[0].size() : 0;
+    for (size_t s = 0; s < numSeg; ++s)
+        for (int k = 0; k + 1 < P; ++k) {
+            float& lower = ampl[size_t(k)][s];
+            float& upper = ampl[size_t(k + 1)][s];
+            if (upper <= lower)
+                upper = 0;
+            else
+                lower = 0;
+        }
+}
+
+void OnsetDetector::filterNoiseLowPitch(std::vector<std::vector<float>>& ampl, int from, int to)
+{
+    if (to < from)
+        return;
+    const std::vector<std::vector<float>> c = ampl;
+    const int P = int(ampl.size());
+    const size_t numSeg = P > 0 ? ampl[0].size() : 0;
+    for (size_t s = 0; s < numSeg; ++s)
+        for (int p = from; p <= to; ++p) {
+            float below = p >= 1 ? std::max(c[size_t(p - 1)][s], 0.f) : 0.f;
+            float m = p < P - 1 ? std::max(below, c[size_t(p + 1)][s]) : below;
+            ampl[size_t(p)][s] = std::max(c[size_t(p)][s] - 2.f * m, 0.f);
+        }
+}
+
+void OnsetDetector::filterNoiseHighPitch(std::vector<std::vector<float>>& ampl, int from, int to)
+{
+    if (to < from)
+        return;
+    const int P = int(ampl.size());
+    const size_t numSeg = P > 0 ? ampl[0].size() : 0;
+    std::vector<float> mn(static_cast<size_t>(P)), noiseFloor(static_cast<size_t>(P));
+    for (size_t s = 0; s < numSeg; ++s) {
+        for (int p = 0; p < P; ++p) {
+            float v = ampl[size_t(p)][s];
+            if (p > 0)
+                v = std::min(v, ampl[size_t(p - 1)][s]);
+            if (p < P - 1)
+                v = std::min(v, ampl[size_t(p + 1)][s]);
+            mn[size_t(p)] = v;
+        }
+        for (int p = from; p <= to; ++p) {
+            float f = 0;
+            for (int q = std::max(0, p - 2); q <= std::min(P - 1, p + 2); ++q)
+                f = std::max(f, mn[size_t(q)]);
+            noiseFloor[size_t(p)] = f;
+        }
+        for (int p = from; p <= to; ++p)
+            ampl[size_t(p)][s] = std::max(ampl[size_t(p)][s] - 5.f * noiseFloor[size_t(p)], 0.f);
+    }
+}
+
+// ---------------------------------------------------------------- onset measure
+
+void OnsetDetector::calcOnsetMeasure()
+{
+    const int level = 2;
+    const double frq = m_values->stdPitchFrq();
+    const int numSeg = m_values->numSegments(level);
+    const std::vector<int>& border = m_values->segmentBorder(level);
+    std::vector<float> measure(size_t(m_numSamples), 0.f);
+    for (int s = 0; s < numSeg; ++s) {
+        double total = 0;
+        for (int j = 0; j < m_numPitches; ++j) {
+            if (m_values->segmentEvent(level, j, s, frq).kind != ToneSegmEvent::Onset)
+                continue;
+            double a = m_values->segmentAmplAllInstrs(level, j, s, frq);
+            for (int t = s + 1; t < numSeg && m_values->segmentEvent(level, j, t, frq).kind == ToneSegmEvent::NoEvent; ++t)
+                a += m_values->segmentAmplAllInstrs(level, j, t, frq);
+            total += a * a;
+        }
+        measure[size_t(border[size_t(s)])] = float(std::sqrt(total));
+    }
+    filterVector(CFilterWindow(oddSize(dur(0.11)), CFilterWindow::Gauss, 2.0), measure, false);
+    scaleVec(measure, float(100.0 / std::max(1, dur(1.0)) * 0.5));
+    m_values->setOnsetMeasure(measure);
+}
+
+// ---------------------------------------------------------------- helpers
+
+void OnsetDetector::filterVector(const CFilterWindow& window, std::vector<float>& v, bool skipCentre)
+{
+    const int n = window.getSize();
+    if (n % 2 == 0)
+        ERR("filterVector - Invalid window size: must be odd");
+    const std::vector<float> c = v;
+    const int size = int(v.size());
+    const int h = n / 2;
+    for (int i = 0; i < size; ++i) {
+        double sum = 0, weights = 0;
+        int kFirst = std::max(0, h - i);
+        int kLast = std::min(n - 1, size - 1 - i + h);
+        for (int k = kFirst; k <= kLast; ++k) {
+            if (skipCentre && k == h)
+                continue;
+            sum += window[k] * c[size_t(i - h + k)];
+            weights += window[k];
+        }
+        v[size_t(i)] = float(weights != 0 ? sum / weights : sum);
+    }
+}
+
+float OnsetDetector::getQuantil(const std::vector<float>& v, double q)
+{
+    if (v.empty())
+        return 0.f;
+    std::vector<float> sorted = v;
+    std::sort(sorted.begin(), sorted.end());
+    long long index = std::min((long long)(double(sorted.size()) * q), (long long)sorted.size() - 1);
+    return sorted[size_t(std::max(0LL, index))];
+}

@@ -1,0 +1,94 @@
+#pragma once
+// Onset detection: from the tone analysis engine's profiles and carpet, the onsets and
+// segments of five segmentation levels, their per-pitch events and amplitudes, and the
+// onset measure. Runs on the calling thread; one detector serves one calcOnsetValues call.
+#include "wave/FuzzyArea.h"
+
+#include <QVector>
+#include <map>
+#include <vector>
+
+class CBackgrWorkProt;
+class CFilterWindow;
+class OnsetValues;
+class ToneRecog;
+
+// The pitch and strength of one onset candidate, parallel to its fuzzy area.
+struct OnsetInfo {
+    int pitch = 0;
+    float strength = 0;
+};
+
+class OnsetDetector {
+public:
+    OnsetDetector();
+
+    // Fills values completely; false when the user cancelled (values are then partly filled
+    // and must be discarded). prot may be null: no progress, no cancel.
+    bool calcOnsetValues(ToneRecog* trec, OnsetValues& values, CBackgrWorkProt* prot);
+
+    // The stages of calcOnsetValues, in this order; false means cancelled.
+    bool initHelpValues(ToneRecog* trec, OnsetValues* values, CBackgrWorkProt* prot);
+    void calcGeneralValues();
+    bool calcSegments(int level, CBackgrWorkProt* prot);
+    void calcOnsetMeasure();
+
+    // Amplitude filters on a pitch x segment table for the pitch indices from..to.
+    static void filterNoiseLowPitch(std::vector<std::vector<float>>& ampl, int from, int to);
+    static void filterNoiseHighPitch(std::vector<std::vector<float>>& ampl, int from, int to);
+
+    // Onset candidates of one level; each appends an area and an info in step.
+    void findSmoothOnsets(QVector<FuzzyArea>& areas, QVector<OnsetInfo>& infos);
+    void findSharpOnsets(QVector<FuzzyArea>& areas, QVector<OnsetInfo>& infos, int pass);
+    void findBasicOnsets(QVector<FuzzyArea>& areas, QVector<OnsetInfo>& infos, int level);
+    // Whether the pitch's background amplitude rises at one of sample-range..sample+range.
+    bool confirmOnset(int pitch, int sample, int range, int window, double factor) const;
+
+    // Sets the working tables from sums computed elsewhere (tests and research tools): values
+    // must be initialised for the recording; the running sums have one column more than
+    // samples. Replaces initHelpValues; calcGeneralValues and the later stages follow.
+    void setHelpValues(OnsetValues* values, double tickL, std::vector<float> amplSum,
+                       std::vector<std::vector<float>> profileSum, std::vector<std::vector<float>> backgrSum);
+
+    // The full-scale amplitude of a recording: the 0.9 quantile of its amplitude sums, at
+    // least half their maximum.
+    static float calcFullAmpl(const std::vector<float>& amplSum);
+    // Keeps per segment only the pitches that stand above both neighbours (the lower pitch
+    // wins a tie).
+    static void suppressNeighbours(std::vector<std::vector<float>>& ampl);
+    // Normalised weighted smoothing; the window size must be odd.
+    static void filterVector(const CFilterWindow& window, std::vector<float>& v, bool skipCentre);
+    static float getQuantil(const std::vector<float>& v, double q);
+
+private:
+    struct Candidates {
+        QVector<FuzzyArea> areas;
+        QVector<OnsetInfo> infos;
+    };
+    enum CandidateKind { SmoothKind, SharpKind, BasicKind };
+    const Candidates& cachedCandidates(int kind, int param);
+
+    int dur(double seconds) const;
+    // Smoothing windows need an odd size: even sizes grow by one.
+    static int oddSize(int n) { return (n % 2 != 0) ? n : n + 1; }
+    // Window sums over samples a..b-1 of the running-sum tables.
+    double profileWindow(int row, int a, int b) const;
+    double backgrWindow(int pitch, int a, int b) const;
+    void calcSegmentAmpl(const std::vector<int>& border, std::vector<std::vector<float>>& ampl) const;
+
+    void smoothAmplSums();
+
+    OnsetValues* m_values = nullptr;
+    double m_tickL = 0.01;
+    int m_minPitch = 0;
+    int m_numSamples = 0;
+    int m_numPitches = 0;
+    int m_numExtPitches = 0;
+    // Running sums over time, one column more than samples: column i sums samples 0..i-1.
+    std::vector<std::vector<float>> m_profileSum; // [extended pitch][sample + 1]
+    std::vector<std::vector<float>> m_backgrSum;  // [pitch][sample + 1]
+    std::vector<float> m_sampleAmplSum;
+    std::vector<float> m_sampleAmplSumSm;
+    std::vector<float> m_sampleAmplSumSm2;
+    std::map<int, Candidates> m_candidateCache;
+};

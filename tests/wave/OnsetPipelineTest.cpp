@@ -1,0 +1,136 @@
+// The recognition steps on short synthetic recordings: spectrum, tone carpet, tuning, key
+// and onset detection, as the document runs them.
+#include "wave/CToneCarpet.h"
+#include "wave/CWavePool.h"
+#include "wave/CWaveSpectrum.h"
+#include "wave/OnsetDetector.h"
+#include "wave/OnsetValues.h"
+#include "wave/RecogKey.h"
+#include "wave/ToneRecog.h"
+#include "wave/spectrumFromPool.h"
+
+#include "audioTestTools.h"
+#include "onsetTestTools.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+
+using onsettest::segmentNear;
+
+namespace {
+
+const int RATE = 22050;
+
+struct SynthNote {
+    double pitch; // MIDI, fractional for detuned tones
+    double start; // seconds
+    double length;
+};
+
+CWavePool makeRecording(double seconds, const std::vector<SynthNote>& notes)
+{
+    CWavePool pool;
+    pool.setRate(RATE);
+    std::vector<float>& s = pool.getSamples();
+    s.assign(size_t(seconds * RATE), 0.f);
+    for (const SynthNote& n : notes) {
+        double f0 = 440.0 * std::pow(2.0, (n.pitch - 69) / 12.0);
+        size_t first = size_t(n.start * RATE);
+        size_t count = size_t(n.length * RATE);
+        for (size_t i = 0; i < count && first + i < s.size(); ++i) {
+            double t = double(i) / RATE;
+            double env = std::exp(-2.5 * t) * std::min(1.0, t / 0.005);
+            double v = 0;
+            for (int k = 1; k <= 6 && f0 * k < RATE / 2.0; ++k)
+                v += std::sin(2 * M_PI * f0 * k * t) / k;
+            s[first + i] += float(0.2 * env * v);
+        }
+    }
+    return pool;
+}
+
+// Spectrum, carpet and engine of one recording.
+struct Analysis {
+    explicit Analysis(CWavePool& pool, double stdPitchFrq = 440.0)
+    {
+        audiotest::StopAfterProt prot(std::numeric_limits<int>::max());
+        QString err;
+        int size = calcNearestFFTSize(0.1, RATE);
+        spectrum.reset(createFFTSpectrumFromPool(&pool, nullptr, 1, 0, pool.getSize() - 1, size, 100.0, 1, 2.0,
+                                                 true, true, 10000.0, err, &prot));
+        if (!spectrum)
+            return;
+        windowCentre = 0.5 * size / RATE;
+        carpet.setNumChan(1);
+        carpet.setNumSamples(spectrum->getNumSamples());
+        trec.init(spectrum.get(), nullptr, &carpet, 21, 108, stdPitchFrq);
+        trec.calcCarpet(0, spectrum->getNumSamples() - 1, &prot);
+    }
+    // The frame whose window is centred on a time.
+    int frameAt(double seconds) const { return int(std::lround((seconds - windowCentre) * 100.0)); }
+
+    std::unique_ptr<CWaveSpectrum> spectrum;
+    CToneCarpet carpet;
+    ToneRecog trec;
+    double windowCentre = 0;
+};
+
+} // namespace
+
+TEST(OnsetPipeline, NotesAreFoundWithin50msAndRepeatedNotesSeparately)
+{
+    const std::vector<SynthNote> notes = {{60, 0.3, 0.45}, {64, 0.8, 0.45}, {67, 1.3, 0.4},
+                                          {57, 1.8, 0.25}, {57, 2.1, 0.25}, {57, 2.4, 0.3}};
+    CWavePool pool = makeRecording(3.0, notes);
+    Analysis a(pool);
+    ASSERT_TRUE(a.spectrum);
+    OnsetDetector det;
+    OnsetValues values;
+    ASSERT_TRUE(det.calcOnsetValues(&a.trec, values, nullptr));
+    const int finest = OnsetValues::NumLevels - 1;
+    for (const SynthNote& n : notes) {
+        int s = segmentNear(values, finest, a.frameAt(n.start), 5);
+        ASSERT_GE(s, 0) << "note at " << n.start << " s";
+        EXPECT_EQ(values.segmentEvent(finest, int(n.pitch) - 21, s, 440.0).kind, ToneSegmEvent::Onset)
+            << "note at " << n.start << " s";
+    }
+    EXPECT_EQ(values.numSamples(), a.trec.numSamples());
+    EXPECT_GT(values.maxSampleOnsetMeasure(), 0.f);
+}
+
+TEST(OnsetPipeline, DetunedRecordingGivesItsStandardPitch)
+{
+    for (double detune : {0.0, 30.0, -20.0}) {
+        std::vector<SynthNote> notes;
+        for (int i = 0; i < 6; ++i)
+            notes.push_back({57.0 + 2 * i + detune / 100.0, 0.1 + 0.3 * i, 0.3});
+        CWavePool pool = makeRecording(2.0, notes);
+        Analysis a(pool);
+        ASSERT_TRUE(a.spectrum);
+        double frq = 0, spread = 0;
+        ASSERT_EQ(a.trec.calcStdPitchFrq(-1, 0, a.trec.numSamples() - 1, frq, spread, nullptr), 0);
+        double cents = 1200.0 * std::log2(frq / 440.0);
+        // Within half a carpet row (a tenth of a semitone).
+        EXPECT_NEAR(std::remainder(cents - detune, 100.0), 0.0, 5.0) << detune;
+    }
+}
+
+TEST(OnsetPipeline, CMajorScaleGivesCMajor)
+{
+    std::vector<SynthNote> notes;
+    const int scale[] = {60, 62, 64, 65, 67, 69, 71, 72};
+    for (int i = 0; i < 8; ++i)
+        notes.push_back({double(scale[i]), 0.1 + 0.25 * i, 0.25});
+    CWavePool pool = makeRecording(2.3, notes);
+    Analysis a(pool);
+    ASSERT_TRUE(a.spectrum);
+    std::vector<RecogKey> keys;
+    std::vector<double> scores;
+    ASSERT_EQ(a.trec.calcKey(-1, 0, a.trec.numSamples() - 1, 1, keys, scores, nullptr), 0);
+    ASSERT_EQ(keys.size(), 1u);
+    EXPECT_EQ(keys[0].fifths, 0);
+    EXPECT_EQ(keys[0].keyType, 0);
+}
