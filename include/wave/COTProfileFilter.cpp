@@ -5,18 +5,6 @@
 
 #include <algorithm>
 
-namespace {
-
-bool isZero(const COTStruct& s)
-{
-    for (double v : s.ot)
-        if (v != 0)
-            return false;
-    return true;
-}
-
-} // namespace
-
 void COTProfileFilter::init(int h, double b, bool exclude)
 {
     if (h <= 0 || h > COTStruct::NUM_OT)
@@ -42,12 +30,12 @@ void COTProfileFilter::filter(const std::vector<COTStruct>& in, std::vector<COTS
 {
     if (halfWidth == 0)
         ERR("COTProfileFilter::filter - Not init");
-    // A structure of zeros stays zeros: only the others are gathered into blocks.
+    // A structure of zeros stays zeros (so would one holding -0.0, but that one is just filtered): only the others are gathered into blocks.
     out.resize(in.size());
     int block[BLOCK];
     int m = 0;
     for (int j = 0; j < int(in.size()); ++j) {
-        if (isZero(in[j])) {
+        if (in[j].isAllPlusZero()) {
             out[j].clear();
             continue;
         }
@@ -63,6 +51,10 @@ void COTProfileFilter::filter(const std::vector<COTStruct>& in, std::vector<COTS
 
 // Filters the m <= BLOCK structures x[idx[0..m-1]] side by side into o[idx[..]]. The block is
 // turned into one row per partial, so that every step is one plain loop of fixed length.
+// Divisions dominate; where the processor has wider vectors a second build of this function
+// divides four values at once. Each value still goes through the same operations in the same
+// order (and nothing is contracted into fused multiply-adds), so the bits do not change.
+__attribute__((target_clones("avx2", "default")))
 void COTProfileFilter::runningSums(const COTStruct* x, const int* idx, int m, COTStruct* o,
                                    bool divideByNorm) const
 {

@@ -17,6 +17,12 @@ public:
     const double& operator[](int k) const { return ot[k]; }
 
     void clear() { std::memset(ot, 0, sizeof(ot)); }
+    // True when every amplitude is +0.0 (a fast test for structures that were never filled).
+    bool isAllPlusZero() const
+    {
+        static const double zeros[NUM_OT] = {};
+        return std::memcmp(ot, zeros, sizeof(ot)) == 0;
+    }
     void setAllOt(double v);
     void setNat();
     void mult(double f);

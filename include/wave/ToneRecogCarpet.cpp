@@ -196,13 +196,8 @@ void ToneRecog::correctOTProfile(std::vector<COTStruct>& otProfile) const
     const double* w = fallingLineWeights();
     for (COTStruct& s : otProfile) {
         double* x = s.ot;
-        bool zero = true;
-        for (int h = 0; h < N && zero; ++h)
-            zero = x[h] == 0;
-        if (zero) { // flat: sigma 0
-            s.clear();
+        if (s.isAllPlusZero()) // flat: sigma 0, stays zeros
             continue;
-        }
         double mean = 0;
         for (int h = 0; h < N; ++h)
             mean += x[h];

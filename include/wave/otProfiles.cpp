@@ -10,6 +10,7 @@
 #include <QDebug>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 int calcMaxExtOTPitch(int pitch)
 {
@@ -67,8 +68,7 @@ void forEachSubCandidate(const COTProfileFormat& grid, double pitch, F f)
 void resetOTProfile(COTProfile& out, int n)
 {
     out.resize(n);
-    for (COTStruct& s : out)
-        s.clear();
+    std::memset(static_cast<void*>(out.data()), 0, n * sizeof(COTStruct));
 }
 
 // Shares a value among n candidates with weights ws: strategy 1 in proportion to the weights
