@@ -1,0 +1,157 @@
+// The voice step of the tone assignment: the best pitch path of one voice through the onset
+// intervals of its chain, cut into tones.
+#include "wave/NeuroRecog.h"
+
+#include "wave/OnsetValues.h"
+#include "wave/ToneRecog.h"
+
+#include <cstdint>
+
+int NeuroRecog::segmentAmplOnOrOff(const OnsetValues& values, const NeuroRecogParams& params,
+                                   const QVector<NeuroRecogVoice>& voices, int voice, int level,
+                                   const std::vector<int>& instruments, int pitchIndex, int firstSegment,
+                                   int lastSegment, double frq) const
+{
+    double F = voices[voice].volThreshF;
+    if (!(F >= 0))
+        F = params.volThreshF;
+    const std::vector<int>& border = values.segmentBorder(level);
+    const int b0 = border[size_t(firstSegment)], b1 = border[size_t(lastSegment) + 1];
+    const double r = values.segmentAmplArea(level, instruments, pitchIndex, firstSegment, lastSegment, frq) / float(b1 - b0);
+    const double s = values.sampleAmplSumSm((b0 + b1) / 2);
+    if (r > (0.066 * F) * s)
+        return 1;
+    if (r < (0.033 * F) * s)
+        return -1;
+    return 0;
+}
+
+void NeuroRecog::recogVoice(const OnsetValues& values, const NeuroRecogParams& params,
+                            const QVector<NeuroRecogVoice>& voices, int originFrame, int keyFifths,
+                            const NeuroRecogVoicesGrouper& grouper, int cluster, const QVector<int>& chain,
+                            const std::vector<int>& S, const std::vector<std::vector<int>>& M, int position,
+                            QVector<NeuroRecogTone>& tones, QVector<int>* research) const
+{
+    const Chain c = chainOf(params, grouper, cluster, chain);
+    const int L = c.level;
+    const int w = chain[position];
+    const int vMin = grouper.voiceMinPitch[w];
+    const int vLo = vMin - c.minPitch;
+    const int N = grouper.voiceMaxPitch[w] - vMin + 1;
+    const int K = int(S.size()) - 1;
+    tones.resize(0);
+    if (N <= 0 || K <= 0)
+        return;
+
+    // Scores and back-pointers, state-major: entry j * K + k.
+    std::vector<float> score(size_t(N) * size_t(K));
+    std::vector<std::uint16_t> back(score.size());
+    auto at = [K](int j, int k) { return size_t(j) * size_t(K) + size_t(k); };
+    // The outer voices of small chains favour the outer quarter of the sounding amplitude.
+    const bool edgeWeighting = (c.n == 2 || c.n == 3) && (position == 0 || position == c.n - 1);
+
+    for (int k = 0; k < K; ++k) {
+        const int s0 = S[k], s1 = S[k + 1] - 1;
+        double c0 = 0, c1 = 0;
+        if (edgeWeighting) {
+            c0 = values.segmentAmplSumArea(L, c.instruments, c.lo, s0, s1, c.frq);
+            c1 = values.segmentAmplSumArea(L, c.instruments, c.hi + 1, s0, s1, c.frq);
+        }
+        const double total = c1 - c0;
+        for (int j = 0; j < N; ++j) {
+            const int p = vLo + j;
+            const size_t here = at(j, k);
+            if (M[size_t(p - c.lo)][size_t(k)] != position) {
+                // The path may rest on a pitch that is not the voice's, gaining nothing.
+                score[here] = k == 0 ? 0.f : score[at(j, k - 1)];
+                back[here] = std::uint16_t(j);
+                continue;
+            }
+            double a = values.segmentAmplArea(L, c.instruments, p, s0, s1, c.frq);
+            if (edgeWeighting && total > 0) {
+                // The chain's amplitude below p (lowest voice) or above p (highest voice).
+                const double x = position == 0
+                    ? (double(values.segmentAmplSumArea(L, c.instruments, p, s0, s1, c.frq)) - c0) / total
+                    : (c1 - double(values.segmentAmplSumArea(L, c.instruments, p + 1, s0, s1, c.frq))) / total;
+                if (x <= 0.25)
+                    a *= 3;
+            }
+            const ToneSegmEvent& e = values.segmentEvent(L, p, s0, c.frq);
+            if (c.isClusterOnset(e.kind, e.instrSet)) {
+                // A new pitch can only begin at an onset.
+                if (k == 0) {
+                    score[here] = float(a);
+                    back[here] = std::uint16_t(j);
+                } else {
+                    int best = 0;
+                    double bestScore = double(score[at(0, k - 1)]) + a;
+                    for (int i = 1; i < N; ++i) {
+                        const double sc = double(score[at(i, k - 1)]) + a;
+                        if (sc > bestScore) {
+                            bestScore = sc;
+                            best = i;
+                        }
+                    }
+                    score[here] = float(bestScore);
+                    back[here] = std::uint16_t(best);
+                }
+            } else {
+                // Sounding on without an onset counts a quarter.
+                score[here] = k == 0 ? float(0.25 * a) : float(double(score[at(j, k - 1)]) + 0.25 * a);
+                back[here] = std::uint16_t(j);
+            }
+        }
+    }
+
+    std::vector<int> path(static_cast<size_t>(K));
+    int last = 0;
+    for (int j = 1; j < N; ++j)
+        if (score[at(j, K - 1)] > score[at(last, K - 1)])
+            last = j;
+    path[size_t(K - 1)] = last;
+    for (int k = K - 1; k >= 1; --k)
+        path[size_t(k - 1)] = back[at(path[size_t(k)], k)];
+    if (research) {
+        research->resize(K);
+        for (int k = 0; k < K; ++k)
+            (*research)[k] = vMin + path[size_t(k)];
+    }
+
+    std::vector<int> onOff(static_cast<size_t>(K));
+    std::vector<char> isOnset(static_cast<size_t>(K)), hasEvent(static_cast<size_t>(K));
+    for (int k = 0; k < K; ++k) {
+        const int p = vLo + path[size_t(k)];
+        onOff[size_t(k)] = segmentAmplOnOrOff(values, params, voices, w, L, c.instruments, p, S[k], S[k + 1] - 1, c.frq);
+        const ToneSegmEvent& e = values.segmentEvent(L, p, S[k], c.frq);
+        isOnset[size_t(k)] = c.isClusterOnset(e.kind, e.instrSet) && M[size_t(p - c.lo)][size_t(k)] == position;
+        hasEvent[size_t(k)] = e.kind != ToneSegmEvent::NoEvent;
+    }
+
+    const std::vector<int>& border = values.segmentBorder(L);
+    for (int k = 0; k < K;) {
+        if (!isOnset[size_t(k)]) {
+            ++k;
+            continue;
+        }
+        // The candidate runs while the path stays on its pitch and no new event begins.
+        int e = k;
+        while (e < K - 1 && path[size_t(e + 1)] == path[size_t(k)] && !hasEvent[size_t(e + 1)])
+            ++e;
+        int m = k;
+        while (m <= e && onOff[size_t(m)] != 1)
+            ++m;
+        if (m <= e) {
+            // It ends before the first silent interval after it sounded.
+            int z = m;
+            while (z < e && onOff[size_t(z + 1)] != -1)
+                ++z;
+            const int p = vLo + path[size_t(k)];
+            const int startFrame = border[size_t(S[k])];
+            const int endFrame = border[size_t(S[z + 1])];
+            if ((startFrame + endFrame) / 2 > originFrame)
+                tones.append(NeuroRecogTone(vMin + path[size_t(k)], values.segmentAlter(L, keyFifths, p, S[k], c.frq),
+                                            startFrame, endFrame));
+        }
+        k = e + 1;
+    }
+}
