@@ -1,0 +1,177 @@
+#include "wave/RecogRunner.h"
+
+#include "CBackgrWorkProt.h"
+#include "wave/CAudioFileIO.h"
+#include "wave/CWavePool.h"
+#include "wave/CWaveSpectrum.h"
+#include "wave/OnsetDetector.h"
+#include "wave/RecogKey.h"
+#include "wave/spectrumFromPool.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+const int MinPitch = 21;
+const int MaxPitch = 108;
+const double DefaultStdPitch = 440.0;
+
+// The steps' shares of one progress protocol.
+class StepProgress {
+public:
+    explicit StepProgress(CBackgrWorkProt* prot) : m_prot(prot) {}
+    CBackgrWorkProt* step(int i, int n)
+    {
+        if (m_prot)
+            m_prot->setDividedProgressRange(i, n, 0, 1);
+        return m_prot;
+    }
+
+private:
+    CBackgrWorkProt* m_prot;
+};
+
+} // namespace
+
+QVector<NeuroRecogVoice> RecogRunner::singleVoice()
+{
+    NeuroRecogVoice v;
+    v.chords = true;
+    return {v};
+}
+
+QVector<NeuroRecogVoice> RecogRunner::trebleAndBass()
+{
+    NeuroRecogVoice treble, bass;
+    treble.minPitch = 55;
+    treble.maxPitch = 108;
+    bass.minPitch = 21;
+    bass.maxPitch = 67;
+    return {treble, bass};
+}
+
+RecogRunner::RecogRunner() = default;
+RecogRunner::~RecogRunner() = default;
+
+int RecogRunner::numTones() const
+{
+    int n = 0;
+    for (const QVector<NeuroRecogTone>& list : m_tones)
+        n += list.size();
+    return n;
+}
+
+double RecogRunner::frameToSeconds(int frame) const
+{
+    return frame / settings.spectrumRate + m_windowCentre;
+}
+
+bool RecogRunner::runFile(const QString& path, QString& err, CBackgrWorkProt* prot)
+{
+    QElapsedTimer timer;
+    timer.start();
+    CWavePool* pool0 = nullptr;
+    CWavePool* pool1 = nullptr;
+    if (!CAudioFileIO::createWavePoolFromAudioFile(path, true, pool0, pool1, err, nullptr))
+        return false;
+    std::unique_ptr<CWavePool> own0(pool0), own1(pool1);
+    const double readSeconds = timer.elapsed() / 1000.0;
+    const bool ok = run(pool0, pool1, err, prot);
+    m_stepSeconds[Read] = readSeconds;
+    return ok;
+}
+
+bool RecogRunner::run(CWavePool* pool0, CWavePool* pool1, QString& err, CBackgrWorkProt* prot)
+{
+    std::fill(std::begin(m_stepSeconds), std::end(m_stepSeconds), 0.0);
+    m_tones.clear();
+    m_stdPitchFrq = DefaultStdPitch;
+    m_key = CMusicKey();
+    m_audioSeconds = pool0 && pool0->getRate() > 0 ? double(pool0->getSize()) / pool0->getRate() : 0;
+    if (!pool0 || pool0->getSize() == 0 || pool0->getRate() <= 0) {
+        err = QCoreApplication::translate("RecogRunner", "Die Audio-Datei enthält keine Samples.");
+        return false;
+    }
+    return runSteps(pool0, pool1, err, prot);
+}
+
+bool RecogRunner::runSteps(CWavePool* pool0, CWavePool* pool1, QString& err, CBackgrWorkProt* prot)
+{
+    StepProgress progress(prot);
+    const int numSteps = 6;
+    QElapsedTimer timer;
+    auto lap = [&timer, this](Step step) {
+        m_stepSeconds[step] = timer.nsecsElapsed() / 1e9;
+        timer.restart();
+    };
+    timer.start();
+
+    // Spectrum: one analysis channel, the mean or half the difference of a stereo pair.
+    const int mode = !pool1 ? 1 : (settings.stereoMode == 1 ? 3 : 0);
+    const int size = calcNearestFFTSize(settings.windowTime, pool0->getRate());
+    m_windowCentre = 0.5 * size / pool0->getRate();
+    m_spectrum.reset(createFFTSpectrumFromPool(pool0, pool1, mode, 0, pool0->getSize() - 1, size,
+                                               settings.spectrumRate, 1, 2.0, true, true, settings.maxFrq, err,
+                                               progress.step(0, numSteps)));
+    if (!m_spectrum)
+        return false;
+    lap(Spectrum);
+
+    const int frames = m_spectrum->getNumSamples();
+    m_carpet.setNumChan(1);
+    m_carpet.setNumSamples(frames);
+    m_toneRecog.init(m_spectrum.get(), nullptr, &m_carpet, MinPitch, MaxPitch, DefaultStdPitch);
+    if (!m_toneRecog.calcCarpet(0, frames - 1, progress.step(1, numSteps))) {
+        err = "CANCEL";
+        return false;
+    }
+    lap(Carpet);
+
+    double spread = 0;
+    const int tuned = m_toneRecog.calcStdPitchFrq(-1, 0, frames - 1, m_stdPitchFrq, spread, progress.step(2, numSteps));
+    if (tuned == 2) {
+        err = "CANCEL";
+        return false;
+    }
+    if (tuned != 0)
+        m_stdPitchFrq = DefaultStdPitch;
+    m_toneRecog.init(m_spectrum.get(), nullptr, &m_carpet, MinPitch, MaxPitch, m_stdPitchFrq);
+    lap(Tuning);
+
+    std::vector<RecogKey> keys;
+    std::vector<double> scores;
+    const int keyed = m_toneRecog.calcKey(-1, 0, frames - 1, 1, keys, scores, progress.step(3, numSteps));
+    if (keyed == 2) {
+        err = "CANCEL";
+        return false;
+    }
+    if (keyed == 0 && !keys.empty())
+        keys.front().toMusicKey(m_key);
+    lap(Key);
+
+    OnsetDetector detector;
+    if (!detector.calcOnsetValues(&m_toneRecog, m_onsets, progress.step(4, numSteps))) {
+        err = "CANCEL";
+        return false;
+    }
+    lap(Onsets);
+
+    const bool validVoices = std::all_of(settings.voices.begin(), settings.voices.end(),
+                                         [](const NeuroRecogVoice& v) { return v.isValid(); });
+    if (!settings.params.isValid() || !validVoices) {
+        err = QCoreApplication::translate("RecogRunner", "Ungültige Erkennungseinstellungen.");
+        return false;
+    }
+    m_neuroRecog.init(&m_toneRecog);
+    if (!m_neuroRecog.doRecog(m_onsets, settings.params, settings.voices, settings.originFrame, settings.tempoMap,
+                              m_key.fifths, m_tones, progress.step(5, numSteps), nullptr)) {
+        err = "CANCEL";
+        return false;
+    }
+    lap(Tones);
+    return true;
+}
