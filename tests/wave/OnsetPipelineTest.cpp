@@ -19,38 +19,11 @@
 #include <memory>
 
 using onsettest::segmentNear;
+using onsettest::SynthNote;
 
 namespace {
 
 const int RATE = 22050;
-
-struct SynthNote {
-    double pitch; // MIDI, fractional for detuned tones
-    double start; // seconds
-    double length;
-};
-
-CWavePool makeRecording(double seconds, const std::vector<SynthNote>& notes)
-{
-    CWavePool pool;
-    pool.setRate(RATE);
-    std::vector<float>& s = pool.getSamples();
-    s.assign(size_t(seconds * RATE), 0.f);
-    for (const SynthNote& n : notes) {
-        double f0 = 440.0 * std::pow(2.0, (n.pitch - 69) / 12.0);
-        size_t first = size_t(n.start * RATE);
-        size_t count = size_t(n.length * RATE);
-        for (size_t i = 0; i < count && first + i < s.size(); ++i) {
-            double t = double(i) / RATE;
-            double env = std::exp(-2.5 * t) * std::min(1.0, t / 0.005);
-            double v = 0;
-            for (int k = 1; k <= 6 && f0 * k < RATE / 2.0; ++k)
-                v += std::sin(2 * M_PI * f0 * k * t) / k;
-            s[first + i] += float(0.2 * env * v);
-        }
-    }
-    return pool;
-}
 
 // Spectrum, carpet and engine of one recording.
 struct Analysis {
@@ -84,7 +57,7 @@ TEST(OnsetPipeline, NotesAreFoundWithin50msAndRepeatedNotesSeparately)
 {
     const std::vector<SynthNote> notes = {{60, 0.3, 0.45}, {64, 0.8, 0.45}, {67, 1.3, 0.4},
                                           {57, 1.8, 0.25}, {57, 2.1, 0.25}, {57, 2.4, 0.3}};
-    CWavePool pool = makeRecording(3.0, notes);
+    CWavePool pool = onsettest::makeRecording(RATE, 3.0, notes);
     Analysis a(pool);
     ASSERT_TRUE(a.spectrum);
     OnsetDetector det;
@@ -107,7 +80,7 @@ TEST(OnsetPipeline, DetunedRecordingGivesItsStandardPitch)
         std::vector<SynthNote> notes;
         for (int i = 0; i < 6; ++i)
             notes.push_back({57.0 + 2 * i + detune / 100.0, 0.1 + 0.3 * i, 0.3});
-        CWavePool pool = makeRecording(2.0, notes);
+        CWavePool pool = onsettest::makeRecording(RATE, 2.0, notes);
         Analysis a(pool);
         ASSERT_TRUE(a.spectrum);
         double frq = 0, spread = 0;
@@ -124,7 +97,7 @@ TEST(OnsetPipeline, CMajorScaleGivesCMajor)
     const int scale[] = {60, 62, 64, 65, 67, 69, 71, 72};
     for (int i = 0; i < 8; ++i)
         notes.push_back({double(scale[i]), 0.1 + 0.25 * i, 0.25});
-    CWavePool pool = makeRecording(2.3, notes);
+    CWavePool pool = onsettest::makeRecording(RATE, 2.3, notes);
     Analysis a(pool);
     ASSERT_TRUE(a.spectrum);
     std::vector<RecogKey> keys;

@@ -3,6 +3,8 @@
 
 #include "wave/CWavePool.h"
 
+#include "onsetTestTools.h"
+
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -12,33 +14,14 @@ namespace {
 
 const int RATE = 22050;
 
-struct Note {
-    int pitch;
-    double start, length;
-};
+using Note = onsettest::SynthNote;
 
-// Harmonic tones with a short attack and a slow decay, summed.
 CWavePool render(double seconds, const std::vector<Note>& notes)
 {
-    CWavePool pool;
-    pool.setRate(RATE);
-    std::vector<float>& s = pool.getSamples();
-    s.assign(size_t(seconds * RATE), 0.f);
-    for (const Note& n : notes) {
-        const double f0 = 440.0 * std::pow(2.0, (n.pitch - 69) / 12.0);
-        const size_t first = size_t(n.start * RATE);
-        for (size_t i = 0; i < size_t(n.length * RATE) && first + i < s.size(); ++i) {
-            const double t = double(i) / RATE;
-            double v = 0;
-            for (int k = 1; k <= 6 && f0 * k < RATE / 2.0; ++k)
-                v += std::sin(2 * M_PI * f0 * k * t) / k;
-            s[first + i] += float(0.2 * std::exp(-2.0 * t) * std::min(1.0, t / 0.005) * v);
-        }
-    }
-    return pool;
+    return onsettest::makeRecording(RATE, seconds, notes);
 }
 
-// The recognised tone of the voice that starts nearest to the note (-1: none within 50 ms).
+// The index of the voice's tone of the note's pitch that starts within 50 ms of it, or -1.
 int findTone(const RecogRunner& r, int voice, const Note& n)
 {
     const QVector<NeuroRecogTone>& tones = r.tones()[voice];
