@@ -11,6 +11,7 @@
 class CArchive;
 class CBackgrWorkProt;
 class CFrqEnvelope;
+class CWaveFilterMask;
 
 class CWaveSpectrum {
 public:
@@ -170,6 +171,63 @@ public:
     // mode 2 smooths the amplitudes by `width` before grouping. With env the moved lines
     // are rescaled so that the sound keeps the envelope's timbre.
     void shiftPitch(int first, int last, double semitones, int mode, int width = 0, CFrqEnvelope* env = nullptr);
+
+    // ---- spectrum filters (implemented in spectrumFilters.cpp)
+    // In-place filters on frames first..last (inclusive). Lines below the first analysis
+    // line (the mean line of a grid starting at 0 Hz) are never changed; silencing a line
+    // sets its amplitude to 0. The ...Sample companions copy one frame into out and
+    // filter only that copy.
+
+    // Keeps a line only where its real frequency moves by at most maxDev Hz within the
+    // `before` frames before and `after` frames after; the range's border frames, which
+    // lack that context, are silenced.
+    void filterConsistRealFrqs(int first, int last, int before, int after, double maxDev);
+    // Keeps a line only in runs of `count` frames (every effFrqLineMults-th frame with
+    // useMults) whose pitch deviation from the grid stays within maxDev and around its
+    // mean within maxSpread (0 switches a test off); with correct the run's lines move
+    // to the run's mean pitch.
+    void filterConsistRealPitches(int first, int last, int count, double maxDev, double maxSpread, bool correct,
+                                  bool useMults);
+    // Background of a line over time: the minimum, a window-weighted mean, or (Smooth2)
+    // the mean of the `length` frames before. subtract keeps the part above it instead.
+    void filterBackgroundMin(int first, int last, int halfWidth, bool subtract);
+    void filterBackgroundSmooth(int first, int last, int halfWidth, int windowType, double windowParam,
+                                bool subtract);
+    void getBackgroundSmoothSample(int first, int last, int frame, int halfWidth, int windowType,
+                                   double windowParam, bool subtract, CSpecSample& out) const;
+    void filterBackgroundSmooth2(int first, int last, int length, bool subtract);
+    void getBackgroundSmooth2Sample(int first, int frame, int length, bool subtract, CSpecSample& out) const;
+    // Silences amplitudes below threshold.
+    void filterThreshold(int first, int last, double threshold);
+    // Replaces every frame by getSmoothedPitchAmpl.
+    void filterPitchSmooth(int first, int last, double semitones, int windowType, double windowParam);
+    // Harmonic part: only the peak line of each smoothed amplitude group that stands
+    // peakFactor above the group's borders. Noise part: the floor between the borders,
+    // with random phases and offsets when randomise is set.
+    void filterHarmonicNoise(int first, int last, double semitones, int windowType, double windowParam,
+                             double peakFactor, bool harmonic, bool randomise);
+    // Harmonic part: the lines whose peak measure exceeds threshold (half width from the
+    // pitch interval, at least 3 lines; Noise3: a fixed half width); noise part: the
+    // others, with random phases and offsets.
+    void filterHarmonicNoise2(int first, int last, double semitones, double threshold, bool harmonic);
+    void getHarmonicNoiseAmpl2(int frame, double semitones, double threshold, bool harmonic,
+                               std::vector<double>& out) const;
+    void filterHarmonicNoise3(int first, int last, int halfWidth, bool harmonic, double threshold);
+    // Weighted sums of neighbouring cells over the mask divided by its norm (a norm of 0
+    // counts as 1). mode 0 takes the sum, 1 the larger, 2 the smaller of sum and line;
+    // weights (one per line) blend the result with the old amplitude.
+    void filterMask(int first, int last, const CWaveFilterMask& mask, int mode, const std::vector<double>* weights);
+    void getFilterMaskSample(int first, int last, int frame, const CWaveFilterMask& mask, int mode,
+                             const std::vector<double>* weights, CSpecSample& out) const;
+    double getFilterMaskValue(int first, int last, int frame, int line, const CWaveFilterMask& mask) const;
+    // Grey-scale morphology over the mask's non-zero cells within the given frames and lines.
+    void doDilation(int firstFrame, int lastFrame, int firstLine, int lastLine, const CWaveFilterMask& mask);
+    void doErosion(int firstFrame, int lastFrame, int firstLine, int lastLine, const CWaveFilterMask& mask);
+    // count erosions then count dilations (opening), or the other way round (closing).
+    void doOpening(int firstFrame, int lastFrame, int firstLine, int lastLine, const CWaveFilterMask& mask,
+                   int count);
+    void doClosing(int firstFrame, int lastFrame, int firstLine, int lastLine, const CWaveFilterMask& mask,
+                   int count);
 
 private:
     unsigned char ph0ShiftOf(double frq) const;

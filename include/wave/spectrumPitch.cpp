@@ -13,8 +13,6 @@
 
 namespace {
 
-int firstLineOf(const CWaveSpectrum& s) { return s.getNumFrqs() > 0 && s.getFrq(0) == 0 ? 1 : 0; }
-
 // Offsets of shifted lines are coded on +-60 Hz; setFrqOffset clamps to the end codes.
 struct ShiftLines {
     std::vector<double> ampl;
@@ -129,7 +127,7 @@ double calcPeakShapeMeasure(const std::vector<double>& a, int firstLine, int lin
 void CWaveSpectrum::getPitchAreaSizes(double semitones, std::vector<int>& sizes) const
 {
     sizes.assign(size_t(m_numFrqs), 0);
-    const int start = firstLineOf(*this);
+    const int start = firstAnalysisLine(*this);
     const double d = pitchShiftToFrqFact(semitones);
     int e = start;
     for (int i = start; i < m_numFrqs; ++i) {
@@ -148,7 +146,7 @@ void CWaveSpectrum::getSmoothedPitchAmpl(int frame, double semitones, int window
 {
     const CSpecSample& s = m_samples[size_t(frame)];
     out.assign(size_t(m_numFrqs), 0.0);
-    const int start = firstLineOf(*this);
+    const int start = firstAnalysisLine(*this);
     if (start == 1)
         out[0] = s[0].getAmpl();
     if (start >= m_numFrqs)
@@ -184,7 +182,7 @@ bool CWaveSpectrum::calcStdPitchFrq(int first, int last, double& stdFrq, double&
     std::vector<const CWaveSpectrum*> specs{this};
     if (second)
         specs.push_back(second);
-    const int start = firstLineOf(*this);
+    const int start = firstAnalysisLine(*this);
     double mx = 0;
     for (const CWaveSpectrum* sp : specs) {
         for (int i = first; i <= last; ++i) {
@@ -251,7 +249,7 @@ double CWaveSpectrum::calcPeakMeasure(int frame, double frq, double semitones) c
     std::vector<double> a, shape;
     m_samples[size_t(frame)].getAmpl(a);
     makePeakShape(std::max(d - e, 3), shape);
-    return calcPeakShapeMeasure(a, firstLineOf(*this), e, shape);
+    return calcPeakShapeMeasure(a, firstAnalysisLine(*this), e, shape);
 }
 
 // ---------------------------------------------------------------- weight tables
@@ -271,7 +269,7 @@ void CWaveSpectrum::createFrqWeightTabLin(const std::vector<double>& frqs, const
     if (m_numFrqs == 0)
         return;
     // Each anchor at least one line above the one before, so that no ramp is empty.
-    std::vector<int> anchors{firstLineOf(*this)};
+    std::vector<int> anchors{firstAnalysisLine(*this)};
     for (double f : frqs)
         anchors.push_back(std::max(getNearestFrqInd(f), anchors.back() + 1));
     anchors.push_back(std::max(m_numFrqs - 1, anchors.back() + 1));
@@ -290,7 +288,7 @@ void CWaveSpectrum::createFrqCombTab(const std::vector<double>& frqs, double sem
     if (semitones < 0)
         ERR("CWaveSpectrum::createFrqCombTab - Invalid pitch-window-size");
     out.assign(size_t(m_numFrqs), 0.0);
-    const int start = firstLineOf(*this);
+    const int start = firstAnalysisLine(*this);
     for (double f : frqs) {
         if (!(f > 0) || f > getMaxFrq())
             continue;
@@ -326,7 +324,7 @@ void CWaveSpectrum::createFrqCombPiTab(const std::vector<double>& loFrqs, const 
     out.assign(size_t(m_numFrqs), 0.0);
     if (!hasFFTGrid())
         return;
-    const int start = firstLineOf(*this);
+    const int start = firstAnalysisLine(*this);
     const double A = pitchShiftToFrqFact(add1Semitones);
     const double F = pitchShiftToFrqFact(fuzzySemitones);
     auto L = [this](double x) { return getNearestFrqIndInv(x); };

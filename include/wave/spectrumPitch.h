@@ -8,6 +8,10 @@
 
 class CFrqEnvelope;
 
+// 1 when the grid starts at 0 Hz (line 0 then holds the frame's mean, which the
+// analysis leaves out), otherwise 0.
+inline int firstAnalysisLine(const CWaveSpectrum& s) { return s.getNumFrqs() > 0 && s.getFrq(0) == 0 ? 1 : 0; }
+
 // The smallest positive amplitude of a spectral line, (1/127)^3.
 constexpr double MIN_AMPL = 4.881899527578583e-07;
 
