@@ -125,44 +125,6 @@ void checkMaskArgs(const CWaveSpectrum& sp, int mode, const std::vector<double>*
         ERR(QString("CWaveSpectrum::%1 - Invalid weight tab size").arg(method));
 }
 
-// max(0, weighted sum / norm) over the mask cells around (frame, line) whose frame lies
-// in first..last and whose line is at least firstLine (and, with skipZeroFrq, of
-// non-zero frequency). A mask norm of 0 would divide by zero: the plain sum is used.
-double maskValue(const CWaveSpectrum& sp, int first, int last, int frame, int line, const CWaveFilterMask& mask,
-                 int firstLine, bool skipZeroFrq)
-{
-    const int n = sp.getNumFrqs();
-    double sum = 0;
-    for (int r = 0; r < mask.rowCount(); ++r) {
-        const int f = frame + r - mask.centerT;
-        if (f < first || f > last)
-            continue;
-        const std::vector<double>& row = mask.values[size_t(r)];
-        for (int c = 0; c < int(row.size()); ++c) {
-            const int l = line + c - mask.centerF;
-            if (l < firstLine || l >= n || (skipZeroFrq && sp.getFrq(l) == 0))
-                continue;
-            sum += row[size_t(c)] * ampl(sp, f, l);
-        }
-    }
-    const double norm = mask.norm != 0 ? mask.norm : 1.0;
-    return std::max(0.0, sum / norm);
-}
-
-// The new amplitudes of frame i under filterMask (lines below the first analysis line
-// keep theirs).
-void maskedFrame(const CWaveSpectrum& sp, int first, int last, int i, const CWaveFilterMask& mask, int mode,
-                 const std::vector<double>* weights, std::vector<double>& out)
-{
-    sp.getSample(i).getAmpl(out);
-    for (int k = firstAnalysisLine(sp); k < int(out.size()); ++k) {
-        const double a = out[size_t(k)];
-        const double m = maskValue(sp, first, last, i, k, mask, firstAnalysisLine(sp), false);
-        const double v = mode == 0 ? m : mode == 1 ? std::max(a, m) : std::min(a, m);
-        out[size_t(k)] = weights ? (1 - (*weights)[size_t(k)]) * a + (*weights)[size_t(k)] * v : v;
-    }
-}
-
 // Calls f(frame, line, weight) for the non-zero cells of the mask around (i, k) that lie
 // inside frames f0..f1 and lines l0..l1.
 template <typename F>
@@ -178,6 +140,35 @@ void forEachMaskCell(const CWaveFilterMask& mask, int i, int k, int f0, int f1, 
             if (line >= l0 && line <= l1 && row[size_t(c)] != 0)
                 f(frame, line, row[size_t(c)]);
         }
+    }
+}
+
+// max(0, weighted sum / norm) over the mask cells around (frame, line) whose frame lies
+// in first..last and whose line is at least firstLine (and, with skipZeroFrq, of
+// non-zero frequency). A mask norm of 0 would divide by zero: the plain sum is used.
+double maskValue(const CWaveSpectrum& sp, int first, int last, int frame, int line, const CWaveFilterMask& mask,
+                 int firstLine, bool skipZeroFrq)
+{
+    double sum = 0;
+    forEachMaskCell(mask, frame, line, first, last, firstLine, sp.getNumFrqs() - 1, [&](int f, int l, double w) {
+        if (!skipZeroFrq || sp.getFrq(l) != 0)
+            sum += w * ampl(sp, f, l);
+    });
+    const double norm = mask.norm != 0 ? mask.norm : 1.0;
+    return std::max(0.0, sum / norm);
+}
+
+// The new amplitudes of frame i under filterMask (lines below the first analysis line
+// keep theirs).
+void maskedFrame(const CWaveSpectrum& sp, int first, int last, int i, const CWaveFilterMask& mask, int mode,
+                 const std::vector<double>* weights, std::vector<double>& out)
+{
+    sp.getSample(i).getAmpl(out);
+    for (int k = firstAnalysisLine(sp); k < int(out.size()); ++k) {
+        const double a = out[size_t(k)];
+        const double m = maskValue(sp, first, last, i, k, mask, firstAnalysisLine(sp), false);
+        const double v = mode == 0 ? m : mode == 1 ? std::max(a, m) : std::min(a, m);
+        out[size_t(k)] = weights ? (1 - (*weights)[size_t(k)]) * a + (*weights)[size_t(k)] * v : v;
     }
 }
 
