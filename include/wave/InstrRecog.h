@@ -1,0 +1,61 @@
+#pragma once
+// Tells, for a pitch at an analysis frame, which instrument family (RecogInstr) plays it: a
+// small neural network looks at the semitone profiles of 30 frames around the frame.
+//
+// The network's weights are a net file. The program's own file is a resource; when it is
+// missing or does not fit the network, init() fails with a message instead of ending the
+// program, so callers can go on without the classifier.
+#include "wave/D3Net.h"
+
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+class ToneRecog;
+struct CChromProfileCacheSample;
+
+class InstrRecog {
+public:
+    // Shape of the network input: planes x frames x values.
+    static const int NumPlanes = 4;
+    static const int NumFrames = 30;
+    static const int NumValues = 17;
+    // The pattern's frame t stands for the analysis frame sample - FramesBefore + t.
+    static const int FramesBefore = 10;
+
+    static QString defaultNetFileName() { return QStringLiteral(":/include/wave/instrRecog5.net"); }
+
+    explicit InstrRecog(const QString& netFileName = defaultNetFileName());
+    ~InstrRecog();
+    InstrRecog(const InstrRecog&) = delete;
+    InstrRecog& operator=(const InstrRecog&) = delete;
+
+    // Binds the engine (a null engine is a broken invariant). The first successful call builds
+    // the network and loads its weights; later calls only replace the engine. False and a
+    // German message when the net file cannot be read or does not fit; the classifier then
+    // stays uninitialised and a later call tries again.
+    bool init(ToneRecog* trec, QString& errorMsg);
+    bool isInit() const { return initialised; }
+    ToneRecog* trec() const { return initialised ? m_trec : nullptr; }
+
+    // The instrument (RecogInstr::Piano or RecogInstr::Wind) at a frame and MIDI pitch.
+    int recogInstr(int sample, int pitch);
+    // The network input for a frame and pitch, from the engine's semitone profiles.
+    void getPatternInput(int sample, int pitch, D3NetGrid& input);
+
+    // The network input from the semitone profiles of the 30 pattern frames (null for frames
+    // outside the recording); minPitch is the pitch of the profiles' first semitone.
+    static void patternFromProfiles(int pitch, int minPitch, const std::vector<const CChromProfileCacheSample*>& frames,
+                                    D3NetGrid& input);
+    // Builds the layers of the classifier's network into an empty net.
+    static void buildNet(D3Net& net);
+
+private:
+    QString m_netFileName;
+    bool initialised = false;
+    ToneRecog* m_trec = nullptr;
+    std::unique_ptr<D3Net> net;
+    D3NetGrid m_input;   // reused between calls
+    D3NetGrid m_output;
+};
