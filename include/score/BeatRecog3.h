@@ -1,0 +1,61 @@
+#pragma once
+
+#include <climits>
+#include <functional>
+#include <vector>
+
+// Parameters of the beat tracker. Distances are counted in ticks of `tick` seconds.
+struct BeatRecog3Param
+{
+    // Scores a change of beat distance by the ratio x, lo <= x <= hi; 1 for no change.
+    using DistFunc = std::function<double(double x, double lo, double hi)>;
+
+    int sampleCount = 1;        // ticks to track
+    double tick = 0.01;         // tick length in seconds
+    int timeNum = 4;            // beats per bar
+    double bar1Weight = 1.15;   // weight of the onset term on a bar line
+    double midWeight = 0.5;     // weight of the onset halfway between two beats
+    DistFunc distFunc;          // score of a change of beat distance
+    double minTempo = 50.0;     // beats per minute
+    double maxTempo = 300.0;
+    double minDistRel = 1.0 / 1.3;  // smallest ratio of a beat distance to the previous one
+    double maxDistRel = 1.3;        // largest ratio
+
+    BeatRecog3Param();
+};
+
+// Finds the beats of a recording by a dynamic programme over (position in bar, distance to the
+// previous beat, tick): the beats follow the onsets, keep the tempo in range, change it smoothly
+// and pass through the wanted beats.
+//
+// Per tick the input holds an onset measure (how strongly a beat is suggested), a distance
+// measure (loudness; it weighs the cost of tempo changes), a constraint (see the values below)
+// and a bar constraint (-1 free, k >= 0: the path's k-th bar line, counted from 0, is wanted).
+// The output is the beat ticks in increasing order, the position in the bar of the first beat,
+// and whether every wanted beat and bar line was met.
+class BeatRecog3
+{
+public:
+    // Constraint values; 0 .. timeNum - 1 want a beat with exactly that position in the bar
+    // (0 = bar line), timeNum wants some beat, timeNum + 1 a beat that is no bar line.
+    static constexpr int Free = INT_MIN;
+    static constexpr int NoBarLine = -2;
+    static constexpr int NoBeat = -1;
+
+    // Tracks on ticks of about newTick seconds and places each beat at full resolution inside
+    // its coarse tick. `consistent` may be null.
+    void trackBeatEff(double newTick, const BeatRecog3Param& param, const std::vector<double>& onsetMeasure,
+                      const std::vector<double>& distMeasure, const std::vector<int>& constraints,
+                      const std::vector<int>& barConstraints, int& firstBeatPos, std::vector<int>& beats,
+                      bool* consistent) const;
+    // Tracks at the parameters' tick. `consistent` may be null.
+    void trackBeat(const BeatRecog3Param& param, const std::vector<double>& onsetMeasure,
+                   const std::vector<double>& distMeasure, const std::vector<int>& constraints,
+                   const std::vector<int>& barConstraints, int& firstBeatPos, std::vector<int>& beats,
+                   bool* consistent) const;
+
+    // Distance scores: 1 for x = 1, falling towards the limits (distFunc0 to 0.1 at either
+    // limit, distFunc1 as a Gaussian to exp(-4.5)). x outside [lo, hi] is a broken invariant.
+    static double distFunc0(double x, double lo, double hi);
+    static double distFunc1(double x, double lo, double hi);
+};
