@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <iterator>
 #include <cmath>
 
 namespace {
@@ -318,4 +320,20 @@ TEST(BeatTableTracking, MarkersConstrainTheBeats)
     table.markers = {BeatMarker(-3, BeatMarker::BarLine), BeatMarker(n, BeatMarker::AnyBeat)};
     table.calcBeats(onsets);
     EXPECT_TRUE(table.markersConsistent);
+}
+
+TEST(BeatRecog3Tracking, ManyMarkersInALongRecordingKeepTheOnsets)
+{
+    // Ten minutes with a tapped bar line on every bar: the met markers must not drown out
+    // the onsets that place the beats between them.
+    const int n = 60000, first = 30, period = 50;
+    TrackerInput in(pulseMeasure(n, first, period));
+    for (int t = first + 2 * period; t < n; t += 4 * period)
+        in.constraints[t] = 0;
+    const TrackerInput::Result r = in.track();
+    EXPECT_TRUE(r.consistent);
+    const std::vector<int> pulse = pulseTicks(n, first, period);
+    std::vector<int> missed;
+    std::set_difference(pulse.begin(), pulse.end(), r.beats.begin(), r.beats.end(), std::back_inserter(missed));
+    EXPECT_TRUE(missed.empty()) << "beats off the pulse: " << ::testing::PrintToString(missed);
 }
