@@ -41,12 +41,19 @@ void CToneSample::serialize(CArchive& ar, CToneTable& table)
         tones.swap(loaded);
 }
 
+// Sum of one size function over the elements.
+template <class Size>
+static int sumOver(const std::vector<CToneElement>& tones, Size size)
+{
+    int sum = 0;
+    for (const CToneElement& e : tones)
+        sum += (e.*size)();
+    return sum;
+}
+
 int CToneSample::getSerializeSize() const
 {
-    int size = 4;
-    for (const CToneElement& e : tones)
-        size += e.getSerializeSize();
-    return size;
+    return 4 + sumOver(tones, &CToneElement::getSerializeSize);
 }
 
 void CToneSample::serializeAmpl(CArchive& ar)
@@ -57,10 +64,7 @@ void CToneSample::serializeAmpl(CArchive& ar)
 
 int CToneSample::getSerializeAmplSize() const
 {
-    int size = 0;
-    for (const CToneElement& e : tones)
-        size += e.getSerializeAmplSize();
-    return size;
+    return sumOver(tones, &CToneElement::getSerializeAmplSize);
 }
 
 void CToneSample::serializePitch(CArchive& ar)
@@ -71,8 +75,5 @@ void CToneSample::serializePitch(CArchive& ar)
 
 int CToneSample::getSerializePitchSize() const
 {
-    int size = 0;
-    for (const CToneElement& e : tones)
-        size += e.getSerializePitchSize();
-    return size;
+    return sumOver(tones, &CToneElement::getSerializePitchSize);
 }

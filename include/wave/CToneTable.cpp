@@ -118,26 +118,25 @@ void CToneTable::getNoteIndsY(int row, int col, std::vector<int>& out) const
     while (nextInChain(row, col));
 }
 
-bool CToneTable::getNoteIndsYLeft(int row, int col, int count, std::vector<int>& out) const
+bool CToneTable::collectInds(int row, int col, int count, bool forward, std::vector<int>& out) const
 {
     out.clear();
     while (int(out.size()) < count) {
         out.push_back(col);
-        if (int(out.size()) < count && !prevInChain(row, col))
+        if (int(out.size()) < count && !(forward ? nextInChain(row, col) : prevInChain(row, col)))
             return false;
     }
     return true;
 }
 
+bool CToneTable::getNoteIndsYLeft(int row, int col, int count, std::vector<int>& out) const
+{
+    return collectInds(row, col, count, false, out);
+}
+
 bool CToneTable::getNoteIndsYRight(int row, int col, int count, std::vector<int>& out) const
 {
-    out.clear();
-    while (int(out.size()) < count) {
-        out.push_back(col);
-        if (int(out.size()) < count && !nextInChain(row, col))
-            return false;
-    }
-    return true;
+    return collectInds(row, col, count, true, out);
 }
 
 bool CToneTable::getNoteIndsYLR(int row, int col, int countLeft, int countRight,
@@ -228,61 +227,67 @@ void CToneTable::getNoteProfileArea(int row, int col, int p, CNoteArea& area) co
     findRun(row, col, [p](const CToneElement& e) { return e.isPresent(p); }, area);
 }
 
+// Calls f on each element from (row, col) up to endRow, stopping where the chain ends.
+template <class F>
+void CToneTable::readChain(int row, int col, int endRow, F f) const
+{
+    do
+        f(getElement(row, col));
+    while (row < endRow && nextInChain(row, col));
+}
+
+// Calls f(element, i) for i = 0..count-1 along the chain from (row, col), stopping where the
+// chain ends.
+template <class F>
+void CToneTable::writeChain(int row, int col, size_t count, F f)
+{
+    for (size_t i = 0; i < count; ++i) {
+        if (i > 0 && !nextInChain(row, col))
+            return;
+        f(getElement(row, col), i);
+    }
+}
+
 void CToneTable::getNoteAmpls(int row, int col, int endRow, int p, int chan,
                               std::vector<double>& out) const
 {
     out.clear();
-    do
-        out.push_back(getElement(row, col).getAmpl(p, chan));
-    while (row < endRow && nextInChain(row, col));
+    readChain(row, col, endRow, [&](const CToneElement& e) { out.push_back(e.getAmpl(p, chan)); });
 }
 
 void CToneTable::setNoteAmpls(int row, int col, int p, int chan, const std::vector<double>& values)
 {
-    for (size_t i = 0; i < values.size(); ++i) {
-        if (i > 0 && !nextInChain(row, col))
-            return;
+    writeChain(row, col, values.size(), [&](CToneElement& e, size_t i) {
         const unsigned char code = realc8::encode(values[i]);
-        unsigned char* ampl = getElement(row, col).profAmpl[p];
         if (chan < 0)
-            ampl[0] = ampl[1] = code;
+            e.profAmpl[p][0] = e.profAmpl[p][1] = code;
         else
-            ampl[chan] = code;
-    }
+            e.profAmpl[p][chan] = code;
+    });
 }
 
 void CToneTable::getNotePitches(int row, int col, int endRow, int p, std::vector<double>& out) const
 {
     out.clear();
-    do
-        out.push_back(getElement(row, col).getPitch(p));
-    while (row < endRow && nextInChain(row, col));
+    readChain(row, col, endRow, [&](const CToneElement& e) { out.push_back(e.getPitch(p)); });
 }
 
 void CToneTable::setNotePitches(int row, int col, int p, const std::vector<double>& values)
 {
-    for (size_t i = 0; i < values.size(); ++i) {
-        if (i > 0 && !nextInChain(row, col))
-            return;
-        getElement(row, col).setPitch(p, values[i]);
-    }
+    writeChain(row, col, values.size(),
+               [&](CToneElement& e, size_t i) { e.setPitch(p, values[i]); });
 }
 
 void CToneTable::getNoteOts(int row, int col, int endRow, int p, std::vector<COTStruct>& out) const
 {
     out.clear();
-    do
-        out.push_back(getElement(row, col).profOt[p].getOT());
-    while (row < endRow && nextInChain(row, col));
+    readChain(row, col, endRow, [&](const CToneElement& e) { out.push_back(e.profOt[p].getOT()); });
 }
 
 void CToneTable::setNoteOts(int row, int col, int p, const std::vector<COTStruct>& values)
 {
-    for (size_t i = 0; i < values.size(); ++i) {
-        if (i > 0 && !nextInChain(row, col))
-            return;
-        getElement(row, col).profOt[p].fillFromOT(values[i]);
-    }
+    writeChain(row, col, values.size(),
+               [&](CToneElement& e, size_t i) { e.profOt[p].fillFromOT(values[i]); });
 }
 
 int CToneTable::getSrcProfileInd(const CNoteArea& dst, const CNoteArea& src, int i)

@@ -123,6 +123,11 @@ public:
 private:
     bool nextInChain(int& row, int& col) const;
     bool prevInChain(int& row, int& col) const;
+    bool collectInds(int row, int col, int count, bool forward, std::vector<int>& out) const;
+    template <class F>
+    void readChain(int row, int col, int endRow, F f) const;
+    template <class F>
+    void writeChain(int row, int col, size_t count, F f);
     template <class In>
     bool findRun(int row, int col, In in, CNoteArea& area) const;
     void adjustAreas(Areas* areas, int row, int col) const;
