@@ -241,6 +241,12 @@ QString decorate(QString name, const QString& symbol)
     return QString(symbol).replace(at, 1, name);
 }
 
+// A key list's entry with the mode appended; empty outside the list.
+QString keyName(const QStringList& names, int index, const QString& mode)
+{
+    return index >= 0 && index < names.size() ? names[index] + mode : QString();
+}
+
 } // namespace
 
 void NoteLib::TEST(bool ok, const QString& label)
@@ -396,19 +402,13 @@ QString NoteLib::noteNameTransp(int fifths)
 QString NoteLib::keyMajorName(int index, bool shortName)
 {
     ensureTransl();
-    const QStringList& names = shortName ? m_keyNamesMajorShort : m_keyNamesMajor;
-    if (index < 0 || index >= names.size())
-        return QString();
-    return names[index] + tr("-Dur");
+    return keyName(shortName ? m_keyNamesMajorShort : m_keyNamesMajor, index, tr("-Dur"));
 }
 
 QString NoteLib::keyMinorName(int index, bool shortName)
 {
     ensureTransl();
-    const QStringList& names = shortName ? m_keyNamesMinorShort : m_keyNamesMinor;
-    if (index < 0 || index >= names.size())
-        return QString();
-    return names[index] + tr("-Moll");
+    return keyName(shortName ? m_keyNamesMinorShort : m_keyNamesMinor, index, tr("-Moll"));
 }
 
 const NoteLib::HeadTypeDictEntry* NoteLib::headMrvXmlId2dict(const char* id)
