@@ -353,6 +353,10 @@ TEST(RhythmQuantChecks, BrokenInvariantsEndTheProgram)
                 ::testing::ExitedWithCode(1), "quantizeToneRhythmTimes - Invalid time upbeat");
     EXPECT_EXIT(createChords({R0}, {}, {60}, nullptr, nullptr, CMusicTime(), R0, CMusicKey(), CAlteration(), chords),
                 ::testing::ExitedWithCode(1), "createChords - Invalid vector sizes");
+    const std::vector<int> twoIndexes{0, 1};
+    EXPECT_EXIT(createChords({R0}, {R0}, {60}, nullptr, &twoIndexes, CMusicTime(), R0, CMusicKey(), CAlteration(),
+                             chords),
+                ::testing::ExitedWithCode(1), "createChords - Invalid vector sizes");
     EXPECT_EXIT(createChords({}, {}, {}, nullptr, nullptr, CMusicTime(), rational(-1, 4), CMusicKey(), CAlteration(),
                              chords),
                 ::testing::ExitedWithCode(1), "createChords - Invalid time upbeat");
