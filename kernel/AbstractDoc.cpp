@@ -1,0 +1,79 @@
+#include "kernel/AbstractDoc.h"
+
+#include "kernel/SoundDoc.h"
+
+#include <QFileInfo>
+
+AbstractDoc::AbstractDoc() : docFileName(tr("Unbenannt")) {}
+
+AbstractDoc* AbstractDoc::createDoc(int type)
+{
+    switch (type) {
+    case DocTypeSound:
+        return new SoundDoc;
+    default:
+        // The recognition document registers here once its class exists.
+        return nullptr;
+    }
+}
+
+DocFileInfo AbstractDoc::docFileInfo(int type, bool audioOnly)
+{
+    DocFileInfo info;
+    if (type != DocTypeRecog)
+        return info;
+    const QString projectFilter = tr("morvane notara-Projekte (*.mrvnp)");
+    if (!audioOnly) {
+        info.loadExts << "mrvnp";
+        info.loadFilters << projectFilter;
+        info.saveExts << "mrvnp";
+        info.saveFilters << projectFilter;
+    }
+    info.loadExts << "mp3"
+                  << "wav";
+    info.loadFilters << tr("Audio-Dateien (*.mp3 *.wav)") << tr("MP3-Dateien (*.mp3)") << tr("WAV-Dateien (*.wav)");
+    return info;
+}
+
+bool AbstractDoc::findDocTypeForFileExt(const QString& suffix, bool forSaving, int& type)
+{
+    for (int t : {DocTypeRecog, DocTypeSound}) {
+        const DocFileInfo info = docFileInfo(t, false);
+        if (forSaving ? info.canSave(suffix) : info.canLoad(suffix)) {
+            type = t;
+            return true;
+        }
+    }
+    return false;
+}
+
+void AbstractDoc::setFileName(const QString& path)
+{
+    if (path == docFileName)
+        return;
+    docFileName = path;
+    emit si_nameChanged();
+}
+
+void AbstractDoc::setHasRealFileName(bool real)
+{
+    if (real == realFileName)
+        return;
+    realFileName = real;
+    emit si_nameChanged();
+}
+
+QString AbstractDoc::title() const
+{
+    // Example recordings get their display name from the document manager once it exists;
+    // until then a real path shows its file name.
+    return realFileName ? QFileInfo(docFileName).fileName() : docFileName;
+}
+
+void AbstractDoc::setModified(bool modified)
+{
+    if (modified == modifiedFlag)
+        return;
+    modifiedFlag = modified;
+    emit si_modifiedChanged(modified);
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+// The parameters with which the spectrum of a recognition document is computed.
+class RecogCreateInfo
+{
+public:
+    int firstSample = 0;       // first audio sample analysed
+    int lastSample = 0;        // last audio sample analysed, inclusive
+    int stereoMode = 0;        // 0 mean of both channels, 1 half their difference
+    int numChannels = 1;       // analysis channels
+    double windowTime = 0.1;   // FFT window, seconds
+    double spectrumRate = 100.0;  // spectrum samples per second
+    double maxFrq = 10000.0;   // Hz
+    int numSamples = 0;        // spectrum samples produced
+    int numFrqs = 0;           // frequency lines produced
+};
