@@ -9,6 +9,7 @@
 #include "wave/CWaveSpectrum.h"
 #include "wave/otProfiles.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -315,30 +316,52 @@ bool ToneRecog::calcCarpet(int first, int last, CBackgrWorkProt* prot)
 
 void ToneRecog::getCarpetBackgrAmpl(int frame, int channel, int window, int k, std::vector<double>& out)
 {
+    std::vector<std::vector<double>> frames;
+    getCarpetBackgrAmpls(frame, frame, channel, window, k, frames);
+    out = std::move(frames[0]);
+}
+
+void ToneRecog::getCarpetBackgrAmpls(int first, int last, int channel, int window, int k,
+                                     std::vector<std::vector<double>>& out)
+{
     checkInit("getCarpetBackgrAmpl");
-    if (frame < 0 || frame >= m_numSamples)
+    if (first < 0 || last < first || last >= m_numSamples)
         ERR("ToneRecog::getCarpetBackgrAmpl - Invalid sample index");
     if (window < 1)
         ERR("ToneRecog::getCarpetBackgrAmpl - Invalid window size");
     if (k < 0 || k >= window)
         ERR("ToneRecog::getCarpetBackgrAmpl - Invalid k value");
-    out.assign(m_numPitches, 0.0);
+    // Every carpet frame of the overlapping windows is taken from the cache once.
     std::vector<CCarpetCacheSample*> taken;
-    for (int i = frame; i < frame + window && i < m_numSamples; ++i)
+    for (int i = first; i < last + window && i < m_numSamples; ++i)
         taken.push_back(m_carpetEcoCache.getObject(i, true));
     const bool combined = m_numSpecs == 1 || channel < 0;
-    auto rowCodes = [&](const CCarpetCacheSample* s) -> const std::vector<unsigned char>& {
-        return combined ? s->ampl : s->chanAmpl[channel];
-    };
+    std::vector<const unsigned char*> rows;
+    for (const CCarpetCacheSample* s : taken)
+        rows.push_back(combined ? s->ampl.data() : s->chanAmpl[channel].data());
     const double* value = REALC8_VALUE[0].data();
+    out.assign(size_t(last - first + 1), std::vector<double>(m_numPitches, 0.0));
     std::vector<double> windowValues(window);
-    for (int j = 0; j < m_numBaseT0; ++j) {
-        double x = value[rowCodes(taken[0])[j]];
-        std::fill(windowValues.begin(), windowValues.end(), 0.0);
-        for (size_t t = 0; t < taken.size(); ++t)
-            windowValues[t] = value[rowCodes(taken[t])[j]];
-        double m = getMinX(windowValues, k);
-        out[j / 10] += std::min(x, m);
+    for (int frame = first; frame <= last; ++frame) {
+        const unsigned char* const* own = &rows[size_t(frame - first)];
+        // Frames past the end count as 0.
+        const int numTaken = std::min(window, m_numSamples - frame);
+        std::vector<double>& frameOut = out[size_t(frame - first)];
+        for (int j = 0; j < m_numBaseT0; ++j) {
+            const unsigned char code = own[0][j];
+            bool flat = numTaken == window;
+            for (int t = 0; t < numTaken; ++t) {
+                windowValues[t] = value[own[t][j]];
+                flat = flat && own[t][j] == code;
+            }
+            double m = windowValues[0];
+            if (!flat) { // the k-th smallest (from 0) of the window
+                std::fill(windowValues.begin() + numTaken, windowValues.end(), 0.0);
+                std::nth_element(windowValues.begin(), windowValues.begin() + k, windowValues.end());
+                m = windowValues[k];
+            }
+            frameOut[j / 10] += std::min(value[code], m);
+        }
     }
     for (CCarpetCacheSample* s : taken)
         m_carpetEcoCache.unlockObject(s);

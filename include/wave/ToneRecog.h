@@ -72,6 +72,9 @@ public:
     bool calcCarpet(int first, int last, CBackgrWorkProt* prot);
     // Per pitch the part of the frame's amplitude that persists through the window.
     void getCarpetBackgrAmpl(int frame, int channel, int window, int k, std::vector<double>& out);
+    // The same for the frames first..last (out[frame - first]); cheaper than frame by frame.
+    void getCarpetBackgrAmpls(int first, int last, int channel, int window, int k,
+                              std::vector<std::vector<double>>& out);
 
     // Frame computation.
     void calcCarpetSample(int frame);

@@ -249,6 +249,37 @@ TEST(ToneRecogTest, BackgroundAmplitudeOfTheLastFrame)
     EXPECT_EXIT(e.tr.getCarpetBackgrAmpl(2, -1, 5, 5, out), testing::ExitedWithCode(1), "Invalid k value");
 }
 
+TEST(ToneRecogTest, BackgroundOfABlockOfFramesEqualsFrameByFrame)
+{
+    // Tones that come and go at different times in the two channels; the block reaches the end,
+    // so that its last windows are cut short.
+    auto makeSpec = [](int shift) {
+        auto spec = makeFFTSpectrum(24);
+        for (int i = 0; i < 24; ++i) {
+            if ((i + shift) % 7 < 4)
+                addTone(*spec, i, {48.0 + (i / 6) * 5, naturalPartials(8, 0.3)});
+            addTone(*spec, i, {67.0 + (i + shift) % 3, naturalPartials(5, 0.05 * (1 + i % 4))});
+        }
+        return spec;
+    };
+    Engine e(makeSpec(0), makeSpec(2));
+    e.calc();
+    for (int channel : {-1, 0, 1}) {
+        std::vector<std::vector<double>> block;
+        e.tr.getCarpetBackgrAmpls(3, 23, channel, 5, 2, block);
+        ASSERT_EQ(block.size(), 21u);
+        bool someNonZero = false;
+        for (int frame = 3; frame <= 23; ++frame) {
+            std::vector<double> single;
+            e.tr.getCarpetBackgrAmpl(frame, channel, 5, 2, single);
+            EXPECT_EQ(block[size_t(frame - 3)], single) << "channel " << channel << " frame " << frame;
+            for (double v : single)
+                someNonZero = someNonZero || v > 0;
+        }
+        EXPECT_TRUE(someNonZero) << "channel " << channel;
+    }
+}
+
 TEST(ToneRecogTest, ProfileCachesOfTheEngine)
 {
     auto spec = makeFFTSpectrum(3);
