@@ -6,6 +6,7 @@
 #include "wave/OnsetValues.h"
 
 #include "ERR.h"
+#include "parallelLoop.h"
 #include "statTools.h"
 
 #include <algorithm>
@@ -33,6 +34,20 @@ const int NUM_SHARP_PASSES = 4;
 
 // Semitone distances of the harmonics 1..8.
 const int PARTIAL_OFFSETS[] = {0, 12, 19, 24, 28, 31, 34, 36};
+
+// Runs find(pitch, areas, infos) for every pitch on the parallel loop and appends the
+// candidates in pitch order, just as one loop over the pitches would.
+template <class F>
+void appendPerPitch(int numPitches, QVector<FuzzyArea>& areas, QVector<OnsetInfo>& infos, F find)
+{
+    std::vector<QVector<FuzzyArea>> pitchAreas(static_cast<size_t>(std::max(0, numPitches)));
+    std::vector<QVector<OnsetInfo>> pitchInfos(pitchAreas.size());
+    parallelLoop(0, numPitches - 1, [&](int p) { find(p, pitchAreas[size_t(p)], pitchInfos[size_t(p)]); });
+    for (size_t p = 0; p < pitchAreas.size(); ++p) {
+        areas += pitchAreas[p];
+        infos += pitchInfos[p];
+    }
+}
 
 } // namespace
 
@@ -88,9 +103,10 @@ void OnsetDetector::findSharpOnsets(QVector<FuzzyArea>& areas, QVector<OnsetInfo
     const int wA = std::max(1, dur(set.areaHalfWidth));
     const int wSep = std::max(1, dur(0.2));
 
-    std::vector<float> curve(static_cast<size_t>(N));
-    std::vector<double> level(static_cast<size_t>(N));
-    for (int p = 0; p < m_numPitches; ++p) {
+    appendPerPitch(m_numPitches, areas, infos,
+                   [&](int p, QVector<FuzzyArea>& pitchAreas, QVector<OnsetInfo>& pitchInfos) {
+        std::vector<float> curve(static_cast<size_t>(N));
+        std::vector<double> level(static_cast<size_t>(N));
         // Rise of the pitch together with its partials: coming energy against the past one.
         for (int i = 0; i < N; ++i) {
             int fwd = std::min(i + wF, N);
@@ -120,13 +136,13 @@ void OnsetDetector::findSharpOnsets(QVector<FuzzyArea>& areas, QVector<OnsetInfo
                 continue;
             FuzzyArea area;
             area.setFuzzyPi(i - wA, i, i, i + wA, curve[size_t(i)]);
-            areas.append(area);
-            infos.append({p, curve[size_t(i)]});
+            pitchAreas.append(area);
+            pitchInfos.append({p, curve[size_t(i)]});
             lastPeak = i;
             lastLevel = level[size_t(i)];
             armed = false;
         }
-    }
+    });
 }
 
 bool OnsetDetector::confirmOnset(int pitch, int sample, int range, int window, double factor) const
@@ -153,8 +169,9 @@ void OnsetDetector::findBasicOnsets(QVector<FuzzyArea>& areas, QVector<OnsetInfo
     const double minAmpl = m_values->fullAmpl() * 0.001;
     const float strength = float(m_values->fullAmpl() * 1e-9);
 
-    std::vector<double> low(static_cast<size_t>(N)), high(static_cast<size_t>(N));
-    for (int p = 0; p < m_numPitches; ++p) {
+    appendPerPitch(m_numPitches, areas, infos,
+                   [&](int p, QVector<FuzzyArea>& pitchAreas, QVector<OnsetInfo>& pitchInfos) {
+        std::vector<double> low(static_cast<size_t>(N)), high(static_cast<size_t>(N));
         // Smallest and largest two-sample mean of the background around every sample.
         for (int i = 0; i < N; ++i) {
             int lo = std::max(0, i - 2 * h);
@@ -198,10 +215,10 @@ void OnsetDetector::findBasicOnsets(QVector<FuzzyArea>& areas, QVector<OnsetInfo
             }
             FuzzyArea area;
             area.setFuzzyPi(from - wA, from, to, to + wA, strength);
-            areas.append(area);
-            infos.append({p, strength});
+            pitchAreas.append(area);
+            pitchInfos.append({p, strength});
             last = i;
             run = high[size_t(i)];
         }
-    }
+    });
 }

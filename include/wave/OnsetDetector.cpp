@@ -8,6 +8,7 @@
 
 #include "CBackgrWorkProt.h"
 #include "ERR.h"
+#include "parallelLoop.h"
 #include "statTools.h"
 
 #include <QDebug>
@@ -97,41 +98,87 @@ bool OnsetDetector::initHelpValues(ToneRecog* trec, OnsetValues* values, CBackgr
     m_numPitches = trec->numPitches();
     m_numExtPitches = trec->numExtPitches();
     m_candidateCache.clear();
-    const size_t N = size_t(m_numSamples);
 
-    m_profileSum.assign(size_t(m_numExtPitches), std::vector<float>(N + 1, 0.f));
-    m_sampleAmplSum.assign(N, 0.f);
-    for (size_t i = 1; i <= N; ++i) {
-        for (auto& row : m_profileSum)
-            row[i] = row[i - 1];
-        CToneProfileCacheSample* sample = trec->getToneProfileCacheSample(int(i - 1), -1, true, false);
-        const std::vector<double>& profile = sample->profile;
-        double squares = 0;
-        size_t lines = std::min(profile.size(), m_profileSum.size() * 10);
-        for (size_t k = 0; k < lines; ++k) {
-            m_profileSum[k / 10][i] += float(profile[k]);
-            squares += profile[k] * profile[k];
-        }
-        m_sampleAmplSum[i - 1] = float(std::sqrt(squares));
-        trec->unlockToneProfileCacheSample(sample, -1, true, false);
-        // The profiles are computed here on demand: let the user cancel this long loop too.
-        if (!pollProgress(prot))
-            return false;
-    }
-
+    ProgressRangeGuard range(prot);
+    range.setPart(0, 2);
+    if (!sumProfiles(trec, prot))
+        return false;
     smoothAmplSums();
+    range.setPart(1, 2);
+    return sumBackgrounds(trec, prot);
+}
 
-    m_backgrSum.assign(size_t(m_numPitches), std::vector<float>(N + 1, 0.f));
-    int w1 = std::max(1, dur(0.1));
-    int w2 = std::max(0, std::min(w1 - 1, dur(0.05)));
-    std::vector<double> bg;
-    for (size_t i = 0; i < N; ++i) {
-        trec->getCarpetBackgrAmpl(int(i), -1, w1, w2, bg);
-        for (size_t p = 0; p < size_t(m_numPitches); ++p)
-            m_backgrSum[p][i + 1] = m_backgrSum[p][i] + float(p < bg.size() ? bg[p] : 0.0);
-        if (!reportProgress(prot, double(i) / double(N)))
+// The profiles are made on demand here, which takes long: the frames of a block are made side
+// by side, then added to the running sums one by one in frame order, so that the float sums
+// come out the same whatever the number of threads. Blocks keep the buffer small and stay
+// within the profile cache's window.
+bool OnsetDetector::sumProfiles(ToneRecog* trec, CBackgrWorkProt* prot)
+{
+    ProgressRangeGuard range(prot);
+    const int N = m_numSamples;
+    const int BLOCK = 512;
+    const int numBlocks = (N + BLOCK - 1) / BLOCK;
+    const size_t maxLines = size_t(m_numExtPitches) * 10;
+    m_profileSum.assign(size_t(m_numExtPitches), std::vector<float>(size_t(N) + 1, 0.f));
+    m_sampleAmplSum.assign(size_t(N), 0.f);
+    std::vector<float> lineValues(BLOCK * maxLines);
+    std::vector<size_t> numLines(BLOCK);
+    for (int b = 0; b < numBlocks; ++b) {
+        const int first = b * BLOCK;
+        const int last = std::min(N, first + BLOCK) - 1;
+        range.setPart(b, numBlocks);
+        auto fetch = [&](int i) {
+            const size_t slot = size_t(i - first);
+            CToneProfileCacheSample* sample = trec->getToneProfileCacheSample(i, -1, true, false);
+            const std::vector<double>& profile = sample->profile;
+            const size_t lines = std::min(profile.size(), maxLines);
+            float* out = &lineValues[slot * maxLines];
+            double squares = 0;
+            for (size_t k = 0; k < lines; ++k) {
+                out[k] = float(profile[k]);
+                squares += profile[k] * profile[k];
+            }
+            numLines[slot] = lines;
+            m_sampleAmplSum[size_t(i)] = float(std::sqrt(squares));
+            trec->unlockToneProfileCacheSample(sample, -1, true, false);
+        };
+        if (!parallelLoop(first, last, fetch, prot))
             return false;
+        for (int i = first; i <= last; ++i) {
+            const size_t column = size_t(i) + 1;
+            for (auto& row : m_profileSum)
+                row[column] = row[column - 1];
+            const float* in = &lineValues[size_t(i - first) * maxLines];
+            for (size_t k = 0; k < numLines[size_t(i - first)]; ++k)
+                m_profileSum[k / 10][column] += in[k];
+        }
     }
+    return true;
+}
+
+// The backgrounds of blocks of frames on the parallel loop, then the running sums in frame order.
+bool OnsetDetector::sumBackgrounds(ToneRecog* trec, CBackgrWorkProt* prot)
+{
+    const size_t N = size_t(m_numSamples);
+    const size_t P = size_t(m_numPitches);
+    const int w1 = std::max(1, dur(0.1));
+    const int w2 = std::max(0, std::min(w1 - 1, dur(0.05)));
+    const int BLOCK = 64;
+    std::vector<float> backgr(N * P);
+    auto calc = [&](int b) {
+        const int first = b * BLOCK;
+        std::vector<std::vector<double>> bg;
+        trec->getCarpetBackgrAmpls(first, std::min(m_numSamples, first + BLOCK) - 1, -1, w1, w2, bg);
+        for (size_t i = 0; i < bg.size(); ++i)
+            for (size_t p = 0; p < P; ++p)
+                backgr[(size_t(first) + i) * P + p] = float(p < bg[i].size() ? bg[i][p] : 0.0);
+    };
+    if (!parallelLoop(0, (m_numSamples + BLOCK - 1) / BLOCK - 1, calc, prot))
+        return false;
+    m_backgrSum.assign(P, std::vector<float>(N + 1, 0.f));
+    for (size_t i = 0; i < N; ++i)
+        for (size_t p = 0; p < P; ++p)
+            m_backgrSum[p][i + 1] = m_backgrSum[p][i] + backgr[i * P + p];
     return true;
 }
 

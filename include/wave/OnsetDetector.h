@@ -76,6 +76,9 @@ private:
     double backgrWindow(int pitch, int a, int b) const;
     void calcSegmentAmpl(const std::vector<int>& border, std::vector<std::vector<float>>& ampl) const;
 
+    // The running sums of the help values, on the parallel loop; false means cancelled.
+    bool sumProfiles(ToneRecog* trec, CBackgrWorkProt* prot);
+    bool sumBackgrounds(ToneRecog* trec, CBackgrWorkProt* prot);
     void smoothAmplSums();
 
     OnsetValues* m_values = nullptr;

@@ -9,11 +9,17 @@
 #include "wave/ToneRecog.h"
 #include "wave/spectrumFromPool.h"
 
+#include "CArchive.h"
+#include "parallelLoop.h"
+
 #include "audioTestTools.h"
 #include "onsetTestTools.h"
 
+#include <QBuffer>
+#include <QDataStream>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -50,6 +56,27 @@ struct Analysis {
     ToneRecog trec;
     double windowCentre = 0;
 };
+
+// Sets the worker thread limit for the lifetime of the object.
+class ThreadLimit {
+public:
+    explicit ThreadLimit(int n) : m_saved(maxWorkerThreads()) { setMaxWorkerThreads(n); }
+    ~ThreadLimit() { setMaxWorkerThreads(m_saved); }
+
+private:
+    int m_saved;
+};
+
+QByteArray storedForm(OnsetValues& values)
+{
+    QByteArray bytes;
+    QBuffer buf(&bytes);
+    buf.open(QIODevice::WriteOnly);
+    QDataStream ds(&buf);
+    CArchive ar(&ds, true, true);
+    values.serialize(ar);
+    return bytes;
+}
 
 } // namespace
 
@@ -106,4 +133,40 @@ TEST(OnsetPipeline, CMajorScaleGivesCMajor)
     ASSERT_EQ(keys.size(), 1u);
     EXPECT_EQ(keys[0].fifths, 0);
     EXPECT_EQ(keys[0].keyType, 0);
+}
+
+TEST(OnsetPipeline, OnsetValuesAreIdenticalWhateverTheThreadCount)
+{
+    // Long enough for several blocks of frames in each parallel stage; a new note every 0.25 s.
+    std::vector<SynthNote> notes;
+    for (int i = 0; i < 26; ++i)
+        notes.push_back({48.0 + (i * 7) % 24, 0.1 + 0.25 * i, 0.4});
+    CWavePool pool = onsettest::makeRecording(RATE, 6.8, notes);
+    QByteArray stored[2];
+    for (int run = 0; run < 2; ++run) {
+        // The second run also goes through the progress protocol, which the pool threads serve alone.
+        ThreadLimit limit(run == 0 ? 1 : 4);
+        audiotest::StopAfterProt prot(std::numeric_limits<int>::max());
+        Analysis a(pool);
+        ASSERT_TRUE(a.spectrum);
+        ASSERT_GT(a.trec.numSamples(), 600);
+        OnsetDetector det;
+        OnsetValues values;
+        ASSERT_TRUE(det.calcOnsetValues(&a.trec, values, run == 0 ? nullptr : &prot));
+        EXPECT_GT(values.numSegments(OnsetValues::NumLevels - 1), 20);
+        stored[run] = storedForm(values);
+        EXPECT_TRUE(std::is_sorted(prot.values.begin(), prot.values.end())) << "progress went back";
+    }
+    EXPECT_EQ(stored[0], stored[1]);
+}
+
+TEST(OnsetPipeline, CancellingStopsTheDetection)
+{
+    CWavePool pool = onsettest::makeRecording(RATE, 2.0, {{60, 0.3, 0.5}});
+    Analysis a(pool);
+    ASSERT_TRUE(a.spectrum);
+    OnsetDetector det;
+    OnsetValues values;
+    audiotest::StopAfterProt prot(0);
+    EXPECT_FALSE(det.calcOnsetValues(&a.trec, values, &prot));
 }
