@@ -11,10 +11,13 @@
 #include "parallelLoop.h"
 #include "statTools.h"
 
-#include <QDebug>
+#include <QLoggingCategory>
 
 #include <algorithm>
 #include <cmath>
+
+// Diagnostics of the onset detection; off unless enabled, e.g. QT_LOGGING_RULES="mrv.onsets.debug=true".
+Q_LOGGING_CATEGORY(lcOnsets, "mrv.onsets", QtInfoMsg)
 
 namespace {
 
@@ -223,11 +226,11 @@ void OnsetDetector::setHelpValues(OnsetValues* values, double tickL, std::vector
 float OnsetDetector::calcFullAmpl(const std::vector<float>& amplSum)
 {
     float q = getQuantil(amplSum, 0.9);
-    qDebug() << "calc fullAmpl: 0.9 quantile =" << q;
+    qCDebug(lcOnsets) << "calc fullAmpl: 0.9 quantile =" << q;
     float m = getMax(amplSum, nullptr);
     if (q < 0.5f * m) {
         q = 0.5f * m;
-        qDebug() << "calc fullAmpl: corrected with max-ampl to" << q;
+        qCDebug(lcOnsets) << "calc fullAmpl: corrected with max-ampl to" << q;
     }
     return q;
 }
