@@ -34,6 +34,16 @@ QVector<int> sortedIndexes(const QVector<ToneTableTone>& list, Key key)
     return order;
 }
 
+// Writes quantised starts and ends to the tones in the order the quantisation saw them.
+void storeInOrder(QVector<ToneTableTone>& list, const QVector<int>& order, const std::vector<rational>& q0,
+                  const std::vector<rational>& q1, rational ToneTableTone::*start, rational ToneTableTone::*end)
+{
+    for (int j = 0; j < order.size(); ++j) {
+        list[order[j]].*start = q0[size_t(j)];
+        list[order[j]].*end = q1[size_t(j)];
+    }
+}
+
 bool notationDiffers(const ToneTableTone& t)
 {
     return t.scoreStart != t.rhythmStart || t.scoreEnd != t.rhythmEnd;
@@ -145,11 +155,7 @@ void ToneTable::calcQuantTones(int voice, const BeatTable& beats, const VoiceTab
         const CQuantSettings quant = voices.effVoiceQuant(v, globalQuant);
         std::vector<rational> q0, q1;
         quantizeToneRhythmTimes(t0, t1, r0, r1, nullptr, beats.musicTime, beats.upbeat, quant, q0, q1);
-        for (size_t j = 0; j < n; ++j) {
-            ToneTableTone& t = list[order[int(j)]];
-            t.rhythmStart = q0[j];
-            t.rhythmEnd = q1[j];
-        }
+        storeInOrder(list, order, q0, q1, &ToneTableTone::rhythmStart, &ToneTableTone::rhythmEnd);
     }
 }
 
@@ -171,11 +177,7 @@ void ToneTable::calcScoreTones(int voice, const BeatTable& beats)
             // The rhythm times are both the times and the rhythm times of the quantisation.
             std::vector<rational> q0, q1;
             quantizeToneRhythmTimes(d0, d1, d0, d1, nullptr, beats.musicTime, beats.upbeat, quant, q0, q1);
-            for (size_t j = 0; j < n; ++j) {
-                ToneTableTone& t = list[order[int(j)]];
-                t.scoreStart = q0[j];
-                t.scoreEnd = q1[j];
-            }
+            storeInOrder(list, order, q0, q1, &ToneTableTone::scoreStart, &ToneTableTone::scoreEnd);
         }
         scoreDiffFlags[v] = std::any_of(list.begin(), list.end(), notationDiffers);
     }

@@ -418,3 +418,16 @@ TEST(ToneTableSelTone, ArchiveOrderAndVersion)
     EXPECT_LT(RecogSelTone(1, 2), RecogSelTone(1, 3));
     EXPECT_FALSE(RecogSelTone(1, 3) < RecogSelTone(1, 3));
 }
+
+TEST(ToneTableDeathTest, InvalidVoicesAndStaleSortIndexesAreFatal)
+{
+    const BeatTable beats = steadyBeats();
+    ToneTable table;
+    table.init(2);
+    EXPECT_EXIT(table.updateSorts(2, true, true), ::testing::ExitedWithCode(1), "Invalid voice");
+    EXPECT_EXIT(table.calcScoreTones(-2, beats), ::testing::ExitedWithCode(1), "Invalid voice");
+    EXPECT_EXIT(table.init(-1), ::testing::ExitedWithCode(1), "Negative voice count");
+    // New tones without a rebuilt sort index would be read out of range.
+    table.tones[0] = {tone(60, 0, 10)};
+    EXPECT_EXIT(table.calcScoreTones(0, beats), ::testing::ExitedWithCode(1), "Sort index out of date");
+}
