@@ -15,7 +15,7 @@ namespace {
 // Limits of what a file may ask for, so that damaged files cannot exhaust memory.
 constexpr int MAX_STAVES = 200;
 constexpr int MAX_VOICES_PER_STAFF = 8;
-constexpr int MAX_TICKS = 1 << 30;
+constexpr int MAX_TICKS = SCORE_TICKS_PER_WHOLE * 20000; // hours of music
 constexpr int MAX_PITCH = 200;
 
 QString tr(const char* text)

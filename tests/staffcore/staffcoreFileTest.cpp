@@ -43,14 +43,8 @@ StaffCoreDoc* fullDoc(StaffCore& lib)
                  {{testNote(3, 36, ScoreChord::tieToNext)}, {testRest(3)}, {testNote(2, 22)}}, true);
     ScoreChord chord = testNote(3, 36, ScoreChord::tieFromPrev | ScoreChord::triplet | ScoreChord::tripletBegin);
     chord.notes.append(ScoreNote{40, -1});
-    QVector<TPos> positions;
-    for (auto v : QVector<QPair<int, int>>{{0, 0}, {1, 0}}) {
-        TPos p(0, v.first, v.second, 0, 0, 0, 0);
-        p.obj = doc->numNoteObjs(p);
-        positions.append(p);
-    }
-    doc->insertChordSequence(positions, {{chord, testRest(2, ScoreChord::dot)}, {testNote(1, 20)}}, {},
-                             {QColor("#c00000"), QColor()}, QString(), false, false);
+    appendChords(*doc, {{0, 0}, {1, 0}}, {{chord, testRest(2, ScoreChord::dot)}, {testNote(1, 20)}}, false,
+                 {QColor("#c00000"), QColor()});
     doc->setTempoRecords({{0, 0, 0, 97.123456789}, {0, 400, 0, 61.0}}, QString());
     TSelection end;
     end.pos.obj = doc->numNoteObjs(end.pos);
@@ -180,38 +174,34 @@ TEST(StaffCoreMrvx, MalformedFilesGiveNullAndAReason)
     ASSERT_TRUE(lib.saveDoc(fullDoc(lib), goodPath, StaffCore::fileTypeMrvx, nullptr, true, true));
     const QByteArray good = readFile(goodPath);
 
-    struct Case { const char* what; QByteArray bytes; };
-    QByteArray badVoice = good;
-    badVoice.replace("<voice staff=\"1\"", "<voice staff=\"7\"");
-    QByteArray badStep = good;
-    badStep.replace("step=\"3\"", "step=\"x\"");
-    QByteArray hugeStart = good;
-    hugeStart.replace("start=\"0\"", "start=\"99999999999\"");
-    QByteArray wrongVoices = good;
-    wrongVoices.replace("voicesInForce=\"2 1\"", "voicesInForce=\"2\"");
-    QByteArray badFont = good;
-    badFont.replace("points=\"", "points=\"-");
-    QByteArray badSystem = good;
-    badSystem.replace("system=\"-1\"", "system=\"40\"");
-    const Case cases[] = {
+    // Damage done to the good file: what is replaced by what.
+    struct Damage { const char* what; const char* from; const char* to; };
+    const Damage damages[] = {
+        {"voice of a missing staff", "<voice staff=\"1\"", "<voice staff=\"7\""},
+        {"step not a number", "step=\"3\"", "step=\"x\""},
+        {"start out of range", "start=\"0\"", "start=\"99999999999\""},
+        {"voice counts not matching the layout", "voicesInForce=\"2 1\"", "voicesInForce=\"2\""},
+        {"negative font size", "points=\"", "points=\"-"},
+        {"text of a missing system", "system=\"-1\"", "system=\"40\""},
+    };
+    struct Case { QString what; QByteArray bytes; };
+    QVector<Case> cases = {
         {"empty", QByteArray()},
         {"no xml", "hello"},
         {"other root", "<score/>"},
         {"newer version", "<mrvScore version=\"2\"/>"},
         {"no layout", "<mrvScore version=\"1\"/>"},
         {"truncated", good.left(good.size() / 2)},
-        {"voice of a missing staff", badVoice},
-        {"step not a number", badStep},
-        {"start out of range", hugeStart},
-        {"voice counts not matching the layout", wrongVoices},
-        {"broken font", badFont},
-        {"text of a missing system", badSystem},
     };
+    for (const Damage& d : damages) {
+        ASSERT_TRUE(good.contains(d.from)) << d.what;
+        cases.append({d.what, QByteArray(good).replace(d.from, d.to)});
+    }
     for (const Case& c : cases) {
         const QString path = dir.filePath("bad.mrvx");
         writeFile(path, c.bytes);
-        EXPECT_EQ(lib.openDoc(path, ".mrvx"), nullptr) << c.what;
-        EXPECT_FALSE(lib.lastError().isEmpty()) << c.what;
+        EXPECT_EQ(lib.openDoc(path, ".mrvx"), nullptr) << c.what.toStdString();
+        EXPECT_FALSE(lib.lastError().isEmpty()) << c.what.toStdString();
     }
     EXPECT_EQ(lib.openDoc(dir.filePath("missing.mrvx"), ".mrvx"), nullptr);
     EXPECT_TRUE(lib.lastError().contains("missing.mrvx"));

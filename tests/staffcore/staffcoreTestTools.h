@@ -62,7 +62,8 @@ inline ScoreChord testRest(int step, int flags = 0)
 
 // Appends chords at the end of every given voice (staff, voice) of system 0.
 inline void appendChords(StaffCoreDoc& doc, const QVector<QPair<int, int>>& voices,
-                         const QVector<QVector<ScoreChord>>& chords, bool upbeat = false)
+                         const QVector<QVector<ScoreChord>>& chords, bool upbeat = false,
+                         const QVector<QColor>& colors = {})
 {
     QVector<TPos> positions;
     for (const auto& v : voices) {
@@ -73,7 +74,7 @@ inline void appendChords(StaffCoreDoc& doc, const QVector<QPair<int, int>>& voic
     ScorePropsChordsTupletsMeta meta;
     meta.bracketTriplets = true;
     meta.autoBeam = true;
-    doc.insertChordSequence(positions, chords, meta, {}, QString(), false, upbeat);
+    doc.insertChordSequence(positions, chords, meta, colors, QString(), false, upbeat);
 }
 
 // Starts of a voice's events.
