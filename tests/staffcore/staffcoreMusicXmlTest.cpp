@@ -246,3 +246,74 @@ TEST(StaffCoreMusicXmlDurations, SplitIntoWrittenValues)
         EXPECT_EQ(got, c.pieces) << c.ticks;
     }
 }
+
+TEST_F(StaffCoreMusicXml, BuildingSequenceOfAnExportGivesAValidPagedScore)
+{
+    // The calls a score export makes, in its order: layout, pickup, main part, final bar line,
+    // tempo on every beat, system division, title, page number, bar numbers.
+    StaffCoreDoc* doc = lib.createEmptyDoc("doc");
+    ScoreLayoutTemplateParams params;
+    params.repeatSignatures = true;
+    params.staffKeys = {-2};
+    params.staffVoices = {1};
+    params.pageWidth = 21000;
+    params.pageHeight = 29700;
+    params.firstSystemNames = 1;
+    params.distFirstSystem = 8;
+    params.distBetweenSystems = 5;
+    doc->layout()->createEmptyTemplate(params, testLayoutXml({{"Stimme 1"}}));
+    appendChords(*doc, {{0, 0}}, {{testNote(3, 35), testNote(3, 36)}}, true);
+    QVector<ScoreChord> melody;
+    for (int i = 0; i < 400; ++i)
+        melody.append(testNote(3 + i % 2, 30 + i % 9, i % 7 == 3 ? ScoreChord::dot : 0));
+    appendChords(*doc, {{0, 0}}, {melody});
+    TSelection sel;
+    sel.pos.obj = doc->numNoteObjs(sel.pos);
+    sel.Reset();
+    doc->insertFixedBarline(sel, ScorePropsFixedBarline(), true);
+    QVector<ScoreTempoRecord> tempos;
+    for (int t = 0; t < doc->endTicks(); t += 384)
+        tempos.append({0, t, 0, 100.0 + t % 7 / 3.0});
+    doc->setTempoRecords(tempos, QString());
+    ScoreDivisionParams div;
+    div.uniform = 1;
+    div.barsPerSystem = 2;
+    doc->divideScore(TSelection(), div, false);
+    for (const char* text : {"Titel", "#"}) {
+        TSelection whole(TPos(-1, 0, 0, 0, 0, 0, 0));
+        whole.Reset();
+        StaffCoreDrawObj* obj = doc->insertNewDrawObj(whole, 3, QString(), QByteArray(), nullptr);
+        DrawObjProps p;
+        obj->getProps(p);
+        p.text = text;
+        p.align = 1;
+        p.everyPage = p.skipFirstPage = QByteArray(text) == "#";
+        obj->setProps(p);
+    }
+    ScoreProps props;
+    doc->getScoreProps(props);
+    props.barNumberMode = 1;
+    props.barNumberDist = 8;
+    doc->setScoreProps(props, QString());
+
+    const int pages = doc->pageFirstSystems().size();
+    ASSERT_GE(pages, 2);
+    const QDomDocument dom = exportValid(doc);
+    // Page numbers from the second page on, one credit each.
+    int pageNumbers = 0;
+    const QDomNodeList credits = dom.elementsByTagName("credit");
+    for (int i = 0; i < credits.size(); ++i) {
+        const QDomElement c = credits.at(i).toElement();
+        if (c.firstChildElement("credit-type").text() == "page number") {
+            ++pageNumbers;
+            EXPECT_EQ(c.firstChildElement("credit-words").text(), c.attribute("page"));
+        }
+    }
+    EXPECT_EQ(pageNumbers, pages - 1);
+    const QDomNodeList prints = dom.elementsByTagName("print");
+    int newPages = 0;
+    for (int i = 0; i < prints.size(); ++i)
+        newPages += prints.at(i).toElement().attribute("new-page") == "yes";
+    EXPECT_EQ(newPages, pages - 1);
+    EXPECT_EQ(dom.documentElement().firstChildElement("movement-title").text(), "Titel");
+}
