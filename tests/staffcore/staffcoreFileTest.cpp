@@ -46,13 +46,8 @@ StaffCoreDoc* fullDoc(StaffCore& lib)
     appendChords(*doc, {{0, 0}, {1, 0}}, {{chord, testRest(2, ScoreChord::dot)}, {testNote(1, 20)}}, false,
                  {QColor("#c00000"), QColor()});
     doc->setTempoRecords({{0, 0, 0, 97.123456789}, {0, 400, 0, 61.0}}, QString());
-    TSelection end;
-    end.pos.obj = doc->numNoteObjs(end.pos);
-    doc->insertFixedBarline(end, ScorePropsFixedBarline(), true);
-    ScoreDivisionParams div;
-    div.uniform = 1;
-    div.barsPerSystem = 1;
-    doc->divideScore(TSelection(), div, false);
+    closeWithFinalBarline(*doc);
+    divideUniform(*doc, 1);
     ScoreProps props;
     props.barNumberMode = 1;
     props.barNumberDist = 8;

@@ -145,10 +145,7 @@ TEST(StaffCoreDocTime, AbsoluteTimesMapToSystemsAndBack)
     StaffCoreDoc* doc = pianoDoc(lib);
     QVector<ScoreChord> quarters(12, testNote(2, 35));
     appendChords(*doc, {{0, 0}}, {quarters});
-    ScoreDivisionParams div;
-    div.uniform = 1;
-    div.barsPerSystem = 1;
-    doc->divideScore(TSelection(), div, false);
+    divideUniform(*doc, 1);
     ASSERT_EQ(doc->numSystems(), 3);
 
     struct Case { int ticks; bool atEnd; int system, timeInSys; };

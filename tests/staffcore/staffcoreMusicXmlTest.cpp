@@ -137,9 +137,7 @@ TEST_F(StaffCoreMusicXml, PianoIsOnePartOfTwoStavesWithPickupTiesAndTempo)
                   {testNote(2, 35)},
                   {testNote(0, 21)}});
     doc->setTempoRecords({{0, 0, 0, 72.0}, {0, 1536, 0, 80.25}}, QString());
-    TSelection end;
-    end.pos.obj = doc->numNoteObjs(end.pos);
-    doc->insertFixedBarline(end, ScorePropsFixedBarline(), true);
+    closeWithFinalBarline(*doc);
     StaffCoreDrawObj* title = doc->insertNewDrawObj(TSelection(TPos(-1, 0, 0, 0, 0, 0, 0)), 3, QString(), QByteArray(), nullptr);
     DrawObjProps props;
     title->getProps(props);
@@ -197,10 +195,7 @@ TEST_F(StaffCoreMusicXml, BracketGroupTransposingStaffTripletsAndSystemBreaks)
                  {{testNote(3, 37, triplet), testNote(3, 38, triplet), testNote(3, 39, triplet), testNote(2, 40, ScoreChord::dot),
                    testNote(3, 37), testNote(3, 38), testNote(3, 39), testNote(2, 40, ScoreChord::dot)},
                   {testNote(4, 40), testNote(4, 41), testNote(3, 42), testNote(2, 43), testRest(1, ScoreChord::dot)}});
-    ScoreDivisionParams div;
-    div.uniform = 1;
-    div.barsPerSystem = 1;
-    doc->divideScore(TSelection(), div, false);
+    divideUniform(*doc, 1);
     ScoreProps props;
     props.barNumberMode = 1;
     doc->setScoreProps(props, QString());
@@ -267,18 +262,12 @@ TEST_F(StaffCoreMusicXml, BuildingSequenceOfAnExportGivesAValidPagedScore)
     for (int i = 0; i < 400; ++i)
         melody.append(testNote(3 + i % 2, 30 + i % 9, i % 7 == 3 ? ScoreChord::dot : 0));
     appendChords(*doc, {{0, 0}}, {melody});
-    TSelection sel;
-    sel.pos.obj = doc->numNoteObjs(sel.pos);
-    sel.Reset();
-    doc->insertFixedBarline(sel, ScorePropsFixedBarline(), true);
+    closeWithFinalBarline(*doc);
     QVector<ScoreTempoRecord> tempos;
     for (int t = 0; t < doc->endTicks(); t += 384)
         tempos.append({0, t, 0, 100.0 + t % 7 / 3.0});
     doc->setTempoRecords(tempos, QString());
-    ScoreDivisionParams div;
-    div.uniform = 1;
-    div.barsPerSystem = 2;
-    doc->divideScore(TSelection(), div, false);
+    divideUniform(*doc, 2);
     for (const char* text : {"Titel", "#"}) {
         TSelection whole(TPos(-1, 0, 0, 0, 0, 0, 0));
         whole.Reset();

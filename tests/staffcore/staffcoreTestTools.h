@@ -85,3 +85,21 @@ inline QVector<int> eventStarts(const StaffCoreDoc& doc, int staff, int voice)
         starts.append(e.start);
     return starts;
 }
+
+// Systems of a fixed number of bars.
+inline void divideUniform(StaffCoreDoc& doc, int barsPerSystem)
+{
+    ScoreDivisionParams div;
+    div.uniform = 1;
+    div.barsPerSystem = barsPerSystem;
+    doc.divideScore(TSelection(), div, false);
+}
+
+// A final bar line at the end of the first voice.
+inline void closeWithFinalBarline(StaffCoreDoc& doc)
+{
+    TSelection end;
+    end.pos.obj = doc.numNoteObjs(end.pos);
+    end.Reset();
+    doc.insertFixedBarline(end, ScorePropsFixedBarline(), true);
+}
