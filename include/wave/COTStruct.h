@@ -1,5 +1,6 @@
 #pragma once
 // Partial amplitudes of one tone: the fundamental and 15 overtones.
+#include <cstdint>
 #include <cstring>
 
 class CArchive;
@@ -17,11 +18,17 @@ public:
     const double& operator[](int k) const { return ot[k]; }
 
     void clear() { std::memset(ot, 0, sizeof(ot)); }
-    // True when every amplitude is +0.0 (a fast test for structures that were never filled).
+    // True when every amplitude is +0.0, i.e. all bits are 0 (a fast test for structures that
+    // were never filled).
     bool isAllPlusZero() const
     {
-        static const double zeros[NUM_OT] = {};
-        return std::memcmp(ot, zeros, sizeof(ot)) == 0;
+        std::uint64_t bits = 0;
+        for (const double& v : ot) {
+            std::uint64_t b;
+            std::memcpy(&b, &v, sizeof(b));
+            bits |= b;
+        }
+        return bits == 0;
     }
     void setAllOt(double v);
     void setNat();
