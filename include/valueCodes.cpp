@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 double REAL16_VALUE[4][65536];
 double REAL16_F[4];
@@ -89,6 +91,42 @@ void fillReal8()
     }
 }
 
+// A plain copy of the amplitude thresholds for the scan of encodeRealc8.
+double SEP_COPY[REAL8_TOP];
+// Per bucket of doubles with equal sign, exponent and first four mantissa bits (the top 16 bits):
+// how many thresholds lie at or below the smallest value of the bucket. On the cube scale a
+// bucket holds at most three thresholds, so a short scan from there finds the code.
+unsigned char SEP_BUCKET_START[65536];
+
+std::uint64_t bitsOf(double x)
+{
+  std::uint64_t b;
+  std::memcpy(&b, &x, sizeof(b));
+  return b;
+}
+
+double doubleOf(std::uint64_t b)
+{
+  double x;
+  std::memcpy(&x, &b, sizeof(x));
+  return x;
+}
+
+void fillSepBuckets()
+{
+  const std::vector<double>& sep = REALC8_SEP_VALUE[0];
+  std::copy(sep.begin(), sep.end(), SEP_COPY);
+  const std::uint64_t rest = (std::uint64_t(1) << 48) - 1;
+  for (std::uint64_t b = 0; b < 65536; ++b) {
+    const bool negative = b & 0x8000;
+    // The smallest value: the bucket's start for positive values, its end for negative ones.
+    double lowest = doubleOf(negative ? (b << 48) | rest : b << 48);
+    if (std::isnan(lowest))
+      lowest = negative ? -HUGE_VAL : HUGE_VAL;
+    SEP_BUCKET_START[b] = (unsigned char)(std::upper_bound(sep.begin(), sep.end(), lowest) - sep.begin());
+  }
+}
+
 void fillRealc8()
 {
   REALC8_VALUE.assign(1, std::vector<double>(256, 0.0));
@@ -108,6 +146,7 @@ void fillRealc8()
   // Threshold l lies midway between codes l and l + 1 on the cube-root scale.
   for (int l = 0; l < REAL8_TOP; ++l)
     REALC8_SEP_VALUE[0][l] = cubeSigned((l - 126.5) / 127);
+  fillSepBuckets();
 
   for (int a = 0; a < 256; ++a) {
     REALC8_OP1_VALUE[0][0][a] = encodeRealc8(std::fabs(value[a]));
@@ -139,8 +178,11 @@ unsigned char encodeRealc8(double x)
 {
   if (std::isnan(x))
     return 127;
-  const std::vector<double>& sep = REALC8_SEP_VALUE[0];
-  return (unsigned char)(std::upper_bound(sep.begin(), sep.end(), x) - sep.begin());
+  // The carpet encodes millions of values: start at the bucket's count instead of a binary search.
+  int n = SEP_BUCKET_START[bitsOf(x) >> 48];
+  while (n < REAL8_TOP && SEP_COPY[n] <= x)
+    ++n;
+  return (unsigned char)n;
 }
 
 unsigned char encodeReal8(int row, double x)

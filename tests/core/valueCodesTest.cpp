@@ -117,6 +117,16 @@ TEST(ValueCodesAmplitude, EncodingCountsThresholds)
     EXPECT_EQ(encodeRealc8(c.x), c.code) << c.x;
 
   EXPECT_EQ(encodeRealc8(REALC8_SEP_VALUE[0][200]), 201); // a value on a threshold takes the upper code
+  // Every threshold and the doubles next to it, and the ends of the number line.
+  for (int l = 0; l < 254; ++l) {
+    const double t = REALC8_SEP_VALUE[0][l];
+    ASSERT_EQ(encodeRealc8(std::nextafter(t, -HUGE_VAL)), l) << l;
+    ASSERT_EQ(encodeRealc8(t), l + 1) << l;
+    ASSERT_EQ(encodeRealc8(std::nextafter(t, HUGE_VAL)), l + 1) << l;
+  }
+  EXPECT_EQ(encodeRealc8(HUGE_VAL), 254);
+  EXPECT_EQ(encodeRealc8(-HUGE_VAL), 0);
+  EXPECT_EQ(encodeRealc8(-0.0), 127);
   for (int code = 0; code < 255; ++code)
     ASSERT_EQ(encodeRealc8(REALC8_VALUE[0][code]), code);
 
