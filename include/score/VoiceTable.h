@@ -83,6 +83,27 @@ public:
     // First line of the text that carries the voice values in a voice file.
     static const QString valuesMarker;
 
+    // Voice files: an empty score in the score library's own format whose layout is this
+    // set-up's; with values it also carries every voice's colour and values as JSON in a
+    // text object. Failures give false with the score library's reason in errorText.
+    bool save(const QString& fileName, bool withValues, QString& errorText) const;
+    // Takes layout, colours and values from any score file (at most two voices per staff).
+    // On failure the table stays as it was.
+    bool load(const QString& fileName, QString& errorText);
+
+    // The built-in ensemble templates, one score resource per ensemble and language.
+    static const int TemplateCount = 14;
+    // Translated display name; empty for an index outside 0..TemplateCount-1.
+    static QString templateName(int i);
+    // True where the template lists begin a new group.
+    static bool isTemplateGroupBegin(int i);
+    // Template i, the list being built on first use; callers copy what they need.
+    static const VoiceTable& templateTab(int i);
+    // Layout and values of template i with the default colours of its voice count.
+    void setTemplate(int i);
+    // The first template with this layout and these values (colours and user data aside), or -1.
+    int templateIndex() const;
+
     // Derived from the layout text; read them, change them only through the operations above.
     int staffCount = 0;
     QVector<int> staffVoiceCounts;
