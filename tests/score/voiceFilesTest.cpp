@@ -1,5 +1,6 @@
 #include "score/ColorPalette.h"
 #include "score/VoiceTable.h"
+#include "voiceTestTools.h"
 #include "score/scoreLibrary.h"
 
 #include "platform/staffcore/StaffCore.h"
@@ -30,14 +31,6 @@ VoiceTable tableOf(const QString& xml)
     EXPECT_TRUE(t.setXml(xml));
     t.setValues(QVector<VoiceValues>(t.voiceCount));
     return t;
-}
-
-QVector<QColor> paletteColors(std::vector<int> indexes)
-{
-    QVector<QColor> colors;
-    for (int i : indexes)
-        colors.append(ColorPalette::inst().color(i));
-    return colors;
 }
 
 // Writes a score made directly through the score library: the layout with the given voices

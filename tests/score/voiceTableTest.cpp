@@ -1,6 +1,7 @@
 #include "../music/archiveTestTools.h"
 #include "score/ColorPalette.h"
 #include "score/VoiceTable.h"
+#include "voiceTestTools.h"
 #include "score/VoiceValues.h"
 
 #include <QCoreApplication>
@@ -44,14 +45,6 @@ VoiceTable tableOf(const char* xml)
     QString error;
     EXPECT_TRUE(t.setXml(xml, &error)) << error.toStdString();
     return t;
-}
-
-QVector<QColor> paletteColors(std::vector<int> indexes)
-{
-    QVector<QColor> colors;
-    for (int i : indexes)
-        colors.append(ColorPalette::inst().color(i));
-    return colors;
 }
 
 // The parsed layout of a table, to look at single elements.
