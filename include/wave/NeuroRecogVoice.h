@@ -11,11 +11,11 @@ class NeuroRecogVoice {
 public:
     // Codes 0 and 1 are the recognised instruments (piano, wind); 2..6 are neutral groups
     // that take every instrument but stay apart from each other.
-    static const int NumInstrGroups = 7;
-    static const int DefaultInstrGroup = 2;
+    static constexpr int NumInstrGroups = 7;
+    static constexpr int DefaultInstrGroup = 2;
     // Pitches are kept to the MIDI range.
-    static const int LowestPitch = 0;
-    static const int HighestPitch = 127;
+    static constexpr int LowestPitch = 0;
+    static constexpr int HighestPitch = 127;
 
     NeuroRecogVoice() = default;
 
