@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "numTools.h"
@@ -84,7 +85,7 @@ TEST(SpectrumPitchSmooth, SpreadsAWiderWindowOverHigherLines)
     spec.getSmoothedPitchAmpl(0, 3, CFilterWindow::Rectangle, 0, out);
     auto width = [&](int centre) {
         int n = 0;
-        for (int k = centre - 40; k <= centre + 40; ++k)
+        for (int k = std::max(centre - 40, 0); k <= centre + 40; ++k)
             n += out[size_t(k)] > 0;
         return n;
     };
