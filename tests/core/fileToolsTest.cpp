@@ -108,6 +108,9 @@ TEST(FileToolsDeathTest, FileBeyondFourGigabytesIsNeverReadShort)
   // A sparse file of 4 GiB + 3 bytes. Its size must not be cut to 32 bits (which
   // would "succeed" with 3 bytes): with the address space capped below the file
   // size, the read has to fail with an empty buffer instead.
+#ifdef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "the address sanitizer's allocator aborts where operator new would throw";
+#endif
   QTemporaryDir dir;
   const QString path = dir.filePath("huge.bin");
   {
