@@ -1,0 +1,83 @@
+#include "tests/guiTestApp.h"
+
+#include "gui/managers/IconManager.h"
+
+#include <memory>
+
+namespace {
+
+TEST(GuiIconSizeTest, WantedSizesSnapToDrawnSizes)
+{
+    struct Case {
+        int pixels;
+        double ratio;
+        int expected;
+    };
+    for (const Case& c : {Case{10, 1, 16}, Case{18, 1, 16}, Case{19, 1, 20}, Case{22, 1, 20}, Case{23, 1, 24},
+                          Case{28, 1, 24}, Case{29, 1, 32}, Case{31, 1, 32}, Case{40, 1, 40}, Case{16, 2, 16},
+                          Case{20, 2, 20}, Case{12, 2, 12}, Case{9, 2, 8}})
+        EXPECT_EQ(IconManager::allowedIconSize(c.pixels, c.ratio), c.expected) << c.pixels << " at " << c.ratio;
+}
+
+TEST(GuiIconSizeTest, FourSizesFollowTheButtonIconSize)
+{
+    QPointer<IconManager> ptr;
+    IconManager manager(ptr);
+    EXPECT_EQ(ptr.data(), &manager);
+    struct Case {
+        int button;
+        double ratio;
+        int normal, toolBar, largeToolBar, large;
+    };
+    for (const Case& c : {Case{16, 1, 16, 20, 24, 32}, Case{16, 2, 16, 20, 24, 32}, Case{18, 1, 16, 20, 24, 32},
+                          Case{20, 1, 20, 24, 32, 40}}) {
+        manager.initIconSizes(c.button, c.ratio);
+        EXPECT_EQ(manager.normalIconSize(), QSize(c.normal, c.normal)) << c.button;
+        EXPECT_EQ(manager.toolBarIconSize(), QSize(c.toolBar, c.toolBar)) << c.button;
+        EXPECT_EQ(manager.largeToolBarIconSize(), QSize(c.largeToolBar, c.largeToolBar)) << c.button;
+        EXPECT_EQ(manager.largeIconSize(), QSize(c.large, c.large)) << c.button;
+    }
+    manager.initIconSizes(16, 1);
+    EXPECT_DOUBLE_EQ(manager.scaleF(), 1.0);
+    EXPECT_EQ(manager.iconMetric(QStyle::PM_ToolBarIconSize), 20);
+    EXPECT_EQ(manager.iconMetric(QStyle::PM_TabBarIconSize), 16);
+    EXPECT_EQ(manager.iconMetric(QStyle::PM_LargeIconSize), 32);
+    EXPECT_EQ(manager.iconMetric(QStyle::PM_IconViewIconSize), -1);
+}
+
+TEST(GuiIconManagerTest, ServesTheProgramIconsAndCursors)
+{
+    QPointer<IconManager> ptr;
+    IconManager manager(ptr);
+    EXPECT_EQ(IconManager::current(), &manager);
+    EXPECT_FALSE(manager.prgIcon().isNull());
+    EXPECT_FALSE(manager.icon(QStringLiteral("empty")).isNull());
+    EXPECT_TRUE(manager.icon(QStringLiteral("noSuchIcon")).isNull());
+
+    const QCursor toneCursor = manager.cursorToneCursor();
+    EXPECT_EQ(toneCursor.pixmap().size(), QSize(20, 20));
+    EXPECT_EQ(toneCursor.hotSpot(), QPoint(0, 10));
+    const QCursor tracking = manager.cursorToneTracking(false);
+    const QCursor copying = manager.cursorToneTracking(true);
+    EXPECT_EQ(copying.pixmap().size(), QSize(36, 50));
+    EXPECT_EQ(copying.hotSpot(), QPoint(0, 30));
+    EXPECT_NE(tracking.pixmap().toImage(), copying.pixmap().toImage());
+}
+
+TEST(GuiIncludeIconTest, IconManagerServesInclIcons)
+{
+    auto manager = std::make_unique<QPointer<IconManager>>();
+    auto* created = new IconManager(*manager);
+    EXPECT_EQ(getIncludeIconProvider(), created);
+    EXPECT_FALSE(getIncludeIcon(QStringLiteral("accept")).isNull());
+    EXPECT_EQ(getIncludeIcon(QStringLiteral("accept")).cacheKey(), created->icon(QStringLiteral("incl-accept")).cacheKey());
+    // No fallback to the include resources while a provider is registered.
+    EXPECT_TRUE(getIncludeIcon(QStringLiteral("musicNoSuchSymbol")).isNull());
+
+    // A manager that ends withdraws its registration instead of leaving a dangling provider.
+    delete created;
+    EXPECT_EQ(getIncludeIconProvider(), nullptr);
+    EXPECT_TRUE(manager->isNull());
+}
+
+} // namespace
