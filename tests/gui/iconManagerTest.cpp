@@ -81,3 +81,20 @@ TEST(GuiIncludeIconTest, IconManagerServesInclIcons)
 }
 
 } // namespace
+
+#include "gui/managers/HelpField.h"
+
+namespace {
+
+TEST(GuiHelpFieldTest, StartsHiddenWithTheProgramHelpIcon)
+{
+    QPointer<IconManager> ptr;
+    IconManager manager(ptr);
+    QWidget parent;
+    HelpField field(&parent, false);
+    EXPECT_TRUE(field.isHidden());
+    EXPECT_FALSE(field.icon().isNull());
+    EXPECT_EQ(field.icon().cacheKey(), manager.icon(QStringLiteral("helpField")).cacheKey());
+}
+
+} // namespace
