@@ -9,6 +9,8 @@
 
 #include "sysTools.h"
 
+#include "kernelTestApp.h"
+
 #include <QCoreApplication>
 #include <QSignalSpy>
 #include <QTest>
@@ -91,22 +93,9 @@ double centreWeightOfGauss2()
 }
 
 // The output thread runs an event loop, which wants an application object.
-class DurSoundSynth : public ::testing::Test
+class DurSoundSynth : public KernelAppTest
 {
 protected:
-  static void SetUpTestSuite()
-  {
-    static int argc = 1;
-    static char name[] = "test_kernel";
-    static char* argv[] = {name, nullptr};
-    app = new QCoreApplication(argc, argv);
-  }
-  static void TearDownTestSuite()
-  {
-    delete app;
-    app = nullptr;
-  }
-
   void openOutput(bool stereo)
   {
     out.setSink(sink);
@@ -132,13 +121,11 @@ protected:
     return x;
   }
 
-  static QCoreApplication* app;
   std::shared_ptr<CSoundCaptureSink> sink = std::make_shared<CSoundCaptureSink>(64);
   CSoundOutput out;
   int client = 0;
 };
 
-QCoreApplication* DurSoundSynth::app = nullptr;
 
 }  // namespace
 

@@ -2,6 +2,8 @@
 #include "kernel/sound/CSoundCaptureSink.h"
 #include "kernel/sound/CSoundOutput.h"
 
+#include "kernelTestApp.h"
+
 #include <QCoreApplication>
 #include <QTest>
 
@@ -12,33 +14,18 @@
 namespace {
 
 // The output thread runs an event loop, which wants an application object.
-class SoundOutputThread : public ::testing::Test
+class SoundOutputThread : public KernelAppTest
 {
 protected:
-  static void SetUpTestSuite()
-  {
-    static int argc = 1;
-    static char name[] = "test_kernel";
-    static char* argv[] = {name, nullptr};
-    app = new QCoreApplication(argc, argv);
-  }
-  static void TearDownTestSuite()
-  {
-    delete app;
-    app = nullptr;
-  }
-
   // Waits (with a generous limit, not a timing claim) until the sink received `frames`.
   static bool receives(const CSoundCaptureSink& sink, qint64 frames)
   {
     return QTest::qWaitFor([&] { return sink.frameCount() >= frames; }, 10000);
   }
 
-  static QCoreApplication* app;
   std::shared_ptr<CSoundCaptureSink> sink = std::make_shared<CSoundCaptureSink>(64);
 };
 
-QCoreApplication* SoundOutputThread::app = nullptr;
 
 }  // namespace
 

@@ -11,6 +11,8 @@
 #include "platform/mrvtune/mrvtuneRecords.h"
 #include "sysTools.h"
 
+#include "kernelTestApp.h"
+
 #include <QCoreApplication>
 #include <QMap>
 #include <QStringList>
@@ -117,21 +119,9 @@ struct NoteLog
   QStringList entries;
 };
 
-class NotePlayer : public ::testing::Test
+class NotePlayer : public KernelAppTest
 {
 protected:
-  static void SetUpTestSuite()
-  {
-    static int argc = 1;
-    static char name[] = "test_kernel";
-    static char* argv[] = {name, nullptr};
-    app = new QCoreApplication(argc, argv);
-  }
-  static void TearDownTestSuite()
-  {
-    delete app;
-    app = nullptr;
-  }
   void SetUp() override
   {
     ASSERT_TRUE(sound.initWithEntries(&toneSymbol, false));
@@ -139,11 +129,9 @@ protected:
     tones.nextHandle = 100;
   }
 
-  static QCoreApplication* app;
   MrvHelper::ScoreSound sound{"de"};
 };
 
-QCoreApplication* NotePlayer::app = nullptr;
 
 }  // namespace
 
