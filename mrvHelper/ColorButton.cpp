@@ -1,42 +1,18 @@
 #include "mrvHelper/ColorButton.h"
 
 #include "mrvHelper/ColorPage.h"
+#include "mrvHelper/QMenuX.h"
+#include "mrvHelper/painterGuards.h"
+#include "mrvHelper/widgetTools.h"
 
 #include <QHelpEvent>
-#include <QMenu>
 #include <QPainter>
 #include <QStyle>
 #include <QToolTip>
-#include <QWidgetAction>
 
 #include <cmath>
 
 namespace MrvHelper {
-
-namespace {
-
-// A menu that hosts content in one widget action, which owns the content from then on.
-QMenu* createContentMenu(QWidget* content, QWidget* parent)
-{
-    auto* menu = new QMenu(parent);
-    auto* action = new QWidgetAction(menu);
-    action->setDefaultWidget(content);
-    menu->addAction(action);
-    return menu;
-}
-
-// Sets a dynamic property that the style sheet selects on, re-polishing only on a change.
-void setPropertyAndRepolish(QWidget* w, const char* name, const QVariant& value)
-{
-    if (w->property(name) == value)
-        return;
-    w->setProperty(name, value);
-    w->style()->unpolish(w);
-    w->style()->polish(w);
-    w->update();
-}
-
-} // namespace
 
 ColorButton::ColorButton(QWidget* parent)
     : QToolButton(parent)
@@ -45,7 +21,7 @@ ColorButton::ColorButton(QWidget* parent)
     m_page = new ColorPage(nullptr);
     m_page->initSync(&m_sync, &m_pageColor);
     m_page->setLayoutModes(ColorPage::NoCurrColor | ColorPage::ShowBlack | ColorPage::ShowOther);
-    m_menu = createContentMenu(m_page, this);
+    m_menu = createWidgetMenuX(m_page, this);
     setMenu(m_menu);
     setPopupMode(QToolButton::MenuButtonPopup);
     connect(this, &QToolButton::clicked, this, &ColorButton::on_clicked);
@@ -88,7 +64,7 @@ QPixmap ColorButton::colorPixmap() const
     pm.fill(Qt::transparent);
 
     QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing, true);
+    AntiAlias antiAlias(&p, true);
     if (m_color.isValid()) {
         // A black-and-white board under translucent colours.
         const double third = w / 3.0;
@@ -106,15 +82,16 @@ QPixmap ColorButton::colorPixmap() const
             p.drawLine(QPointF(x, 0), QPointF(x, h));
         }
     }
+    antiAlias.done();
     p.end();
 
     if (m_extraArrow) {
         QPainter pa(&pm);
-        pa.setRenderHint(QPainter::Antialiasing, true);
-        pa.setPen(Qt::NoPen);
+        AntiAlias arrowAntiAlias(&pa, true);
+        Pen noPen(&pa, QPen(Qt::NoPen));
         const bool dark = m_color.isValid()
                           && 11 * m_color.red() + 16 * m_color.green() + 5 * m_color.blue() <= 4095;
-        pa.setBrush(QBrush(dark ? Qt::white : Qt::black, Qt::SolidPattern));
+        Brush brush(&pa, QBrush(dark ? Qt::white : Qt::black, Qt::SolidPattern));
         const QPointF arrow[3] = {QPointF(0.3 * w, 0.7 * h), QPointF(0.7 * w, 0.7 * h),
                                   QPointF(0.5 * w, 0.9 * h)};
         pa.drawPolygon(arrow, 3);
@@ -126,7 +103,7 @@ void ColorButton::updateGui()
 {
     setIconSize(m_areaSize);
     setIcon(QIcon(colorPixmap()));
-    setPropertyAndRepolish(this, "inTristate", !m_color.isValid());
+    MrvHelper::setPropertyAndRepolish(this, "inTristate", !m_color.isValid());
     m_pageColor = m_color;
     m_sync.updateGui();
 }

@@ -7,11 +7,10 @@
 
 #include <QToolButton>
 
-class QMenu;
-
 namespace MrvHelper {
 
 class ColorPage;
+class QMenuX;
 
 class ColorButton : public QToolButton, public TooltipForColor
 {
@@ -33,7 +32,7 @@ public:
     void updateGui();
 
     ColorPage* colorPage() const { return m_page; }
-    QMenu* colorMenu() const { return m_menu; }
+    QMenuX* colorMenu() const { return m_menu; }
 
     // Opaque colour of light of the wavelength nm (380 to 780); black outside.
     static QColor wavelengthToColor(double nm);
@@ -54,7 +53,7 @@ private:
     QColor m_color;
     QSize m_areaSize;
     bool m_extraArrow = false;
-    QMenu* m_menu = nullptr;
+    QMenuX* m_menu = nullptr;
     ColorPage* m_page = nullptr;
     GuiDataSync m_sync;
     QColor m_pageColor;

@@ -3,6 +3,7 @@
 #include "mrvHelper/ColorButton.h"
 #include "mrvHelper/QSliderX.h"
 #include "mrvHelper/QSpinBoxX.h"
+#include "mrvHelper/widgetTools.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -29,51 +30,6 @@ void blocked(O* o, Set set)
     const bool was = o->blockSignals(true);
     set();
     o->blockSignals(was);
-}
-
-// Tri-state check-box helpers: 1 checked, 0 unchecked, anything else partially checked.
-void setCheckBoxValue(QCheckBox* box, int value, bool resetTristate)
-{
-    if (value < 0)
-        box->setTristate(true);
-    else if ((value == 0 || value == 1) && resetTristate)
-        box->setTristate(false);
-    box->setCheckState(value == 1 ? Qt::Checked
-                                  : value == 0 ? Qt::Unchecked : Qt::PartiallyChecked);
-}
-
-int checkBoxValue(const QCheckBox* box)
-{
-    switch (box->checkState()) {
-    case Qt::Checked:
-        return 1;
-    case Qt::Unchecked:
-        return 0;
-    default:
-        return -1;
-    }
-}
-
-int negCheckBoxValue(int value, bool negate)
-{
-    if (negate && (value == 0 || value == 1))
-        return 1 - value;
-    return value;
-}
-
-// Id -1 unchecks every button; an id without button changes nothing.
-void checkRadioId(QButtonGroup* group, int id)
-{
-    if (id == -1) {
-        const bool exclusive = group->exclusive();
-        group->setExclusive(false);
-        for (QAbstractButton* b : group->buttons())
-            b->setChecked(false);
-        group->setExclusive(exclusive);
-        return;
-    }
-    if (QAbstractButton* b = group->button(id))
-        b->setChecked(true);
 }
 
 int comboIndexFor(const QComboBox* box, int value)

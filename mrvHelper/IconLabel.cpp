@@ -1,5 +1,6 @@
 #include "mrvHelper/IconLabel.h"
 
+#include "mrvHelper/painterGuards.h"
 #include "numTools.h"
 
 #include <QEvent>
@@ -97,12 +98,10 @@ void IconLabel::paintEvent(QPaintEvent*)
         if (m_hoverShape == HoverRect) {
             p.fillRect(area, m_hoverColor);
         } else {
-            p.save();
-            p.setRenderHint(QPainter::Antialiasing, true);
-            p.setPen(Qt::NoPen);
-            p.setBrush(QBrush(m_hoverColor, Qt::SolidPattern));
+            AntiAlias antiAlias(&p, true);
+            Pen noPen(&p, QPen(Qt::NoPen));
+            Brush brush(&p, QBrush(m_hoverColor, Qt::SolidPattern));
             p.drawEllipse(area);
-            p.restore();
         }
     }
 

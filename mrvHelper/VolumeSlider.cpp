@@ -1,26 +1,12 @@
 #include "mrvHelper/VolumeSlider.h"
 
-#include "numTools.h"
+#include "mrvHelper/paintTools.h"
+#include "mrvHelper/painterGuards.h"
 
 #include <QPainter>
 #include <QtMath>
 
 namespace MrvHelper {
-
-namespace {
-
-// Channel-wise RGB mix, x = 0 gives c1 and x = 1 gives c2.
-QColor mixRgb(double x, const QColor& c1, const QColor& c2, int alpha)
-{
-    x = qBound(0.0, x, 1.0);
-    QColor c;
-    c.setRgbF(c1.redF() * (1 - x) + c2.redF() * x, c1.greenF() * (1 - x) + c2.greenF() * x,
-              c1.blueF() * (1 - x) + c2.blueF() * x);
-    c.setAlpha(alpha);
-    return c;
-}
-
-} // namespace
 
 ClickSliderStyle::ClickSliderStyle()
     : QProxyStyle()
@@ -96,34 +82,32 @@ void VolumeSlider::paintTriangle(QPainter& p, int x0, int yTop, int x1, int yBot
 {
     QColor color = m_colorTriangle;
     if (!isEnabled())
-        color = mixRgb(0.9, m_colorTriangle, QColor(180, 180, 180), 255);
+        color = getMixRGBColor(0.9, m_colorTriangle, QColor(180, 180, 180), 255);
 
-    p.save();
-    p.setPen(Qt::NoPen);
-    p.setBrush(QBrush(color, Qt::SolidPattern));
-    const QPointF wedge[3] = {QPointF(x0, yBottom), QPointF(x1, yBottom), QPointF(x1, yTop)};
-    p.drawPolygon(wedge, 3);
-    p.restore();
+    {
+        Pen noPen(&p, QPen(Qt::NoPen));
+        Brush brush(&p, QBrush(color, Qt::SolidPattern));
+        const QPointF wedge[3] = {QPointF(x0, yBottom), QPointF(x1, yBottom), QPointF(x1, yTop)};
+        p.drawPolygon(wedge, 3);
+    }
 
     if (count <= 1)
         return;
     // The separators take the colour of the background the slider stands on.
     const QPalette& pal = parentWidget() ? parentWidget()->palette() : palette();
-    p.save();
-    p.setPen(QPen(QBrush(pal.color(QPalette::Window), Qt::SolidPattern), 1));
+    Pen pen(&p, pal.color(QPalette::Window), 1);
     for (int i = 1; i < count; ++i) {
         const double x = std::trunc(x0 + double(x1 - x0) * i / count) + 0.5;
         const double y = yBottom - double(yBottom - yTop) * i / count;
         p.drawLine(QPointF(x, y), QPointF(x, yBottom));
     }
-    p.restore();
 }
 
 void VolumeSlider::paintEvent(QPaintEvent* e)
 {
     {
         QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing, true);
+        AntiAlias antiAlias(&p, true);
         const int w = width();
         const int h = height();
         if (m_symmetric) {
@@ -134,7 +118,7 @@ void VolumeSlider::paintEvent(QPaintEvent* e)
             paintTriangle(p, 0, 3, w, h - 3, m_numAreas);
         }
         if (minimum() < maximum()) {
-            p.setPen(QPen(QColor(0, 0, 0, 200), 1));
+            Pen pen(&p, QColor(0, 0, 0, 200), 1);
             for (int v : m_markers) {
                 if (v < minimum() || v > maximum())
                     continue;

@@ -1,10 +1,11 @@
+#include "tests/guiTestApp.h"
 #include "mrvHelper/ColorBox.h"
 #include "mrvHelper/ColorButton.h"
 #include "mrvHelper/ColorGrid.h"
 #include "mrvHelper/ColorPage.h"
 #include "mrvHelper/GuiDataSync.h"
+#include "mrvHelper/QMenuX.h"
 #include "mrvHelper/Ui_ColorPage.h"
-#include "widgetTestApp.h"
 
 #include <QColorDialog>
 #include <QImage>
@@ -19,7 +20,7 @@ using namespace MrvHelper;
 
 namespace {
 
-class ColorPickersTest : public WidgetTestBase
+class ColorPickersTest : public ::testing::Test
 {
 protected:
     static QImage renderWidget(QWidget& w)
@@ -107,7 +108,7 @@ TEST_F(ColorPickersTest, ColorBoxBoardTilesTheInnerArea)
     }
 }
 
-class ColorGridTest : public WidgetTestBase
+class ColorGridTest : public ::testing::Test
 {
 protected:
     ColorGridTest()
@@ -170,7 +171,7 @@ TEST_F(ColorGridTest, NewDimensionsDiscardTheColours)
             EXPECT_EQ(grid.cellColor(x, y), QColor(Qt::white));
 }
 
-class ColorButtonTest : public WidgetTestBase
+class ColorButtonTest : public ::testing::Test
 {
 protected:
     QColor iconPixel(int x, int y)
@@ -249,7 +250,7 @@ TEST_F(ColorButtonTest, BindingShowsAndStoresTheColour)
     EXPECT_EQ(buttonSpy.count(), 0);
 }
 
-class ColorPageTest : public WidgetTestBase
+class ColorPageTest : public ::testing::Test
 {
 };
 

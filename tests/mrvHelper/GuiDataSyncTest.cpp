@@ -1,7 +1,7 @@
+#include "tests/guiTestApp.h"
 #include "mrvHelper/GuiDataSync.h"
 #include "mrvHelper/QSliderX.h"
 #include "mrvHelper/QSpinBoxX.h"
-#include "widgetTestApp.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -24,7 +24,7 @@ using namespace MrvHelper;
 
 namespace {
 
-class GuiDataSyncTest : public WidgetTestBase
+class GuiDataSyncTest : public ::testing::Test
 {
 protected:
     GuiDataSync sync;

@@ -1,9 +1,9 @@
+#include "tests/guiTestApp.h"
 #include "mrvHelper/IconLabel.h"
 #include "mrvHelper/PopupWidget.h"
 #include "mrvHelper/TipHelpField.h"
 #include "mrvHelper/TipLabelX.h"
 #include "mrvHelper/TipTextIconField.h"
-#include "widgetTestApp.h"
 
 #include <QLabel>
 #include <QMenu>
@@ -35,7 +35,7 @@ void closeTip()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-class TipLabelXTest : public WidgetTestBase
+class TipLabelXTest : public ::testing::Test
 {
 protected:
     void TearDown() override { closeTip(); }
@@ -178,7 +178,7 @@ TEST_F(TipLabelXTest, TextFieldShowsTipOnClick)
     EXPECT_EQ(TipLabelX::instance->text(), "Erklärung");
 }
 
-class IconLabelTest : public WidgetTestBase
+class IconLabelTest : public ::testing::Test
 {
 };
 
@@ -223,7 +223,7 @@ TEST_F(IconLabelTest, PaintsBackgroundAndCentredIcon)
     EXPECT_EQ(img.pixelColor(28, 22), QColor(Qt::blue));
 }
 
-class PopupWidgetTest : public WidgetTestBase
+class PopupWidgetTest : public ::testing::Test
 {
 };
 

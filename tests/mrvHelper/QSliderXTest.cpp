@@ -1,5 +1,5 @@
+#include "tests/guiTestApp.h"
 #include "mrvHelper/QSliderX.h"
-#include "widgetTestApp.h"
 
 #include <QImage>
 #include <QSignalSpy>
@@ -14,7 +14,7 @@ using MrvHelper::QSliderXTickItem;
 
 namespace {
 
-class QSliderXTest : public WidgetTestBase
+class QSliderXTest : public ::testing::Test
 {
 protected:
     void SetUp() override

@@ -1,5 +1,5 @@
+#include "tests/guiTestApp.h"
 #include "mrvHelper/QSpinBoxX.h"
-#include "widgetTestApp.h"
 
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -12,7 +12,7 @@ using MrvHelper::QSpinBoxX;
 
 namespace {
 
-class SpinBoxXTest : public WidgetTestBase
+class SpinBoxXTest : public ::testing::Test
 {
 protected:
     void SetUp() override { box.setRange3(0, 10, -1, 5); }
@@ -112,7 +112,7 @@ TEST_F(SpinBoxXTest, WithoutTriStateModeTheValueIsPlain)
     EXPECT_EQ(plain.text(), "-2");
 }
 
-class DoubleSpinBoxXTest : public WidgetTestBase
+class DoubleSpinBoxXTest : public ::testing::Test
 {
 };
 

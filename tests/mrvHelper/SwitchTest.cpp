@@ -1,5 +1,5 @@
+#include "tests/guiTestApp.h"
 #include "mrvHelper/Switch.h"
-#include "widgetTestApp.h"
 
 #include <QImage>
 #include <QPropertyAnimation>
@@ -12,7 +12,7 @@ using MrvHelper::Switch;
 
 namespace {
 
-class SwitchTest : public WidgetTestBase
+class SwitchTest : public ::testing::Test
 {
 protected:
     SwitchTest() { sw.setCheckbox(false); }

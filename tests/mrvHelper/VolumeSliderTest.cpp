@@ -1,5 +1,5 @@
+#include "tests/guiTestApp.h"
 #include "mrvHelper/VolumeSlider.h"
-#include "widgetTestApp.h"
 
 #include <QImage>
 #include <QPainter>
@@ -11,7 +11,7 @@ using MrvHelper::VolumeSlider;
 
 namespace {
 
-class VolumeSliderTest : public WidgetTestBase
+class VolumeSliderTest : public ::testing::Test
 {
 protected:
     // Columns of the given row that carry the separator colour.
