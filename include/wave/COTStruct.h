@@ -17,18 +17,22 @@ public:
     double& operator[](int k) { return ot[k]; }
     const double& operator[](int k) const { return ot[k]; }
 
-    void clear() { std::memset(ot, 0, sizeof(ot)); }
+    // Plain loops rather than memset and memcmp: the compiler turns them into a few vector
+    // instructions, and the carpet computation tests and clears thousands per frame.
+    void clear()
+    {
+        for (double& v : ot)
+            v = 0.0;
+    }
     // True when every amplitude is +0.0, i.e. all bits are 0 (a fast test for structures that
-    // were never filled).
+    // were never filled). ORs two words at a time.
     bool isAllPlusZero() const
     {
-        std::uint64_t bits = 0;
-        for (const double& v : ot) {
-            std::uint64_t b;
-            std::memcpy(&b, &v, sizeof(b));
-            bits |= b;
-        }
-        return bits == 0;
+        typedef std::uint64_t Pair __attribute__((vector_size(16)));
+        Pair p[NUM_OT / 2];
+        std::memcpy(p, ot, sizeof(ot));
+        const Pair bits = ((p[0] | p[1]) | (p[2] | p[3])) | ((p[4] | p[5]) | (p[6] | p[7]));
+        return (bits[0] | bits[1]) == 0;
     }
     void setAllOt(double v);
     void setNat();
