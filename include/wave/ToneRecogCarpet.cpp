@@ -190,69 +190,103 @@ void ToneRecog::calcCarpetSampleStereo(int frame, Scratch& s)
     m_toneCarpet->sample(frame).setFromProfiles(tone, onset);
 }
 
-void ToneRecog::correctOTProfile(std::vector<COTStruct>& otProfile) const
+namespace {
+
+// Rescales one structure by its correlation with a falling line (sigma2: its summed squared
+// deviations from the mean) and clips what does not look like a harmonic tone.
+void correctStructure(COTStruct& s, double sigma2, double rho)
+{
+    const int N = COTStruct::NUM_OT;
+    double* x = s.ot;
+    const double sigma = std::sqrt(sigma2);
+    if (sigma <= 0.0001) {
+        s.clear();
+        return;
+    }
+    rho /= sigma;
+    if (rho <= 0) { // rising rather than falling over the partials
+        s.clear();
+        return;
+    }
+    double sum = 0;
+    for (int h = 0; h < N; ++h) {
+        x[h] *= rho;
+        sum += x[h];
+    }
+    bool strong[N];
+    for (int h = 0; h < N; ++h)
+        strong[h] = sum > 0.0001 ? x[h] / sum > 1.0 / 16 : h == 0;
+    if (!strong[0]) {
+        // A missing fundamental is accepted only with enough strong partials above it.
+        int f = 0;
+        for (int h = 1; h <= 3 && !f; ++h)
+            if (strong[h])
+                f = h;
+        int numStrong = 0;
+        for (int h = f; f && h < N; ++h)
+            numStrong += strong[h];
+        if (!f || numStrong < f + 2) {
+            s.clear();
+            return;
+        }
+    }
+    // Clip single partials and neighbouring pairs that carry more than half the energy.
+    const double t = sum / 2;
+    double a[N];
+    std::copy(x, x + N, a);
+    for (int h = 1; h < N; ++h)
+        if (a[h] > t)
+            x[h] = std::min(x[h], h <= 14 ? std::min(a[h - 1], a[h + 1]) : 0.0);
+    for (int h = 2; h < N - 1; ++h)
+        if (a[h] + a[h + 1] > t) {
+            double c = h <= 13 ? std::min(a[h - 1], a[h + 2]) : 0.0;
+            x[h] = std::min(x[h], c);
+            x[h + 1] = std::min(x[h + 1], c);
+        }
+    if (abs(s) <= 0.0001)
+        s.clear();
+}
+
+// The sums of correctStructure for up to CORRECT_BLOCK structures. Each sum runs over the
+// partials in order as for a single structure, but the sums of different structures are
+// interleaved, so that their additions overlap instead of waiting on each other.
+const int CORRECT_BLOCK = 8;
+
+void correctBlock(std::vector<COTStruct>& otProfile, const int* idx, int m)
 {
     const int N = COTStruct::NUM_OT;
     const double* w = fallingLineWeights();
-    for (COTStruct& s : otProfile) {
-        double* x = s.ot;
-        if (s.isAllPlusZero()) // flat: sigma 0, stays zeros
+    double mean[CORRECT_BLOCK] = {}, sigma2[CORRECT_BLOCK] = {}, rho[CORRECT_BLOCK] = {};
+    for (int h = 0; h < N; ++h)
+        for (int b = 0; b < m; ++b)
+            mean[b] += otProfile[size_t(idx[b])].ot[h];
+    for (int b = 0; b < m; ++b)
+        mean[b] /= N;
+    for (int h = 0; h < N; ++h)
+        for (int b = 0; b < m; ++b) {
+            const double d = otProfile[size_t(idx[b])].ot[h] - mean[b];
+            sigma2[b] += d * d;
+            rho[b] += d * w[h];
+        }
+    for (int b = 0; b < m; ++b)
+        correctStructure(otProfile[size_t(idx[b])], sigma2[b], rho[b]);
+}
+
+} // namespace
+
+void ToneRecog::correctOTProfile(std::vector<COTStruct>& otProfile) const
+{
+    int idx[CORRECT_BLOCK];
+    int m = 0;
+    for (int j = 0; j < int(otProfile.size()); ++j) {
+        if (otProfile[size_t(j)].isAllPlusZero()) // flat: sigma 0, stays zeros
             continue;
-        double mean = 0;
-        for (int h = 0; h < N; ++h)
-            mean += x[h];
-        mean /= N;
-        double sigma = 0, rho = 0;
-        for (int h = 0; h < N; ++h) {
-            sigma += (x[h] - mean) * (x[h] - mean);
-            rho += (x[h] - mean) * w[h];
+        idx[m++] = j;
+        if (m == CORRECT_BLOCK) {
+            correctBlock(otProfile, idx, m);
+            m = 0;
         }
-        sigma = std::sqrt(sigma);
-        if (sigma <= 0.0001) {
-            s.clear();
-            continue;
-        }
-        rho /= sigma;
-        if (rho <= 0) { // rising rather than falling over the partials
-            s.clear();
-            continue;
-        }
-        double sum = 0;
-        for (int h = 0; h < N; ++h) {
-            x[h] *= rho;
-            sum += x[h];
-        }
-        bool strong[N];
-        for (int h = 0; h < N; ++h)
-            strong[h] = sum > 0.0001 ? x[h] / sum > 1.0 / 16 : h == 0;
-        if (!strong[0]) {
-            // A missing fundamental is accepted only with enough strong partials above it.
-            int f = 0;
-            for (int h = 1; h <= 3 && !f; ++h)
-                if (strong[h])
-                    f = h;
-            int numStrong = 0;
-            for (int h = f; f && h < N; ++h)
-                numStrong += strong[h];
-            if (!f || numStrong < f + 2) {
-                s.clear();
-                continue;
-            }
-        }
-        // Clip single partials and neighbouring pairs that carry more than half the energy.
-        const double t = sum / 2;
-        double a[N];
-        std::copy(x, x + N, a);
-        for (int h = 1; h < N; ++h)
-            if (a[h] > t)
-                x[h] = std::min(x[h], h <= 14 ? std::min(a[h - 1], a[h + 1]) : 0.0);
-        for (int h = 2; h < N - 1; ++h)
-            if (a[h] + a[h + 1] > t) {
-                double c = h <= 13 ? std::min(a[h - 1], a[h + 2]) : 0.0;
-                x[h] = std::min(x[h], c);
-                x[h + 1] = std::min(x[h + 1], c);
-            }
-        if (abs(s) <= 0.0001)
-            s.clear();
     }
+    if (m > 0)
+        correctBlock(otProfile, idx, m);
 }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 using namespace carpettest;
 
@@ -144,6 +145,22 @@ TEST(ToneRecogTest, OvertoneCorrection)
     EXPECT_EQ(abs(p[3]), 0.0);
     EXPECT_GT(abs(p[4]), 0.0);
     EXPECT_EQ(abs(p[5]), 0.0);
+
+    // A long profile, corrected several structures at a time: each comes out as if alone.
+    std::vector<COTStruct> many;
+    for (int r = 0; r < 4; ++r)
+        for (const COTStruct& s : {nat, flat, rising, weakOne, weakTwo, makeOT({})}) {
+            COTStruct scaled = s;
+            scaled.mult(1.0 + 0.3 * r);
+            many.push_back(scaled);
+        }
+    std::vector<COTStruct> together = many;
+    e.tr.correctOTProfile(together);
+    for (size_t j = 0; j < many.size(); ++j) {
+        std::vector<COTStruct> alone = {many[j]};
+        e.tr.correctOTProfile(alone);
+        EXPECT_EQ(std::memcmp(alone[0].ot, together[j].ot, sizeof(alone[0].ot)), 0) << j;
+    }
 }
 
 TEST(ToneRecogTest, HarmonicToneLightsItsPitchOnly)
