@@ -1,6 +1,7 @@
 #include "kernel/AbstractDoc.h"
 
 #include "kernel/SoundDoc.h"
+#include "kernel/recogDoc/RecogDoc.h"
 
 #include <QFileInfo>
 
@@ -9,10 +10,11 @@ AbstractDoc::AbstractDoc() : docFileName(tr("Unbenannt")) {}
 AbstractDoc* AbstractDoc::createDoc(int type)
 {
     switch (type) {
+    case DocTypeRecog:
+        return new RecogDoc;
     case DocTypeSound:
         return new SoundDoc;
     default:
-        // The recognition document registers here once its class exists.
         return nullptr;
     }
 }

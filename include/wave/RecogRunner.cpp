@@ -5,7 +5,7 @@
 #include "wave/CWavePool.h"
 #include "wave/CWaveSpectrum.h"
 #include "wave/OnsetDetector.h"
-#include "wave/RecogKey.h"
+#include "wave/recogSteps.h"
 #include "wave/spectrumFromPool.h"
 
 #include <QCoreApplication>
@@ -16,9 +16,9 @@
 
 namespace {
 
-const int MinPitch = 21;
-const int MaxPitch = 108;
-const double DefaultStdPitch = 440.0;
+const int MinPitch = RECOG_MIN_PITCH;
+const int MaxPitch = RECOG_MAX_PITCH;
+const double DefaultStdPitch = RECOG_DEFAULT_STD_PITCH;
 
 // The steps' shares of one progress protocol.
 class StepProgress {
@@ -111,12 +111,14 @@ bool RecogRunner::runSteps(CWavePool* pool0, CWavePool* pool1, QString& err, CBa
     timer.start();
 
     // Spectrum: one analysis channel, the mean or half the difference of a stereo pair.
-    const int mode = !pool1 ? 1 : (settings.stereoMode == 1 ? 3 : 0);
-    const int size = calcNearestFFTSize(settings.windowTime, pool0->getRate());
-    m_windowCentre = 0.5 * size / pool0->getRate();
-    m_spectrum.reset(createFFTSpectrumFromPool(pool0, pool1, mode, 0, pool0->getSize() - 1, size,
-                                               settings.spectrumRate, 1, 2.0, true, true, settings.maxFrq, err,
-                                               progress.step(0, numSteps)));
+    RecogSpectrumParams specParams;
+    specParams.stereoMode = settings.stereoMode;
+    specParams.lastSample = pool0->getSize() - 1;
+    specParams.windowTime = settings.windowTime;
+    specParams.spectrumRate = settings.spectrumRate;
+    specParams.maxFrq = settings.maxFrq;
+    m_windowCentre = 0.5 * calcNearestFFTSize(settings.windowTime, pool0->getRate()) / pool0->getRate();
+    m_spectrum.reset(calcRecogSpectrum(pool0, pool1, specParams, err, progress.step(0, numSteps)));
     if (!m_spectrum)
         return false;
     lap(Spectrum);
@@ -131,26 +133,17 @@ bool RecogRunner::runSteps(CWavePool* pool0, CWavePool* pool1, QString& err, CBa
     }
     lap(Carpet);
 
-    double spread = 0;
-    const int tuned = m_toneRecog.calcStdPitchFrq(-1, 0, frames - 1, m_stdPitchFrq, spread, progress.step(2, numSteps));
-    if (tuned == 2) {
+    if (!recogStdPitch(m_toneRecog, frames, m_stdPitchFrq, progress.step(2, numSteps))) {
         err = "CANCEL";
         return false;
     }
-    if (tuned != 0)
-        m_stdPitchFrq = DefaultStdPitch;
     m_toneRecog.init(m_spectrum.get(), nullptr, &m_carpet, MinPitch, MaxPitch, m_stdPitchFrq);
     lap(Tuning);
 
-    std::vector<RecogKey> keys;
-    std::vector<double> scores;
-    const int keyed = m_toneRecog.calcKey(-1, 0, frames - 1, 1, keys, scores, progress.step(3, numSteps));
-    if (keyed == 2) {
+    if (!recogKey(m_toneRecog, frames, m_key, progress.step(3, numSteps))) {
         err = "CANCEL";
         return false;
     }
-    if (keyed == 0 && !keys.empty())
-        keys.front().toMusicKey(m_key);
     lap(Key);
 
     OnsetDetector detector;

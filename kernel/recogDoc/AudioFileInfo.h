@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class CArchive;
+
 // The audio file a recognition document was made from, as it was read.
 class AudioFileInfo
 {
@@ -14,4 +16,14 @@ public:
     int numSamples = 0;   // per channel
     int sampleRate = 0;   // Hz
     bool hasVocals = false;
+
+    // Name and directories of the audio path; relDir only when the project path is given and
+    // the audio can be reached from the project's folder by a relative path ("." beside it).
+    void setFileNameAndPaths(const QString& audioPath, const QString& projectPath);
+    // Where to look for the audio file, cleaned: 0 beside the project, 1 along relDir (as 0
+    // when there is none), any other kind at absDir.
+    QString fileSearchPath(int kind, const QString& projectPath) const;
+
+    // Version 1; a newer version throws WrongVersionException.
+    void serialize(CArchive& ar);
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+class CArchive;
+
 // The parameters with which the spectrum of a recognition document is computed.
 class RecogCreateInfo
 {
@@ -13,4 +15,7 @@ public:
     double maxFrq = 10000.0;   // Hz
     int numSamples = 0;        // spectrum samples produced
     int numFrqs = 0;           // frequency lines produced
+
+    // Version 1; a newer version throws WrongVersionException.
+    void serialize(CArchive& ar);
 };

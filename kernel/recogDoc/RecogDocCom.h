@@ -15,7 +15,13 @@ class RecogDocCom : public QObject
     Q_OBJECT
 
 public:
-    RecogDocCom() = default;
+    // The newest channel becomes the one the documents ask (the kernel creates exactly one).
+    RecogDocCom();
+    ~RecogDocCom() override;
+
+    // The channel the documents ask; null when none exists (then every question keeps its
+    // value, as without an answerer).
+    static RecogDocCom* current();
 
 signals:
     // The creation settings of a new recording; the answerer clears fromAudio to refuse.

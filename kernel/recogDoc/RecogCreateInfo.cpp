@@ -1,0 +1,18 @@
+#include "kernel/recogDoc/RecogCreateInfo.h"
+
+#include "CArchive.h"
+
+void RecogCreateInfo::serialize(CArchive& ar)
+{
+    int version = 1;
+    PROVIDE_VERS(ar, version);
+    serInt32(ar, firstSample);
+    serInt32(ar, lastSample);
+    serInt32(ar, stereoMode);
+    serInt32(ar, numChannels);
+    serDouble(ar, windowTime);
+    serDouble(ar, spectrumRate);
+    serDouble(ar, maxFrq);
+    serInt32(ar, numSamples);
+    serInt32(ar, numFrqs);
+}

@@ -1,0 +1,136 @@
+#pragma once
+
+#include "kernel/AbstractDoc.h"
+#include "kernel/recogDoc/RecogContentInfo.h"
+#include "kernel/recogDoc/ScoreTable.h"
+#include "kernel/recogDoc/ToneTable.h"
+#include "rational.h"
+#include "score/BeatTable.h"
+#include "score/RecogExportSettings.h"
+#include "score/VoiceTable.h"
+#include "wave/OnsetValues.h"
+
+#include <QMutex>
+
+#include <memory>
+
+class CArchive;
+class CBackgrWorkProt;
+class CToneCarpet;
+class CWavePool;
+class CWaveSpectrum;
+class NeuroRecog;
+class NeuroRecogForsch;
+class RecogEditor;
+class StaffCoreDoc;
+class ToneRecog;
+struct TPos;
+
+// The recognition document of one recording: everything the program knows about it, from the
+// spectrum to the tones per voice and the export settings. It is created empty and filled by
+// one load path chosen by the suffix: creation from an audio file, a project file, or a
+// precomputed research spectrum. Views, playback and the work surface read the members
+// directly; after loading, every change goes through the editor.
+//
+// Two recursive mutexes guard what the finishing and the playback threads share with the GUI
+// thread: beatTableMutex the beat table, toneTableMutex the tone table. Whoever needs both
+// takes beatTableMutex first.
+class RecogDoc : public AbstractDoc
+{
+    Q_OBJECT
+
+public:
+    // The empty document: two channels of ten spectrum samples, no audio.
+    RecogDoc();
+    ~RecogDoc() override;
+
+    int docType() const override { return DocTypeRecog; }
+    // By suffix: "mrvnp" and "mrvsn" are projects, "fspec" a research spectrum, every other
+    // suffix an audio file. A failed load leaves the document empty.
+    bool load(const QString& path, QString& error) override;
+    // Refused while the finishing runs and for a document not made from audio.
+    bool save(const QString& path, QString& error) override;
+
+    // Creation from an audio file: reading, the creation settings (asked through the
+    // document-to-GUI channel), spectrum, carpet, tuning, key, onsets, beats, the default
+    // voice set-up and the first finishing.
+    bool createFromAudioFile(const QString& path, QString& error);
+    // Reads an audio file into one or two pools (owned by the caller) and describes it.
+    static bool loadAudioFile(const QString& path, CWavePool*& pool0, CWavePool*& pool1, AudioFileInfo& info,
+                              QString& error);
+    // Replaces the first spectrum. When not creating (rebuilding a project) the counts must be
+    // the stored ones.
+    bool calcSpec(CWavePool* pool0, CWavePool* pool1, RecogCreateInfo& createInfo, bool creating, QString& error,
+                  CBackgrWorkProt* prot);
+    bool calcCarpet(CBackgrWorkProt* prot);
+    // Binds the recognisers to the spectra, carpet, pitch range and standard pitch.
+    bool reInitRecog();
+
+    bool saveNativeFile(const QString& path, QString& error);
+    bool loadNativeFile(const QString& path, QString& error);
+    // Finds the project's audio file again (asking the user where needed) and reads it.
+    bool queryAudioFile(const QString& projectPath, CWavePool*& pool0, CWavePool*& pool1);
+    bool loadFspecFile(const QString& path, QString& error);
+    // The document's part of the project file (everything after the magic).
+    void serialize(CArchive& ar);
+
+    // Clamped into 0..duration (NaN gives 0); a change emits the matching signal.
+    void setPlayCursor(double seconds);
+    void setPlayStart(double seconds);
+
+    double timeToSampleInd(double seconds) const;
+    double sampleIndToTime(double index) const;
+    // Rounded half up and limited to 0..numSamples - 1.
+    int timeToSampleIndI(double seconds) const;
+
+    // Positions in a score built from this document.
+    TPos rhythmT2Tpos(const StaffCoreDoc* score, rational rhythmT, int staff, int voice) const;
+    rational tpos2RhythmT(const StaffCoreDoc* score, const TPos& pos) const;
+    TPos time2Tpos(const StaffCoreDoc* score, double seconds, int staff, int voice) const;
+    double tpos2Time(const StaffCoreDoc* score, const TPos& pos) const;
+
+    QMutex beatTableMutex{QMutex::Recursive};
+    QMutex toneTableMutex{QMutex::Recursive};
+    RecogContentInfo contentInfo;
+    int numChannels = 2;
+    int numSamples = 10;
+    double duration = 0;
+    int minPitch = 21;
+    int maxPitch = 108;
+    int numKeys = 88;
+    double stdPitchFrq = 440.0;
+    std::unique_ptr<CWaveSpectrum> spectra[2];
+    std::unique_ptr<CToneCarpet> toneCarpet;
+    OnsetValues onsetValues;
+    BeatTable beatTable;
+    VoiceTable voiceTable;
+    ToneTable toneTable;
+    ScoreTable scoreTable;
+    RecogExportSettings exportSettings;
+    double playCursor = 0;
+    double playStart = 0;
+    std::unique_ptr<ToneRecog> toneRecog;
+    std::unique_ptr<NeuroRecog> neuroRecog;
+    // Research record of the last finishing; only in research mode.
+    std::unique_ptr<NeuroRecogForsch> neuroRecogForsch;
+    bool forschValid = false;
+    std::unique_ptr<RecogEditor> editor;
+
+signals:
+    void si_playCursorChanged(double newSeconds, double oldSeconds);
+    void si_playStartChanged(double newSeconds, double oldSeconds);
+
+private:
+    // Back to the state of a new document (the editor stays).
+    void makeEmpty();
+    // Steps 11 to 15 of every creation: beats, voices, tables, export settings, play
+    // positions and the first finishing.
+    void initFromOnsets(const CMusicKey& key, const QString& title);
+    // The recording's analysis after the spectrum: carpet, tuning, key and onsets, each
+    // under its own progress step; false when one was cancelled.
+    bool recogAfterSpectrum(CBackgrWorkProt* carpetProt, CBackgrWorkProt* tuneProt, CBackgrWorkProt* keyProt,
+                            CBackgrWorkProt* onsetsProt, CMusicKey& key);
+    // The loaded project describes a document this program can have made; the reason otherwise.
+    bool isPlausibleProject(QString& reason) const;
+    bool rebuildSpectrum(const QString& projectPath, QString& error);
+};

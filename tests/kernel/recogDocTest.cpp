@@ -1,0 +1,571 @@
+// The recognition document on its main road: created from a short synthetic recording,
+// saved as a project, opened again with its audio found (or not) and damaged files refused.
+#include "kernelTestApp.h"
+
+#include "CArchive.h"
+#include "fileTools.h"
+#include "kernel/recogDoc/RecogDoc.h"
+#include "kernel/recogDoc/RecogDocCom.h"
+#include "kernel/recogDoc/RecogDocComQueryAudioFile.h"
+#include "kernel/recogDoc/RecogEditor.h"
+#include "wave/CWaveFileIO.h"
+#include "wave/CWavePool.h"
+#include "wave/CWaveSpectrum.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <memory>
+
+namespace {
+
+const int Rate = 22050;
+
+struct Note {
+    int pitch;
+    double start;
+    double length;
+};
+
+// Harmonic tones with a short attack and a slow decay; `detune` shifts every pitch a little,
+// which changes the file's content but not its format.
+void writeRecording(const QString& path, int rate = Rate, double detune = 0)
+{
+    const std::vector<Note> notes = {{72, 0.2, 0.5}, {74, 0.7, 0.5}, {76, 1.2, 0.5}, {79, 1.7, 0.5},
+                                     {48, 0.2, 1.0}, {43, 1.2, 1.0}};
+    CWavePool pool;
+    pool.setRate(rate);
+    std::vector<float>& s = pool.getSamples();
+    s.assign(size_t(2.6 * rate), 0.f);
+    for (const Note& n : notes) {
+        const double f0 = 440.0 * std::pow(2.0, (n.pitch + detune - 69) / 12.0);
+        const size_t first = size_t(n.start * rate);
+        for (size_t i = 0; i < size_t(n.length * rate) && first + i < s.size(); ++i) {
+            const double t = double(i) / rate;
+            const double env = std::exp(-2.5 * t) * std::min(1.0, t / 0.005);
+            double v = 0;
+            for (int k = 1; k <= 6 && f0 * k < rate / 2.0; ++k)
+                v += std::sin(2 * M_PI * f0 * k * t) / k;
+            s[first + i] += float(0.2 * env * v);
+        }
+    }
+    QString err;
+    ASSERT_TRUE(CWaveFileIO::writeWavePoolToWavFile(&pool, nullptr, path, true, err)) << qPrintable(err);
+}
+
+int toneCount(const RecogDoc& doc)
+{
+    int n = 0;
+    for (const QVector<ToneTableTone>& v : doc.toneTable.tones)
+        n += v.size();
+    return n;
+}
+
+// Answers the document's questions as a test tells it and records what was asked.
+class Answerer {
+public:
+    explicit Answerer(RecogDocCom& com)
+    {
+        QObject::connect(&com, &RecogDocCom::si_createFromAudioFile, [this](RecogContentInfo& info) {
+            asked = info;
+            if (refuseCreation)
+                info.fromAudio = false;
+        });
+        QObject::connect(&com, &RecogDocCom::si_queryAudioFile, [this](RecogDocComQueryAudioFile& q) {
+            queries.append(q);
+            q.answer = queryAnswer;
+        });
+        QObject::connect(&com, &RecogDocCom::si_selectAudioFile, [this](QString& path) {
+            suggestions.append(path);
+            path = selection;
+        });
+    }
+
+    bool refuseCreation = false;
+    QString queryAnswer = "CANCEL";
+    QString selection;
+    RecogContentInfo asked;
+    QVector<RecogDocComQueryAudioFile> queries;
+    QStringList suggestions;
+};
+
+bool sameContent(const RecogDoc& a, const RecogDoc& b)
+{
+    return a.numSamples == b.numSamples && a.stdPitchFrq == b.stdPitchFrq && a.toneTable.tones == b.toneTable.tones &&
+           a.beatTable.beatLines == b.beatTable.beatLines && a.voiceTable == b.voiceTable &&
+           a.exportSettings == b.exportSettings && a.contentInfo.audioFileInfo.md5 == b.contentInfo.audioFileInfo.md5;
+}
+
+} // namespace
+
+// One document is created for the whole suite: the recognition is the slow part.
+class RecogDocRoad : public KernelAppTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        KernelAppTest::SetUpTestSuite();
+        dir = new QTemporaryDir;
+        writeRecording(audioPath());
+        com = new RecogDocCom;
+        answerer = new Answerer(*com);
+        created = new RecogDoc;
+        QString error;
+        createdOk = created->load(audioPath(), error);
+        createError = error;
+        if (createdOk)
+            saveOk = created->save(projectPath(), error);
+    }
+    static void TearDownTestSuite()
+    {
+        delete created;
+        delete answerer;
+        delete com;
+        delete dir;
+        KernelAppTest::TearDownTestSuite();
+    }
+    void SetUp() override
+    {
+        ASSERT_TRUE(createdOk) << qPrintable(createError);
+        ASSERT_TRUE(saveOk);
+        answerer->queries.clear();
+        answerer->suggestions.clear();
+        answerer->queryAnswer = "CANCEL";
+        answerer->selection.clear();
+        answerer->refuseCreation = false;
+    }
+
+    static QString audioPath() { return dir->filePath("song.wav"); }
+    static QString projectPath() { return dir->filePath("song.mrvnp"); }
+    // A fresh folder inside the suite's folder.
+    static QString makeDir(const QString& name)
+    {
+        QDir(dir->path()).mkpath(name);
+        return dir->filePath(name);
+    }
+    static bool copy(const QString& from, const QString& to)
+    {
+        QFile::remove(to);
+        return QFile::copy(from, to);
+    }
+    static QByteArray projectBytes()
+    {
+        QFile f(projectPath());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    static inline QTemporaryDir* dir = nullptr;
+    static inline RecogDocCom* com = nullptr;
+    static inline Answerer* answerer = nullptr;
+    static inline RecogDoc* created = nullptr;
+    static inline bool createdOk = false;
+    static inline bool saveOk = false;
+    static inline QString createError;
+};
+
+TEST_F(RecogDocRoad, CreationFromAudioFillsEveryPart)
+{
+    const RecogDoc& doc = *created;
+    // The creation dialog was asked with the whole file.
+    EXPECT_TRUE(answerer->asked.fromAudio);
+    EXPECT_EQ(answerer->asked.createInfo.firstSample, 0);
+    EXPECT_EQ(answerer->asked.createInfo.lastSample, int(2.6 * Rate) - 1);
+
+    const AudioFileInfo& audio = doc.contentInfo.audioFileInfo;
+    EXPECT_TRUE(doc.contentInfo.fromAudio);
+    EXPECT_EQ(audio.fileName, "song.wav");
+    EXPECT_EQ(audio.md5, md5FromFile(audioPath()));
+    EXPECT_EQ(audio.numChannels, 1);
+    EXPECT_EQ(audio.numSamples, int(2.6 * Rate));
+    EXPECT_EQ(audio.sampleRate, Rate);
+
+    EXPECT_EQ(doc.numChannels, 1);
+    EXPECT_EQ(doc.numSamples, doc.contentInfo.createInfo.numSamples);
+    EXPECT_EQ(doc.spectra[0]->getNumSamples(), doc.numSamples);
+    EXPECT_EQ(doc.contentInfo.createInfo.numFrqs, doc.spectra[0]->getNumFrqs());
+    EXPECT_NEAR(doc.duration, 2.6, 0.1);
+    EXPECT_NEAR(doc.stdPitchFrq, 440.0, 2.0);
+    EXPECT_EQ(doc.onsetValues.numSamples(), doc.numSamples);
+    EXPECT_EQ(doc.beatTable.sampleCount, doc.numSamples);
+
+    // The default voice set-up, and the first finishing has filled it.
+    EXPECT_EQ(doc.voiceTable.templateIndex(), 3);
+    EXPECT_EQ(doc.toneTable.tones.size(), doc.voiceTable.voiceCount);
+    EXPECT_EQ(int(doc.scoreTable.voiceChords.size()), doc.voiceTable.voiceCount);
+    EXPECT_GE(toneCount(doc), 5);
+    EXPECT_FALSE(doc.editor->isFinishing());
+
+    EXPECT_EQ(doc.exportSettings.title, "song");
+    EXPECT_TRUE(doc.exportSettings.fileName.endsWith("/song"));
+}
+
+TEST_F(RecogDocRoad, RefusedCreationIsCancelAndLeavesTheDocumentEmpty)
+{
+    answerer->refuseCreation = true;
+    RecogDoc doc;
+    QString error;
+    EXPECT_FALSE(doc.load(audioPath(), error));
+    EXPECT_EQ(error, "CANCEL");
+    EXPECT_FALSE(doc.contentInfo.fromAudio);
+    EXPECT_EQ(doc.numSamples, 10);
+}
+
+TEST_F(RecogDocRoad, ProjectOpensWithTheSameContentAndViewState)
+{
+    created->setGuiData(QVariant(QStringLiteral("view")));
+    QString error;
+    ASSERT_TRUE(created->save(projectPath(), error)) << qPrintable(error);
+    created->setGuiData(QVariant());
+
+    for (const QString suffix : {"mrvnp", "mrvsn"}) {
+        const QString path = dir->filePath("again." + suffix);
+        ASSERT_TRUE(copy(projectPath(), path));
+        RecogDoc doc;
+        ASSERT_TRUE(doc.load(path, error)) << qPrintable(error);
+        EXPECT_TRUE(sameContent(doc, *created)) << qPrintable(suffix);
+        EXPECT_EQ(doc.guiData().toString(), "view");
+        // The spectrum is computed again, the carpet only sized; no finishing runs.
+        EXPECT_EQ(doc.spectra[0]->getNumSamples(), doc.numSamples);
+        EXPECT_EQ(doc.scoreTable.voiceChords.size(), created->scoreTable.voiceChords.size());
+        EXPECT_FALSE(doc.editor->isFinishing());
+        EXPECT_TRUE(answerer->queries.isEmpty());
+    }
+}
+
+TEST_F(RecogDocRoad, AudioIsFoundBesideAlongTheRelativePathAndAtTheAbsolutePath)
+{
+    // Project and audio saved apart, then moved in different ways.
+    const QString audioDir = makeDir("found/audio");
+    const QString projectDir = makeDir("found/project");
+    ASSERT_TRUE(copy(audioPath(), audioDir + "/song.wav"));
+    RecogDoc source;
+    QString error;
+    ASSERT_TRUE(source.load(projectPath(), error)) << qPrintable(error);
+    source.contentInfo.audioFileInfo.setFileNameAndPaths(audioDir + "/song.wav", QString());
+    ASSERT_TRUE(source.save(projectDir + "/p.mrvnp", error)) << qPrintable(error);
+    EXPECT_EQ(source.contentInfo.audioFileInfo.relDir, "../audio");
+
+    struct Case {
+        const char* name;
+        std::function<QString()> arrange; // the project path to open
+        QString expectedAudio;
+    };
+    const QString moved = makeDir("moved");
+    const Case cases[] = {
+        {"beside the project",
+         [&] {
+             makeDir("beside");
+             copy(audioDir + "/song.wav", dir->filePath("beside/song.wav"));
+             copy(projectDir + "/p.mrvnp", dir->filePath("beside/p.mrvnp"));
+             return dir->filePath("beside/p.mrvnp");
+         },
+         dir->filePath("beside/song.wav")},
+        {"along the relative path",
+         [&] {
+             makeDir("moved/audio");
+             makeDir("moved/project");
+             copy(audioDir + "/song.wav", moved + "/audio/song.wav");
+             copy(projectDir + "/p.mrvnp", moved + "/project/p.mrvnp");
+             return moved + "/project/p.mrvnp";
+         },
+         moved + "/audio/song.wav"},
+        {"at the absolute path",
+         [&] {
+             makeDir("elsewhere/deeper");
+             copy(projectDir + "/p.mrvnp", dir->filePath("elsewhere/deeper/p.mrvnp"));
+             return dir->filePath("elsewhere/deeper/p.mrvnp");
+         },
+         audioDir + "/song.wav"},
+    };
+    for (const Case& c : cases) {
+        const QString project = c.arrange();
+        RecogDoc doc;
+        ASSERT_TRUE(doc.load(project, error)) << c.name << ": " << qPrintable(error);
+        const AudioFileInfo& audio = doc.contentInfo.audioFileInfo;
+        EXPECT_EQ(audio.fileSearchPath(2, QString()), QDir::cleanPath(c.expectedAudio)) << c.name;
+        EXPECT_EQ(audio.fileSearchPath(1, project), QDir::cleanPath(c.expectedAudio)) << c.name;
+        EXPECT_TRUE(answerer->queries.isEmpty()) << c.name;
+    }
+}
+
+TEST_F(RecogDocRoad, MissingAudioIsAskedForAndCanBeChosenByHand)
+{
+    const QString lonely = makeDir("lonely");
+    RecogDoc source;
+    QString error;
+    ASSERT_TRUE(source.load(projectPath(), error)) << qPrintable(error);
+    // An audio path that exists nowhere, and no relative path.
+    source.contentInfo.audioFileInfo.setFileNameAndPaths(dir->filePath("gone/song.wav"), QString());
+    ASSERT_TRUE(source.save(lonely + "/p.mrvnp", error));
+
+    RecogDoc cancelled;
+    EXPECT_FALSE(cancelled.load(lonely + "/p.mrvnp", error));
+    EXPECT_EQ(error, "CANCEL");
+    ASSERT_EQ(answerer->queries.size(), 1);
+    const RecogDocComQueryAudioFile& q = answerer->queries[0];
+    EXPECT_TRUE(q.text.contains("<b>song.wav</b>"));
+    EXPECT_EQ(q.details.count("<li>"), 3);
+    EXPECT_TRUE(q.details.contains("../gone"));
+    EXPECT_FALSE(q.forcePossible);
+    EXPECT_EQ(cancelled.numSamples, 10);
+
+    answerer->queries.clear();
+    answerer->queryAnswer = "SELECT";
+    answerer->selection = audioPath();
+    RecogDoc chosen;
+    ASSERT_TRUE(chosen.load(lonely + "/p.mrvnp", error)) << qPrintable(error);
+    EXPECT_EQ(answerer->suggestions, QStringList{QDir::cleanPath(dir->filePath("gone/song.wav"))});
+    EXPECT_EQ(chosen.contentInfo.audioFileInfo.fileSearchPath(2, QString()), audioPath());
+    EXPECT_TRUE(sameContent(chosen, *created));
+}
+
+TEST_F(RecogDocRoad, ChangedAudioIsReportedAndUsedOnlyWhenForcedAndCompatible)
+{
+    const QString place = makeDir("changed");
+    ASSERT_TRUE(copy(projectPath(), place + "/song.mrvnp"));
+    QString error;
+
+    struct Case {
+        const char* name;
+        int rate;
+        const char* answer;
+        bool forcePossible;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"same format, cancelled", Rate, "CANCEL", true, false},
+        {"same format, forced", Rate, "FORCE", true, true},
+        {"other rate, forced anyway", 16000, "FORCE", false, false},
+    };
+    for (const Case& c : cases) {
+        writeRecording(place + "/song.wav", c.rate, 0.3);
+        answerer->queries.clear();
+        answerer->queryAnswer = c.answer;
+        answerer->selection.clear(); // choosing another file is cancelled
+        RecogDoc doc;
+        const bool loaded = doc.load(place + "/song.mrvnp", error);
+        EXPECT_EQ(loaded, c.loads) << c.name << ": " << qPrintable(error);
+        ASSERT_EQ(answerer->queries.size(), 1) << c.name;
+        const RecogDocComQueryAudioFile& q = answerer->queries[0];
+        EXPECT_TRUE(q.text.contains("Abweichungen")) << c.name;
+        EXPECT_TRUE(q.details.contains("Prüfsumme")) << c.name;
+        EXPECT_EQ(q.details.contains("Sample-Rate"), c.rate != Rate) << c.name;
+        EXPECT_EQ(q.forcePossible, c.forcePossible) << c.name;
+        if (loaded) {
+            // The forced file is now the project's audio: the next save records it.
+            EXPECT_EQ(doc.contentInfo.audioFileInfo.md5, md5FromFile(place + "/song.wav"));
+            EXPECT_EQ(doc.toneTable.tones, created->toneTable.tones);
+        } else {
+            EXPECT_EQ(error, "CANCEL") << c.name;
+            EXPECT_EQ(doc.numSamples, 10) << c.name;
+        }
+    }
+}
+
+TEST_F(RecogDocRoad, DamagedProjectFilesAreRefusedWithAMessage)
+{
+    const QByteArray good = projectBytes();
+    ASSERT_GT(good.size(), 100);
+    auto withInt = [&good](int offset, qint32 value) {
+        QByteArray b = good;
+        for (int i = 0; i < 4; ++i)
+            b[offset + i] = char((value >> (8 * i)) & 0xFF);
+        return b;
+    };
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"empty", QByteArray(), "Unbekanntes Dateiformat"},
+        {"other magic", withInt(0, 0x12345678), "Unbekanntes Dateiformat"},
+        {"newer document", withInt(4, 2), "neueren Programmversion"},
+        {"newer content description", withInt(8, 2), "neueren Programmversion"},
+        {"newer audio description", withInt(13, 2), "neueren Programmversion"},
+        {"cut after the magic", good.left(4), "beschädigt"},
+        {"cut in the middle", good.left(good.size() / 2), "beschädigt"},
+        {"last byte missing", good.left(good.size() - 1), "beschädigt"},
+    };
+    for (const Case& c : cases) {
+        const QString path = dir->filePath("damaged.mrvnp");
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(c.bytes);
+        f.close();
+        RecogDoc doc;
+        QString error;
+        EXPECT_FALSE(doc.load(path, error)) << c.name;
+        EXPECT_TRUE(error.contains(c.message)) << c.name << ": " << qPrintable(error);
+        EXPECT_TRUE(error.contains(path)) << c.name;
+        EXPECT_EQ(doc.numSamples, 10) << c.name;
+        EXPECT_FALSE(doc.contentInfo.fromAudio) << c.name;
+    }
+    EXPECT_TRUE(answerer->queries.isEmpty());
+}
+
+TEST_F(RecogDocRoad, ForgedProjectValuesAreRefusedBeforeTheyAreUsed)
+{
+    // Files that are complete but describe a document the program cannot have made.
+    struct Case {
+        const char* name;
+        std::function<void(RecogDoc&)> forge;
+    };
+    const Case cases[] = {
+        {"spectrum count", [](RecogDoc& d) { d.contentInfo.createInfo.numSamples += 1; d.numSamples += 1; }},
+        {"frequency lines", [](RecogDoc& d) { d.contentInfo.createInfo.numFrqs += 1; }},
+        {"huge window", [](RecogDoc& d) { d.contentInfo.createInfo.windowTime = 1e6; }},
+        {"two analysis channels",
+         [](RecogDoc& d) {
+             d.numChannels = 2;
+             d.contentInfo.createInfo.numChannels = 2;
+         }},
+        {"range past the audio", [](RecogDoc& d) { d.contentInfo.createInfo.lastSample = 1 << 30; }},
+        {"voices without tone lists", [](RecogDoc& d) { d.toneTable.tones.append(QVector<ToneTableTone>()); }},
+        {"tone past the end",
+         [](RecogDoc& d) {
+             d.toneTable.tones[0].append(ToneTableTone());
+             d.toneTable.tones[0].last().endSample = d.numSamples + 5;
+         }},
+        {"tone far in the future",
+         [](RecogDoc& d) {
+             d.toneTable.tones[0].append(ToneTableTone());
+             d.toneTable.tones[0].last().rhythmEnd = rational(1000000, 1);
+         }},
+    };
+    for (const Case& c : cases) {
+        RecogDoc forged;
+        QString error;
+        ASSERT_TRUE(forged.load(projectPath(), error)) << qPrintable(error);
+        c.forge(forged);
+        const QString path = dir->filePath("forged.mrvnp");
+        ASSERT_TRUE(forged.saveNativeFile(path, error)) << c.name;
+        RecogDoc doc;
+        EXPECT_FALSE(doc.load(path, error)) << c.name;
+        EXPECT_TRUE(error.contains("beschädigt")) << c.name << ": " << qPrintable(error);
+        EXPECT_EQ(doc.numSamples, 10) << c.name;
+    }
+}
+
+TEST_F(RecogDocRoad, SavingIsRefusedWithoutTouchingAGoodFile)
+{
+    const QByteArray good = projectBytes();
+    QString error;
+
+    RecogDoc empty;
+    EXPECT_FALSE(empty.save(projectPath(), error));
+    EXPECT_EQ(error, "Es liegt eine spezielle (alte) Datei vor, die nicht gespeichert werden kann.");
+
+    EXPECT_FALSE(created->save(dir->filePath("no/such/folder/p.mrvnp"), error));
+    EXPECT_TRUE(error.startsWith("Fehler beim Speichern von Datei")) << qPrintable(error);
+    EXPECT_FALSE(QFile::exists(dir->filePath("no/such/folder/p.mrvnp")));
+
+    created->editor->startFinishing();
+    EXPECT_FALSE(created->save(projectPath(), error));
+    EXPECT_EQ(error, "Erkennung läuft - Speichern nicht möglich");
+    created->editor->cancelFinishing();
+
+    EXPECT_EQ(projectBytes(), good);
+}
+
+TEST_F(RecogDocRoad, FinishingReplacesOnlyTheTonesOfActiveVoices)
+{
+    RecogDoc doc;
+    QString error;
+    ASSERT_TRUE(doc.load(projectPath(), error)) << qPrintable(error);
+    ASSERT_GE(doc.voiceTable.voiceCount, 2);
+    const auto recognised = doc.toneTable.tones;
+    ASSERT_FALSE(recognised[0].isEmpty());
+
+    // A cancelled run changes nothing but the running flag.
+    QSignalSpy running(doc.editor.get(), &RecogEditor::si_finishingChanged);
+    QSignalSpy changed(&doc, &AbstractDoc::si_changed);
+    doc.toneTable.tones[0].clear();
+    doc.editor->startFinishing();
+    EXPECT_TRUE(doc.editor->isFinishing());
+    doc.editor->cancelFinishing();
+    EXPECT_FALSE(doc.editor->isFinishing());
+    EXPECT_TRUE(doc.toneTable.tones[0].isEmpty());
+    EXPECT_EQ(changed.count(), 0);
+    ASSERT_EQ(running.count(), 2);
+    EXPECT_TRUE(running[0][0].toBool());
+    EXPECT_FALSE(running[1][0].toBool());
+
+    // A voice whose recognition is off keeps its (here: no) tones.
+    doc.voiceTable.values()[1].recog.active = false;
+    doc.toneTable.tones[1].clear();
+    doc.toneTable.updateSortsMaps(1, true, true);
+    doc.editor->forceFinishing();
+    EXPECT_FALSE(doc.editor->isFinishing());
+    EXPECT_EQ(doc.toneTable.tones[0], recognised[0]);
+    EXPECT_TRUE(doc.toneTable.tones[1].isEmpty());
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed[0][0].toInt(), 0x30);
+}
+
+TEST(RecogDocPositions, PlayPositionsAreClampedAndSignalOnlyChanges)
+{
+    RecogDoc doc;
+    doc.duration = 2.0;
+    QSignalSpy spy(&doc, &RecogDoc::si_playCursorChanged);
+    const struct {
+        double in, stored;
+    } cases[] = {{1.5, 1.5}, {1.5, 1.5}, {-1, 0}, {std::numeric_limits<double>::quiet_NaN(), 0}, {3, 2}};
+    for (const auto& c : cases) {
+        doc.setPlayCursor(c.in);
+        EXPECT_EQ(doc.playCursor, c.stored) << c.in;
+    }
+    // 1.5, then 0, then 2: the repeated value and the second 0 emit nothing.
+    ASSERT_EQ(spy.count(), 3);
+    EXPECT_EQ(spy[0][0].toDouble(), 1.5);
+    EXPECT_EQ(spy[0][1].toDouble(), 0.0);
+    EXPECT_EQ(spy[2][0].toDouble(), 2.0);
+
+    doc.setPlayStart(5);
+    EXPECT_EQ(doc.playStart, 2.0);
+}
+
+TEST(RecogDocPositions, SampleIndexesOfTimes)
+{
+    RecogDoc doc;
+    doc.numSamples = 100;
+    doc.duration = 1.0;
+    const struct {
+        double seconds;
+        int index;
+    } cases[] = {{0.0, 0}, {0.004, 0}, {0.005, 1}, {0.5, 50}, {0.999, 99}, {1.0, 99}, {7.0, 99}, {-0.3, 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(doc.timeToSampleIndI(c.seconds), c.index) << c.seconds;
+    EXPECT_DOUBLE_EQ(doc.timeToSampleInd(0.25), 25.0);
+    EXPECT_DOUBLE_EQ(doc.sampleIndToTime(25.0), 0.25);
+}
+
+TEST(RecogDocAudioFileInfo, PathsRelativeToTheProject)
+{
+    const struct {
+        const char* audio;
+        const char* project;
+        const char* relDir;
+        const char* kind1;
+    } cases[] = {
+        {"/music/a/song.wav", "/music/a/p.mrvnp", ".", "/music/a/song.wav"},
+        {"/music/audio/song.wav", "/music/projects/p.mrvnp", "../audio", "/music/audio/song.wav"},
+        {"/music/a/b/song.wav", "/music/a/p.mrvnp", "b", "/music/a/b/song.wav"},
+        // No project yet: no relative path, and kind 1 falls back to the project's folder.
+        {"/music/a/song.wav", "", "", "song.wav"},
+    };
+    for (const auto& c : cases) {
+        AudioFileInfo info;
+        info.setFileNameAndPaths(c.audio, c.project);
+        EXPECT_EQ(info.fileName, "song.wav");
+        EXPECT_EQ(info.absDir, QFileInfo(c.audio).path());
+        EXPECT_EQ(info.relDir, c.relDir) << c.audio << " " << c.project;
+        EXPECT_EQ(info.fileSearchPath(1, c.project), c.kind1) << c.audio << " " << c.project;
+        EXPECT_EQ(info.fileSearchPath(2, "/elsewhere/p.mrvnp"), c.audio);
+        EXPECT_EQ(info.fileSearchPath(0, "/elsewhere/p.mrvnp"), "/elsewhere/song.wav");
+    }
+}
