@@ -7,18 +7,6 @@
 
 namespace MrvHelper {
 
-namespace {
-
-template <class O, class Set>
-void blocked(O* o, Set set)
-{
-    const bool was = o->blockSignals(true);
-    set();
-    o->blockSignals(was);
-}
-
-} // namespace
-
 ColorPage::ColorPage(QWidget* parent)
     : QWidget(parent)
     , m_ui(new Ui_ColorPage)
@@ -118,10 +106,14 @@ void ColorPage::on_updateGui()
         return;
     const QColor c = *m_color;
     m_ui->colbCurr->setCurrColor(c);
-    blocked(m_ui->colgrBase, [&] { m_ui->colgrBase->setCurrColor(c); });
-    blocked(m_ui->colgrCustom, [&] { m_ui->colgrCustom->setCurrColor(c); });
-    blocked(m_ui->slAlpha, [&] { m_ui->slAlpha->setValue(c.alpha()); });
-    blocked(m_ui->cbAlpha128, [&] { m_ui->cbAlpha128->setChecked(c.alpha() != 0 && c.alpha() != 255); });
+    const QSignalBlocker blockBase(m_ui->colgrBase);
+    const QSignalBlocker blockCustom(m_ui->colgrCustom);
+    const QSignalBlocker blockAlpha(m_ui->slAlpha);
+    const QSignalBlocker blockAlpha128(m_ui->cbAlpha128);
+    m_ui->colgrBase->setCurrColor(c);
+    m_ui->colgrCustom->setCurrColor(c);
+    m_ui->slAlpha->setValue(c.alpha());
+    m_ui->cbAlpha128->setChecked(c.alpha() != 0 && c.alpha() != 255);
 }
 
 void ColorPage::changeColor(const QColor& c)

@@ -27,9 +27,8 @@ namespace {
 template <class O, class Set>
 void blocked(O* o, Set set)
 {
-    const bool was = o->blockSignals(true);
+    const QSignalBlocker blocker(o);
     set();
-    o->blockSignals(was);
 }
 
 int comboIndexFor(const QComboBox* box, int value)

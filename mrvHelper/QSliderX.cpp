@@ -87,12 +87,7 @@ void QSliderX::setScaleItems(const QVector<QSliderXScaleItem>& items)
     if (items == m_scaleItems)
         return;
     m_scaleItems = items;
-    calcGeometry();
-    updateGeometry();
-    createWidgets();
-    adaptWidgetGeometry();
-    adaptWidgetVis();
-    update();
+    rebuildScale();
 }
 
 void QSliderX::setIconSize(const QSize& size)
@@ -100,6 +95,12 @@ void QSliderX::setIconSize(const QSize& size)
     if (size == m_iconSize)
         return;
     m_iconSize = size;
+    rebuildScale();
+}
+
+// The scale strip's height and widgets depend on the scale items and the icon size.
+void QSliderX::rebuildScale()
+{
     calcGeometry();
     updateGeometry();
     createWidgets();
@@ -110,9 +111,8 @@ void QSliderX::setIconSize(const QSize& size)
 
 void QSliderX::setValueBlocked(int v)
 {
-    const bool wasBlocked = blockSignals(true);
+    const QSignalBlocker blocker(this);
     setValue(v);
-    blockSignals(wasBlocked);
 }
 
 void QSliderX::setTriStateVisValue(int p)

@@ -154,6 +154,7 @@ protected slots:
 private:
     void init();
     void calcGeometry();
+    void rebuildScale();
     void createWidgets();
     void adaptWidgetGeometry();
     void adaptWidgetVis();
