@@ -8,6 +8,7 @@
 #include "kernel/recogDoc/RecogDocCom.h"
 #include "kernel/recogDoc/RecogDocComQueryAudioFile.h"
 #include "kernel/recogDoc/RecogEditor.h"
+#include "wave/CToneCarpet.h"
 #include "wave/CWaveFileIO.h"
 #include "wave/CWavePool.h"
 #include "wave/CWaveSpectrum.h"
@@ -505,6 +506,48 @@ TEST_F(RecogDocRoad, FinishingReplacesOnlyTheTonesOfActiveVoices)
     EXPECT_TRUE(doc.toneTable.tones[1].isEmpty());
     ASSERT_EQ(changed.count(), 1);
     EXPECT_EQ(changed[0][0].toInt(), 0x30);
+}
+
+TEST_F(RecogDocRoad, ResearchSpectrumFileGivesADocumentThatCannotBeSaved)
+{
+    // A precomputed analysis: header, the spectrum and the carpet of the created document.
+    QByteArray bytes;
+    {
+        QDataStream stream(&bytes, QIODevice::WriteOnly);
+        CArchive ar(&stream, true, true);
+        serInt32O(ar, 1);
+        serInt32O(ar, 1);
+        double stdPitch = created->stdPitchFrq;
+        serDouble(ar, stdPitch);
+        bool unused = false;
+        serBool32(ar, unused);
+        serBool32(ar, unused);
+        ASSERT_TRUE(created->spectra[0]->serialize(ar, false));
+        ASSERT_TRUE(created->toneCarpet->serialize(ar, nullptr));
+    }
+    const QString path = dir->filePath("research.fspec");
+    for (const QByteArray& content : {bytes, bytes.left(bytes.size() / 2)}) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(content);
+        f.close();
+        RecogDoc doc;
+        QString error;
+        const bool complete = content.size() == bytes.size();
+        ASSERT_EQ(doc.load(path, error), complete) << qPrintable(error);
+        if (!complete) {
+            EXPECT_TRUE(error.contains("beschädigt")) << qPrintable(error);
+            EXPECT_EQ(doc.numSamples, 10);
+            continue;
+        }
+        EXPECT_EQ(doc.numSamples, created->numSamples);
+        EXPECT_EQ(doc.stdPitchFrq, created->stdPitchFrq);
+        EXPECT_FALSE(doc.contentInfo.fromAudio);
+        EXPECT_EQ(doc.exportSettings.title, "research");
+        EXPECT_GE(toneCount(doc), 5);
+        EXPECT_FALSE(doc.save(dir->filePath("research.mrvnp"), error));
+        EXPECT_EQ(error, "Es liegt eine spezielle (alte) Datei vor, die nicht gespeichert werden kann.");
+    }
 }
 
 TEST(RecogDocPositions, PlayPositionsAreClampedAndSignalOnlyChanges)
