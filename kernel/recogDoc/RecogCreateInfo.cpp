@@ -16,3 +16,15 @@ void RecogCreateInfo::serialize(CArchive& ar)
     serInt32(ar, numSamples);
     serInt32(ar, numFrqs);
 }
+
+RecogSpectrumParams RecogCreateInfo::spectrumParams() const
+{
+    RecogSpectrumParams p;
+    p.stereoMode = stereoMode;
+    p.firstSample = firstSample;
+    p.lastSample = lastSample;
+    p.windowTime = windowTime;
+    p.spectrumRate = spectrumRate;
+    p.maxFrq = maxFrq;
+    return p;
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "wave/recogSteps.h"
+
 class CArchive;
 
 // The parameters with which the spectrum of a recognition document is computed.
@@ -15,6 +17,9 @@ public:
     double maxFrq = 10000.0;   // Hz
     int numSamples = 0;        // spectrum samples produced
     int numFrqs = 0;           // frequency lines produced
+
+    // The part that decides how the spectrum is computed.
+    RecogSpectrumParams spectrumParams() const;
 
     // Version 1; a newer version throws WrongVersionException.
     void serialize(CArchive& ar);

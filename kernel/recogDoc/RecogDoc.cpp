@@ -62,18 +62,6 @@ void markComplete(CBackgrWorkProt* prot)
     reportProgress(prot, 1.0);
 }
 
-RecogSpectrumParams spectrumParams(const RecogCreateInfo& info)
-{
-    RecogSpectrumParams p;
-    p.stereoMode = info.stereoMode;
-    p.firstSample = info.firstSample;
-    p.lastSample = info.lastSample;
-    p.windowTime = info.windowTime;
-    p.spectrumRate = info.spectrumRate;
-    p.maxFrq = info.maxFrq;
-    return p;
-}
-
 // Rounding with halves upward, also below zero.
 int roundHalfUp(double x)
 {
@@ -304,7 +292,7 @@ void RecogDoc::initFromOnsets(const CMusicKey& key, const QString& title)
 bool RecogDoc::calcSpec(CWavePool* pool0, CWavePool* pool1, RecogCreateInfo& createInfo, bool creating,
                         QString& error, CBackgrWorkProt* prot)
 {
-    std::unique_ptr<CWaveSpectrum> spec(calcRecogSpectrum(pool0, pool1, spectrumParams(createInfo), error, prot));
+    std::unique_ptr<CWaveSpectrum> spec(calcRecogSpectrum(pool0, pool1, createInfo.spectrumParams(), error, prot));
     if (!spec)
         return false;
     if (creating) {
@@ -332,22 +320,22 @@ bool RecogDoc::calcCarpet(CBackgrWorkProt* prot)
 
 void RecogDoc::setPlayCursor(double seconds)
 {
-    const double value = seconds > 0 ? std::min(seconds, duration) : 0.0;
-    if (value == playCursor)
-        return;
-    const double old = playCursor;
-    playCursor = value;
-    emit si_playCursorChanged(value, old);
+    setPlayPosition(playCursor, seconds, &RecogDoc::si_playCursorChanged);
 }
 
 void RecogDoc::setPlayStart(double seconds)
 {
+    setPlayPosition(playStart, seconds, &RecogDoc::si_playStartChanged);
+}
+
+void RecogDoc::setPlayPosition(double& position, double seconds, void (RecogDoc::*changed)(double, double))
+{
     const double value = seconds > 0 ? std::min(seconds, duration) : 0.0;
-    if (value == playStart)
+    if (value == position)
         return;
-    const double old = playStart;
-    playStart = value;
-    emit si_playStartChanged(value, old);
+    const double old = position;
+    position = value;
+    emit(this->*changed)(value, old);
 }
 
 double RecogDoc::timeToSampleInd(double seconds) const

@@ -121,6 +121,7 @@ signals:
     void si_playStartChanged(double newSeconds, double oldSeconds);
 
 private:
+    void setPlayPosition(double& position, double seconds, void (RecogDoc::*changed)(double, double));
     // Back to the state of a new document (the editor stays).
     void makeEmpty();
     // Steps 11 to 15 of every creation: beats, voices, tables, export settings, play

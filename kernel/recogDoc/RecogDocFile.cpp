@@ -118,6 +118,14 @@ QString selectFile(const QString& suggestion)
     return path;
 }
 
+bool openForReading(QFile& file, QString& error)
+{
+    if (file.open(QIODevice::ReadOnly))
+        return true;
+    error = tr("Fehler beim Öffnen von Datei '%1': %2").arg(file.fileName(), file.errorString());
+    return false;
+}
+
 QString damagedMessage(const QString& path)
 {
     return tr("Fehler beim Öffnen von Datei '%1': Die Datei ist beschädigt oder unvollständig.").arg(path);
@@ -242,10 +250,8 @@ bool RecogDoc::loadNativeFile(const QString& path, QString& error)
 {
     forschValid = false;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        error = tr("Fehler beim Öffnen von Datei '%1': %2").arg(path, file.errorString());
+    if (!openForReading(file, error))
         return false;
-    }
     QDataStream stream(&file);
     stream.setVersion(ProjectStreamVersion);
     CArchive ar(&stream, false, true);
@@ -284,16 +290,9 @@ bool RecogDoc::rebuildSpectrum(const QString& projectPath, QString& error)
     // A project whose stored counts do not match what its parameters give for this audio was
     // not written by the program; refuse it before the spectrum insists on them.
     RecogCreateInfo& createInfo = contentInfo.createInfo;
-    RecogSpectrumParams params;
-    params.stereoMode = createInfo.stereoMode;
-    params.firstSample = createInfo.firstSample;
-    params.lastSample = createInfo.lastSample;
-    params.windowTime = createInfo.windowTime;
-    params.spectrumRate = createInfo.spectrumRate;
-    params.maxFrq = createInfo.maxFrq;
     int frames = 0;
     int lines = 0;
-    if (!recogSpectrumSize(pool0, pool1, params, frames, lines, error))
+    if (!recogSpectrumSize(pool0, pool1, createInfo.spectrumParams(), frames, lines, error))
         return false;
     if (frames != createInfo.numSamples || lines != createInfo.numFrqs) {
         error = damagedMessage(projectPath);
@@ -372,10 +371,8 @@ bool RecogDoc::loadFspecFile(const QString& path, QString& error)
 {
     forschValid = false;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        error = tr("Fehler beim Öffnen von Datei '%1': %2").arg(path, file.errorString());
+    if (!openForReading(file, error))
         return false;
-    }
     QDataStream stream(&file);
     CArchive ar(&stream, false, true);
     int ignoredInt = 0;
