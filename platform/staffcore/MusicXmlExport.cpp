@@ -437,9 +437,10 @@ void MusicXmlExport::writeTempo(QXmlStreamWriter& w, const Measure& m, bool last
     }
 }
 
-QVector<MusicXmlExport::NoteOut> MusicXmlExport::voiceMeasure(const QVector<ScoreEvent>& events, const Measure& m,
-                                                               bool fillRests) const
+QVector<MusicXmlExport::NoteOut> MusicXmlExport::voiceMeasure(const QVector<ScoreEvent>& events, int start, int end,
+                                                               bool fillRests)
 {
+    struct { int start, end; } m{start, end};
     QVector<NoteOut> out;
     int cursor = m.start;
     auto addRests = [&](int from, int to) {
@@ -474,6 +475,7 @@ QVector<MusicXmlExport::NoteOut> MusicXmlExport::voiceMeasure(const QVector<Scor
             NoteOut n = pieces[k];
             n.start += from - m.start;
             n.notes = it->chord.notes;
+            n.event = int(it - events.begin());
             if (chord) {
                 const bool firstPiece = from == it->start && k == 0;
                 const bool lastPiece = to == it->end() && k + 1 == pieces.size();
@@ -497,7 +499,7 @@ QVector<MusicXmlExport::NoteOut> MusicXmlExport::voiceMeasure(const QVector<Scor
     return out;
 }
 
-void MusicXmlExport::markTuplets(QVector<NoteOut>& notes) const
+void MusicXmlExport::markTuplets(QVector<NoteOut>& notes)
 {
     // A bracket closes once its notes fill two of the first note's plain values (three triplet
     // notes of that value), or at the first note that is no triplet.
@@ -526,9 +528,8 @@ void MusicXmlExport::markTuplets(QVector<NoteOut>& notes) const
     close(notes.size() - 1);
 }
 
-void MusicXmlExport::markBeams(QVector<NoteOut>& notes) const
+void MusicXmlExport::markBeams(QVector<NoteOut>& notes, const Meter& meter)
 {
-    const Meter meter = m_doc.data().params.meter;
     int beat = SCORE_TICKS_PER_WHOLE >> qMin<int>(meter.exponent, 10);
     if (meter.exponent >= 3 && meter.numerator % 3 == 0 && meter.numerator > 3)
         beat *= 3; // compound meters beam by dotted beats
@@ -650,7 +651,7 @@ void MusicXmlExport::writePart(QXmlStreamWriter& w, int partIndex)
             const int staff = part.firstStaff + k;
             for (int v = 0; v < m_doc.numVoices(staff); ++v) {
                 ++voiceNumber;
-                QVector<NoteOut> notes = voiceMeasure(m_doc.voiceEvents(staff, v), m, v == 0);
+                QVector<NoteOut> notes = voiceMeasure(m_doc.voiceEvents(staff, v), m.start, m.end, v == 0);
                 if (notes.isEmpty())
                     continue;
                 if (written > 0) {
@@ -661,7 +662,7 @@ void MusicXmlExport::writePart(QXmlStreamWriter& w, int partIndex)
                 if (notation.bracketTriplets)
                     markTuplets(notes);
                 if (notation.autoBeam)
-                    markBeams(notes);
+                    markBeams(notes, m_doc.data().params.meter);
                 int at = 0;
                 for (const NoteOut& n : notes) {
                     if (n.start > at) { // a silent stretch of a secondary voice

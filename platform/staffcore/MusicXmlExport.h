@@ -33,11 +33,19 @@ public:
         bool measureRest = false;
         int tuplet = 0;          // 1 bracket starts, 2 stops, 3 both
         int beam = 0;            // 1 begin, 2 continue, 3 end
+        int event = -1;          // index of the voice event the note or rest comes from; -1 a filler rest
         QVector<ScoreNote> notes;
     };
 
     // Splits a duration into written values (longest first): plain, dotted or triplet.
     static QVector<NoteOut> splitDuration(int ticks);
+    // The written notes and rests of a voice in the measure [start, end): events are cut at the
+    // measure's borders and tied across them; fillRests fills silent stretches with rests (a
+    // silent measure becomes a measure rest).
+    static QVector<NoteOut> voiceMeasure(const QVector<ScoreEvent>& events, int start, int end, bool fillRests);
+    // Marks the brackets of triplet groups and the beams of short notes grouped by beats.
+    static void markTuplets(QVector<NoteOut>& notes);
+    static void markBeams(QVector<NoteOut>& notes, const Meter& meter);
 
 private:
     struct Part
@@ -68,9 +76,6 @@ private:
     void writePrint(QXmlStreamWriter& w, const Part& part, int measureIndex);
     void writeAttributes(QXmlStreamWriter& w, const Part& part);
     void writeTempo(QXmlStreamWriter& w, const Measure& m, bool last);
-    QVector<NoteOut> voiceMeasure(const QVector<ScoreEvent>& events, const Measure& m, bool fillRests) const;
-    void markTuplets(QVector<NoteOut>& notes) const;
-    void markBeams(QVector<NoteOut>& notes) const;
     void writeNote(QXmlStreamWriter& w, const NoteOut& n, int voice, int staff, bool multiStaff);
 
     const StaffCoreDoc& m_doc;

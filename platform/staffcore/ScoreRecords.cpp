@@ -33,20 +33,27 @@ int Clef::octaveShift() const
     }
 }
 
-int Clef::MidiBase() const
+int Clef::middleLineStep() const
 {
     // The clef's own note sits on its line; the middle line lies two diatonic steps higher for
     // every line the clef sits below it (a G clef on the second line from the bottom puts B4
-    // there). The base is the C of the middle line's octave.
-    int middle = 0; // diatonic pitch of the middle line, 0 = C of MIDI 0
+    // there).
     const int lineShift = 2 * (line() - LINE_MIDDLE); // steps from the clef's note up to the middle line
+    int middle = 0;
     switch (form()) {
     case F: middle = 4 * 7 + 3 + lineShift; break; // F3
     case C: middle = 5 * 7 + 0 + lineShift; break; // C4
     default: middle = 5 * 7 + 4 + lineShift; break; // G4
     }
+    return middle + 7 * octaveShift();
+}
+
+int Clef::MidiBase() const
+{
+    // The C of the middle line's octave.
+    const int middle = middleLineStep();
     const int octave = middle >= 0 ? middle / 7 : (middle - 6) / 7;
-    return 12 * octave + 12 * octaveShift();
+    return 12 * octave;
 }
 
 Clef Clef::fromName(const QString& name)

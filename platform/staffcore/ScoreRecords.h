@@ -77,6 +77,8 @@ struct Clef
     OCT oct() const { return OCT((code >> 6) & 3); }
     // Octave shift in octaves: +1, 0 or -1.
     int octaveShift() const;
+    // Diatonic pitch (0 = C of MIDI pitch 0) that sounds on the middle staff line.
+    int middleLineStep() const;
     // MIDI pitch of the C at or below the middle staff line: 60 for treble and alto, 48 for bass.
     int MidiBase() const;
     // Clef from a layout name ("treble", "bass", "alto", "tenor", ...) or a code such as "G2",
