@@ -1,6 +1,7 @@
 // The recognition document on its main road: created from a short synthetic recording,
 // saved as a project, opened again with its audio found (or not) and damaged files refused.
 #include "kernelTestApp.h"
+#include "../staffcore/staffcoreTestTools.h"
 
 #include "CArchive.h"
 #include "fileTools.h"
@@ -8,6 +9,8 @@
 #include "kernel/recogDoc/RecogDocCom.h"
 #include "kernel/recogDoc/RecogDocComQueryAudioFile.h"
 #include "kernel/recogDoc/RecogEditor.h"
+#include "platform/staffcore/StaffCore.h"
+#include "platform/staffcore/TPos.h"
 #include "wave/CToneCarpet.h"
 #include "wave/CWaveFileIO.h"
 #include "wave/CWavePool.h"
@@ -611,4 +614,42 @@ TEST(RecogDocAudioFileInfo, PathsRelativeToTheProject)
         EXPECT_EQ(info.fileSearchPath(2, "/elsewhere/p.mrvnp"), c.audio);
         EXPECT_EQ(info.fileSearchPath(0, "/elsewhere/p.mrvnp"), "/elsewhere/song.wav");
     }
+}
+
+TEST(RecogDocPositions, ScorePositionsOfRhythmTimes)
+{
+    // One staff of eight quarters, one bar per system.
+    StaffCore lib;
+    StaffCoreDoc* score = lib.createEmptyDoc("doc");
+    ScoreLayoutTemplateParams params;
+    params.numSystems = 1;
+    params.staffKeys = {0};
+    params.staffVoices = {1};
+    score->layout()->createEmptyTemplate(params, testLayoutXml({{"Klavier", "treble"}}));
+    appendChords(*score, {{0, 0}}, {QVector<ScoreChord>(8, testNote(2, 35))});
+    divideUniform(*score, 1);
+    ASSERT_EQ(score->numSystems(), 2);
+
+    RecogDoc doc;
+    doc.scoreTable.totalEnd = rational(3, 2);
+    const struct {
+        rational in;
+        int system;
+        rational out;
+    } cases[] = {
+        {rational(-1, 4), 0, rational(0, 1)},
+        {rational(1, 4), 0, rational(1, 4)},
+        {rational(5, 4), 1, rational(5, 4)},
+        // Inside a quarter: the quarter's start.
+        {rational(11, 8), 1, rational(5, 4)},
+        // Beyond the score table's end: that end.
+        {rational(7, 4), 1, rational(3, 2)},
+    };
+    for (const auto& c : cases) {
+        const TPos pos = doc.rhythmT2Tpos(score, c.in, 0, 0);
+        EXPECT_EQ(pos.system, c.system) << c.in.getD();
+        EXPECT_EQ(doc.tpos2RhythmT(score, pos), c.out) << c.in.getD();
+    }
+    // A score without systems has no valid position.
+    EXPECT_EQ(doc.tpos2RhythmT(lib.createEmptyDoc("empty"), TPos(1, 0, 0, 2, 0, 0, 0)), rational(0, 1));
 }
