@@ -1,0 +1,261 @@
+#include "mrvHelper/SingleApplicationPrivate.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDeadlineTimer>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QSharedMemory>
+#include <QStandardPaths>
+#include <QtEndian>
+
+#include <pwd.h>
+#include <unistd.h>
+
+namespace MrvHelper {
+
+// The shared block: whether a primary runs, and how many secondaries started so far.
+struct SingleApplicationPrivate::InstancesInfo
+{
+    quint8 primary;
+    quint8 padding[3];
+    quint32 secondaries;
+};
+static_assert(sizeof(quint8) * 4 + sizeof(quint32) == 8, "the block has 8 bytes");
+
+namespace {
+
+const int kHandshakeWaitMsec = 100;
+
+// The user's login name with a line end, the bytes "whoami" would print. Taken from the user
+// database instead of running a program found on the search path.
+QByteArray userPart()
+{
+    if (const passwd* pw = getpwuid(geteuid()); pw && pw->pw_name && *pw->pw_name)
+        return QByteArray(pw->pw_name) + '\n';
+    const QStringList homes = QStandardPaths::standardLocations(QStandardPaths::HomeLocation);
+    return homes.isEmpty() ? QByteArray() : homes.first().toUtf8();
+}
+
+QByteArray checksumText(const QByteArray& data)
+{
+    return QByteArray::number(qChecksum(data.constData(), uint(data.size())), 256);
+}
+
+bool isConnectionType(char type)
+{
+    return type == 'N' || type == 'S' || type == 'R';
+}
+
+} // namespace
+
+SingleApplicationPrivate::SingleApplicationPrivate(QObject* parent) : QObject(parent) {}
+
+SingleApplicationPrivate::~SingleApplicationPrivate()
+{
+    if (m_socket) {
+        m_socket->close();
+        delete m_socket;
+    }
+    if (m_memory) {
+        m_memory->lock();
+        if (m_server) {
+            m_server->close();
+            delete m_server;
+            m_server = nullptr;
+            info()->primary = 0;
+        }
+        m_memory->unlock();
+        delete m_memory;
+    }
+}
+
+QString SingleApplicationPrivate::genBlockServerName(Options options, int timeout)
+{
+    Q_UNUSED(timeout)
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData("SingleApplication", 17);
+    hash.addData(QCoreApplication::applicationName().toUtf8());
+    hash.addData(QCoreApplication::organizationName().toUtf8());
+    hash.addData(QCoreApplication::organizationDomain().toUtf8());
+    if (!options.testFlag(ModeIgnoreVersion))
+        hash.addData(QCoreApplication::applicationVersion().toUtf8());
+    if (!options.testFlag(ModeIgnorePath))
+        hash.addData(QCoreApplication::applicationFilePath().toUtf8());
+    if (options.testFlag(ModePerUser))
+        hash.addData(userPart());
+    return QString::fromLatin1(hash.result().toBase64()).replace(QLatin1Char('/'), QLatin1Char('_'));
+}
+
+SingleApplicationPrivate::InstancesInfo* SingleApplicationPrivate::info() const
+{
+    return static_cast<InstancesInfo*>(m_memory->data());
+}
+
+bool SingleApplicationPrivate::start(bool secondariesAllowed, Options options, int timeout)
+{
+    m_options = options;
+    m_name = genBlockServerName(options, timeout);
+
+    // A block left behind by a crashed instance goes away when its last user detaches; attaching
+    // and detaching here makes this process that last user.
+    {
+        QSharedMemory stale(m_name);
+        if (stale.attach())
+            stale.detach();
+    }
+
+    m_memory = new QSharedMemory(m_name);
+    if (m_memory->create(sizeof(InstancesInfo))) {
+        startPrimary(true, false);
+        return true;
+    }
+    if (m_memory->attach()) {
+        m_memory->lock();
+        if (!info()->primary) {
+            startPrimary(false, true);
+            return true;
+        }
+        if (secondariesAllowed) {
+            m_instanceId = ++info()->secondaries;
+            if (m_options.testFlag(ModeNotifyOnSecondary))
+                connectToPrimary(timeout, 'S');
+            m_memory->unlock();
+            return true;
+        }
+        m_memory->unlock();
+    }
+    connectToPrimary(timeout, 'N');
+    return false;
+}
+
+void SingleApplicationPrivate::startPrimary(bool resetCount, bool blockLocked)
+{
+    QLocalServer::removeServer(m_name);
+    m_server = new QLocalServer;
+    // Whatever the mode, only this user may hand files to the running instance.
+    m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    m_server->listen(m_name);
+    connect(m_server, &QLocalServer::newConnection, this, &SingleApplicationPrivate::slotConnectionEstablished);
+
+    if (!blockLocked)
+        m_memory->lock();
+    info()->primary = 1;
+    if (resetCount)
+        info()->secondaries = 0;
+    m_memory->unlock();
+    m_instanceId = 0;
+}
+
+QByteArray SingleApplicationPrivate::handshake(char type, quint32 instanceId) const
+{
+    QByteArray bytes = m_name.toLatin1();
+    bytes.append(type);
+    char number[4];
+    qToLittleEndian(instanceId, number);
+    bytes.append(number, 4);
+    return bytes + checksumText(bytes);
+}
+
+void SingleApplicationPrivate::connectToPrimary(int timeout, char type)
+{
+    if (!m_socket)
+        m_socket = new QLocalSocket;
+    if (m_socket->state() == QLocalSocket::ConnectedState)
+        return;
+    if (m_socket->state() == QLocalSocket::UnconnectedState || m_socket->state() == QLocalSocket::ClosingState)
+        m_socket->connectToServer(m_name, QIODevice::ReadWrite);
+    if (m_socket->state() == QLocalSocket::ConnectingState)
+        m_socket->waitForConnected(timeout);
+    if (m_socket->state() == QLocalSocket::ConnectedState) {
+        m_socket->write(handshake(type, m_instanceId));
+        m_socket->flush();
+        m_socket->waitForBytesWritten(timeout);
+    }
+}
+
+bool SingleApplicationPrivate::sendMessage(const QByteArray& message, int timeout)
+{
+    if (isPrimary())
+        return false;
+    connectToPrimary(timeout, 'R');
+    if (!m_socket || m_socket->state() != QLocalSocket::ConnectedState)
+        return false;
+    m_socket->write(message);
+    const bool flushed = m_socket->flush();
+    m_socket->waitForBytesWritten(timeout);
+    return flushed;
+}
+
+bool SingleApplicationPrivate::readHandshake(QLocalSocket* socket, char& type, quint32& instanceId) const
+{
+    const QByteArray name = m_name.toLatin1();
+    const int fixedSize = name.size() + 1 + 4;
+    // The checksum text has one or two bytes; wait for the fixed part and the first of them, then
+    // for the second when the checksum needs it. All within one deadline.
+    QDeadlineTimer deadline(kHandshakeWaitMsec);
+    auto waitFor = [&](int size) {
+        while (socket->bytesAvailable() < size && !deadline.hasExpired())
+            socket->waitForReadyRead(int(deadline.remainingTime()));
+        return socket->bytesAvailable() >= size;
+    };
+    if (!waitFor(fixedSize + 1))
+        return false;
+    const QByteArray fixed = socket->peek(fixedSize);
+    if (!fixed.startsWith(name))
+        return false;
+    type = fixed.at(name.size());
+    if (!isConnectionType(type))
+        return false;
+    instanceId = qFromLittleEndian<quint32>(fixed.constData() + name.size() + 1);
+    const QByteArray expected = checksumText(fixed);
+    if (!waitFor(fixedSize + expected.size()))
+        return false;
+    if (socket->read(fixedSize + expected.size()).mid(fixedSize) != expected)
+        return false;
+    return true;
+}
+
+void SingleApplicationPrivate::slotConnectionEstablished()
+{
+    QLocalSocket* socket = m_server->nextPendingConnection();
+    if (!socket)
+        return;
+    char type = 0;
+    quint32 instanceId = 0;
+    if (!readHandshake(socket, type, instanceId)) {
+        socket->close();
+        delete socket;
+        return;
+    }
+    m_connections.insert(socket, instanceId);
+    connect(socket, &QLocalSocket::aboutToClose, this, &SingleApplicationPrivate::slotClientConnectionClosed);
+    // A peer that ends without closing first is seen only as a disconnection.
+    connect(socket, &QLocalSocket::disconnected, this, &SingleApplicationPrivate::slotClientConnectionClosed);
+    connect(socket, &QLocalSocket::readyRead, this, &SingleApplicationPrivate::slotDataAvailable);
+    if (type == 'N' || (type == 'S' && m_options.testFlag(ModeNotifyOnSecondary)))
+        emit instanceStarted();
+    if (socket->bytesAvailable() > 0)
+        emit receivedMessage(instanceId, socket->readAll());
+}
+
+void SingleApplicationPrivate::slotDataAvailable()
+{
+    auto* socket = qobject_cast<QLocalSocket*>(sender());
+    if (socket)
+        emit receivedMessage(m_connections.value(socket), socket->readAll());
+}
+
+void SingleApplicationPrivate::slotClientConnectionClosed()
+{
+    auto* socket = qobject_cast<QLocalSocket*>(sender());
+    if (!socket)
+        return;
+    if (socket->bytesAvailable() > 0)
+        emit receivedMessage(m_connections.value(socket), socket->readAll());
+    // The record of a closed connection goes with it.
+    m_connections.remove(socket);
+    socket->deleteLater();
+}
+
+} // namespace MrvHelper

@@ -1,0 +1,210 @@
+#include "tests/guiTestApp.h"
+#include "tests/mrvHelper/ipcTestTools.h"
+
+#include "mrvHelper/SingleApplicationPrivate.h"
+#include "mrvHelper/instanceMessage.h"
+
+#include <QCryptographicHash>
+#include <QLocalSocket>
+#include <QSignalSpy>
+#include <QtEndian>
+
+#include <memory>
+
+using MrvHelper::SingleApplicationPrivate;
+
+namespace {
+
+const SingleApplicationPrivate::Options kProgramMode =
+    SingleApplicationPrivate::ModePerUser | SingleApplicationPrivate::ModeNotifyOnSecondary;
+
+// Every test has an identity of its own: test processes run side by side.
+struct SingleInstanceTest : ::testing::Test {
+    QString savedName = QCoreApplication::applicationName();
+    void SetUp() override { QCoreApplication::setApplicationName(ipcTest::uniquePrgName()); }
+    void TearDown() override { QCoreApplication::setApplicationName(savedName); }
+
+    static std::unique_ptr<SingleApplicationPrivate> startInstance(bool secondariesAllowed = true,
+                                                                   bool* started = nullptr)
+    {
+        auto d = std::make_unique<SingleApplicationPrivate>();
+        const bool ok = d->start(secondariesAllowed, kProgramMode, 100);
+        if (started)
+            *started = ok;
+        return d;
+    }
+
+    // A connection to the primary that writes the given bytes first.
+    static void sendRaw(const QString& name, const QByteArray& bytes)
+    {
+        ipcTest::runBlockingClient([&] {
+            QLocalSocket socket;
+            socket.connectToServer(name);
+            ASSERT_TRUE(socket.waitForConnected(1000));
+            socket.write(bytes);
+            socket.flush();
+            socket.waitForBytesWritten(1000);
+            socket.waitForDisconnected(500);
+        });
+    }
+
+    static QByteArray handshake(const QString& name, char type, quint32 id)
+    {
+        QByteArray bytes = name.toLatin1() + type;
+        char number[4];
+        qToLittleEndian(id, number);
+        bytes.append(number, 4);
+        return bytes + QByteArray::number(qChecksum(bytes.constData(), uint(bytes.size())), 256);
+    }
+};
+
+} // namespace
+
+TEST_F(SingleInstanceTest, FirstIsPrimaryAndLaterOnesCountThemselves)
+{
+    auto primary = startInstance();
+    ASSERT_TRUE(primary->isPrimary());
+    EXPECT_EQ(primary->instanceId(), 0u);
+    EXPECT_FALSE(primary->sendMessage("x", 100));
+
+    QSignalSpy started(primary.get(), &SingleApplicationPrivate::instanceStarted);
+    auto second = startInstance();
+    auto third = startInstance();
+    EXPECT_FALSE(second->isPrimary());
+    EXPECT_EQ(second->instanceId(), 1u);
+    EXPECT_EQ(third->instanceId(), 2u);
+    EXPECT_EQ(second->blockServerName(), primary->blockServerName());
+    while (started.size() < 2 && started.wait(1000)) {
+    }
+    EXPECT_EQ(started.size(), 2);
+}
+
+TEST_F(SingleInstanceTest, MessagesReachThePrimaryWithTheSendersNumber)
+{
+    auto primary = startInstance();
+    QSignalSpy received(primary.get(), &SingleApplicationPrivate::receivedMessage);
+    {
+        auto second = startInstance();
+        // Sent right after the announcement: it may come in the same read as the hand-shake.
+        ASSERT_TRUE(second->sendMessage(MrvHelper::activateMessage(QStringLiteral("/music/a b.mrvnp")), 100));
+    }
+    QByteArray all;
+    while (!all.endsWith("a b.mrvnp") && received.wait(1000))
+        all += received.last()[1].toByteArray();
+    for (const auto& signal : received) {
+        if (!signal[1].toByteArray().isEmpty()) {
+            EXPECT_EQ(signal[0].toUInt(), 1u);
+        }
+    }
+    EXPECT_EQ(all, QByteArray("ACTIVATE\r/music/a b.mrvnp"));
+}
+
+TEST_F(SingleInstanceTest, SecondaryThatMayNotRunAnnouncesItselfAndEnds)
+{
+    auto primary = startInstance();
+    QSignalSpy started(primary.get(), &SingleApplicationPrivate::instanceStarted);
+    bool mayRun = true;
+    auto refused = startInstance(false, &mayRun);
+    EXPECT_FALSE(mayRun);
+    EXPECT_TRUE(started.wait(1000));
+}
+
+TEST_F(SingleInstanceTest, AfterThePrimaryEndsTheNextStartTakesOverAndKeepsTheCount)
+{
+    auto primary = startInstance();
+    auto second = startInstance();
+    primary.reset();
+    auto successor = startInstance();
+    EXPECT_TRUE(successor->isPrimary());
+    auto next = startInstance();
+    EXPECT_EQ(next->instanceId(), 2u);
+    EXPECT_FALSE(second->isPrimary());
+}
+
+// Connections that do not open with the right hand-shake are dropped without a signal.
+TEST_F(SingleInstanceTest, ForeignConnectionsAreDroppedUnheard)
+{
+    auto primary = startInstance();
+    const QString name = primary->blockServerName();
+    QByteArray badChecksum = handshake(name, 'R', 1);
+    badChecksum[badChecksum.size() - 1] = char(badChecksum.back() ^ 0x01);
+    const struct {
+        const char* what;
+        QByteArray bytes;
+    } cases[] = {
+        {"nothing", QByteArray()},
+        {"other name", handshake(QString(name).replace(0, 1, QLatin1Char(name[0] == 'A' ? 'B' : 'A')), 'R', 1) +
+                           "ACTIVATE"},
+        {"other type", handshake(name, 'X', 1) + "ACTIVATE"},
+        {"wrong checksum", badChecksum + "ACTIVATE"},
+        {"cut short", handshake(name, 'R', 1).left(10)},
+    };
+    QSignalSpy received(primary.get(), &SingleApplicationPrivate::receivedMessage);
+    QSignalSpy started(primary.get(), &SingleApplicationPrivate::instanceStarted);
+    for (const auto& c : cases) {
+        sendRaw(name, c.bytes);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(received.size(), 0) << c.what;
+        EXPECT_EQ(started.size(), 0) << c.what;
+    }
+    sendRaw(name, handshake(name, 'R', 4) + "ACTIVATE");
+    ASSERT_TRUE(received.size() > 0 || received.wait(1000));
+    EXPECT_EQ(received[0][0].toUInt(), 4u);
+    EXPECT_EQ(received[0][1].toByteArray(), QByteArray("ACTIVATE"));
+}
+
+TEST_F(SingleInstanceTest, NameFollowsTheIdentityOptions)
+{
+    using D = SingleApplicationPrivate;
+    const QString perUser = D::genBlockServerName(D::ModePerUser, 100);
+    EXPECT_EQ(perUser.size(), 44);
+    EXPECT_FALSE(perUser.contains(QLatin1Char('/')));
+    EXPECT_EQ(D::genBlockServerName(D::ModePerUser, 100), perUser);
+    EXPECT_NE(D::genBlockServerName({}, 100), perUser);
+    EXPECT_NE(D::genBlockServerName(D::ModePerUser | D::ModeIgnorePath, 100), perUser);
+
+    const QString ignoringVersion = D::genBlockServerName(D::ModePerUser | D::ModeIgnoreVersion, 100);
+    QCoreApplication::setApplicationVersion(QStringLiteral("9.9"));
+    const QString otherVersion = D::genBlockServerName(D::ModePerUser, 100);
+    const QString otherVersionIgnored = D::genBlockServerName(D::ModePerUser | D::ModeIgnoreVersion, 100);
+    QCoreApplication::setApplicationVersion(QString());
+    EXPECT_NE(otherVersion, perUser);
+    EXPECT_EQ(otherVersionIgnored, ignoringVersion);
+}
+
+TEST(InstanceMessageTest, ActivateMessages)
+{
+    const struct {
+        const char* what;
+        QByteArray message;
+        bool isActivate;
+        const char* file;
+    } cases[] = {
+        {"bare", "ACTIVATE", true, ""},
+        {"with file", "ACTIVATE\r/home/u/Lied.mrvnp", true, "/home/u/Lied.mrvnp"},
+        {"umlaut", QString::fromUtf8("ACTIVATE\r/home/u/Grüße.mp3").toUtf8(), true, "/home/u/Grüße.mp3"},
+        {"zero byte ends it", QByteArray("ACTIVATE\r/a.wav\0/b.wav", 22), true, "/a.wav"},
+        {"empty file part", "ACTIVATE\r", true, ""},
+        {"relative path", "ACTIVATE\r../x.wav", true, ""},
+        {"control character", "ACTIVATE\r/a\nb.wav", true, ""},
+        {"too long", "ACTIVATE\r/" + QByteArray(5000, 'a'), true, ""},
+        {"url", "ACTIVATE\rhttp://example.org/x.wav", true, ""},
+        {"lower case", "activate\r/a.wav", false, ""},
+        {"other", "OPEN\r/a.wav", false, ""},
+        {"empty", QByteArray(), false, ""},
+    };
+    for (const auto& c : cases) {
+        QString file = QStringLiteral("stale");
+        EXPECT_EQ(MrvHelper::parseActivateMessage(c.message, file), c.isActivate) << c.what;
+        EXPECT_EQ(file, QString::fromUtf8(c.file)) << c.what;
+    }
+}
+
+TEST(InstanceMessageTest, SentPathsAreAbsolute)
+{
+    EXPECT_EQ(MrvHelper::activateMessage(QString()), QByteArray("ACTIVATE"));
+    const QByteArray relative = MrvHelper::activateMessage(QStringLiteral("sub/x.wav"));
+    QString file;
+    ASSERT_TRUE(MrvHelper::parseActivateMessage(relative, file));
+    EXPECT_EQ(file, QDir::current().absoluteFilePath(QStringLiteral("sub/x.wav")));
+}
