@@ -34,8 +34,9 @@ COTStruct operator*(const COTStruct& s, double f)
 bool rowOfChannel(const COTStruct& tone, const COTStruct& onset, unsigned char& amplCode,
                   unsigned char& onsetCode, COTStruct& structure)
 {
-    const double e = abs(tone);
-    const double g = abs(onset);
+    // Most rows are all zeros, whose norm is 0: skip the sums there.
+    const double e = tone.isAllPlusZero() ? 0.0 : abs(tone);
+    const double g = onset.isAllPlusZero() ? 0.0 : abs(onset);
     const double m = std::max(e, g);
     if (!(m > 0)) // encodes as silence
         return false;
