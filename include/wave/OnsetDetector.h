@@ -1,7 +1,8 @@
 #pragma once
 // Onset detection: from the tone analysis engine's profiles and carpet, the onsets and
 // segments of five segmentation levels, their per-pitch events and amplitudes, and the
-// onset measure. Runs on the calling thread; one detector serves one calcOnsetValues call.
+// onset measure. The per-frame and per-pitch work runs on the parallel loop and gives the same
+// results whatever the number of threads; one detector serves one calcOnsetValues call.
 #include "wave/FuzzyArea.h"
 
 #include <QVector>
