@@ -64,12 +64,15 @@ void COTProfileFilter::runningSums(const COTStruct* x, const int* idx, int m, CO
     const bool exclude = excludeCentre;
     const int B = BLOCK;
     double X[COTStruct::NUM_OT][BLOCK], O[COTStruct::NUM_OT][BLOCK], L[BLOCK], R[BLOCK];
-    for (int k = 0; k < n; ++k) {
-        for (int j = 0; j < m; ++j)
-            X[k][j] = x[idx[j]][k];
+    // Structure by structure: each is read as one contiguous piece.
+    for (int j = 0; j < m; ++j) {
+        const double* in = x[idx[j]].ot;
+        for (int k = 0; k < n; ++k)
+            X[k][j] = in[k];
+    }
+    for (int k = 0; k < n; ++k)
         for (int j = m; j < B; ++j)
             X[k][j] = 0.0;
-    }
     for (int j = 0; j < B; ++j) {
         R[j] = 0.0;
         L[j] = exclude ? 0.0 : centre * X[0][j];
