@@ -154,11 +154,18 @@ void CToneCarpetSample::setFromProfiles(const std::vector<COTStruct>* const tone
         ERR("CToneCarpetSample::setFromProfiles - Vector length inconsistency");
 
     entries.clear();
+    const int numChan = stereo ? 2 : 1;
     for (size_t m = 0; m < n; ++m) {
+        // Most rows hold no structure in any channel: they carry nothing.
+        bool empty = true;
+        for (int c = 0; c < numChan; ++c)
+            empty = empty && (*toneProfiles[c])[m].isAllPlusZero() && (*onsetProfiles[c])[m].isAllPlusZero();
+        if (empty)
+            continue;
         CToneCarpetElem elem;
         COTStruct structure[2];
         bool present[2] = {false, false};
-        for (int c = 0; c < (stereo ? 2 : 1); ++c) {
+        for (int c = 0; c < numChan; ++c) {
             elem.ampl[c] = elem.onsetAmpl[c] = 127;
             present[c] = rowOfChannel((*toneProfiles[c])[m], (*onsetProfiles[c])[m], elem.ampl[c],
                                       elem.onsetAmpl[c], structure[c]);
