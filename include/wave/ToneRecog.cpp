@@ -350,12 +350,12 @@ void ToneRecog::getCarpetBackgrAmpls(int first, int last, int channel, int windo
         for (int j = 0; j < m_numBaseT0; ++j) {
             const unsigned char code = own[0][j];
             bool flat = numTaken == window;
-            for (int t = 0; t < numTaken; ++t) {
-                windowValues[t] = value[own[t][j]];
-                flat = flat && own[t][j] == code;
-            }
-            double m = windowValues[0];
+            for (int t = 1; t < numTaken && flat; ++t)
+                flat = own[t][j] == code;
+            double m = value[code];
             if (!flat) { // the k-th smallest (from 0) of the window
+                for (int t = 0; t < numTaken; ++t)
+                    windowValues[t] = value[own[t][j]];
                 std::fill(windowValues.begin() + numTaken, windowValues.end(), 0.0);
                 std::nth_element(windowValues.begin(), windowValues.begin() + k, windowValues.end());
                 m = windowValues[k];
