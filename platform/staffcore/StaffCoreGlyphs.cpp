@@ -217,6 +217,19 @@ char16_t smuflForMusicFontCode(unsigned code)
         {84, accidentalDoubleSharp},
         {109, 0xE51C /* ottavaBassaVb */}, {125, 0xE511 /* ottavaAlta */},
         {227, noteheadWhole}, {228, noteheadHalf}, {229, noteheadBlack},
+        // Percussion clef, and the octave and line choices of the clef editor's icons.
+        {71, percussionClef}, {118, 0xE07D /* clef8 */}, {176, 0xEB62 /* arrowBlackRight */},
+        // The gap between the two heads of a note-head icon.
+        {35, 0x0020},
+        // Other note-head shapes.
+        {216, 0xE105 /* noteheadSlashHorizontalEnds */}, {217, 0xE0AB /* noteheadHeavyXHat */},
+        {238, 0xE0BD /* noteheadTriangleUpWhite */}, {239, 0xE0BE /* noteheadTriangleUpBlack */},
+        {240, 0xE0DD /* noteheadDiamondWhite */}, {241, 0xE0DB /* noteheadDiamondBlack */},
+        {242, 0xE0A9 /* noteheadXBlack */}, {243, 0xE0B3 /* noteheadCircleX */},
+        {244, 0xE0B8 /* noteheadSquareWhite */}, {245, 0xE0B9 /* noteheadSquareBlack */},
+        // Digits 0..9 (octave marks, the 8 of octave clefs).
+        {246, 0xE880}, {247, 0xE881}, {248, 0xE882}, {249, 0xE883}, {250, 0xE884},
+        {251, 0xE885}, {252, 0xE886}, {253, 0xE887}, {254, 0xE888}, {255, 0xE889},
     };
     for (const Entry& e : table) {
         if (e.code == code)
