@@ -150,7 +150,8 @@ void PROVIDE_VERS(CArchive& ar, int& version)
 {
   const int current = version;
   serInt32(ar, version);
-  if (!ar.isStoring() && version > current)
+  // Once the stream has failed, what follows is damaged data, not a version of a newer program.
+  if (!ar.isStoring() && ar.isOk() && version > current)
     throw WrongVersionException();
 }
 
@@ -158,7 +159,7 @@ void PROVIDE_VERS(CArchive& ar, unsigned char& version)
 {
   const unsigned char current = version;
   serBYTE(ar, version);
-  if (!ar.isStoring() && version > current)
+  if (!ar.isStoring() && ar.isOk() && version > current)
     throw WrongVersionException();
 }
 

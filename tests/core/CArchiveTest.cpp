@@ -271,6 +271,18 @@ TEST(CArchiveVersion, NewerStoredVersionThrows)
   EXPECT_STREQ(WrongVersionException().what(), "WrongVersionException");
 }
 
+TEST(CArchiveVersion, DamagedStreamGivesNoVersionException)
+{
+  // A refused count leaves the stream failed; the bytes after it are no version number.
+  QVector<double> v;
+  int version = 1;
+  EXPECT_NO_THROW(loaded(hex("ffffffff07000000"), [&](CArchive& a) {
+    serializeVecDouble(a, v);
+    PROVIDE_VERS(a, version);
+    EXPECT_FALSE(a.isOk());
+  }));
+}
+
 TEST(CArchiveDeathTest, StoreOnlyFunctionsRefuseALoadingArchive)
 {
   const struct
