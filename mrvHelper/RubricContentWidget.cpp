@@ -23,34 +23,31 @@ int RubricContentWidget::indexInRubricWidget(RubricWidget* rubrics) const
     return rubrics->indFromRubricWidget(const_cast<RubricContentWidget*>(this));
 }
 
+void RubricContentWidget::setRubricText(QString RubricContentWidget::*stored, const QString& value,
+                                        void (RubricWidget::*forward)(int, const QString&))
+{
+    if (value == this->*stored)
+        return;
+    // Inside a rubric widget the value goes there, which stores it back.
+    if (RubricWidget* rubrics = rubricWidget())
+        (rubrics->*forward)(indexInRubricWidget(rubrics), value);
+    else
+        this->*stored = value;
+}
+
 void RubricContentWidget::setRubricTitle(const QString& title)
 {
-    if (title == m_title)
-        return;
-    if (RubricWidget* rubrics = rubricWidget())
-        rubrics->setRubricTitle(indexInRubricWidget(rubrics), title);
-    else
-        m_title = title;
+    setRubricText(&RubricContentWidget::m_title, title, &RubricWidget::setRubricTitle);
 }
 
 void RubricContentWidget::setRubricTitleStyle(const QString& style)
 {
-    if (style == m_titleStyle)
-        return;
-    if (RubricWidget* rubrics = rubricWidget())
-        rubrics->setRubricTitleStyle(indexInRubricWidget(rubrics), style);
-    else
-        m_titleStyle = style;
+    setRubricText(&RubricContentWidget::m_titleStyle, style, &RubricWidget::setRubricTitleStyle);
 }
 
 void RubricContentWidget::setRubricToolTip(const QString& toolTip)
 {
-    if (toolTip == m_toolTip)
-        return;
-    if (RubricWidget* rubrics = rubricWidget())
-        rubrics->setRubricToolTip(indexInRubricWidget(rubrics), toolTip);
-    else
-        m_toolTip = toolTip;
+    setRubricText(&RubricContentWidget::m_toolTip, toolTip, &RubricWidget::setRubricToolTip);
 }
 
 void RubricContentWidget::setRubricExpanded(bool expanded)

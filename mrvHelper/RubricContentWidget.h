@@ -46,6 +46,8 @@ private:
         bool rightAligned;
     };
     int indexInRubricWidget(RubricWidget* rubrics) const;
+    void setRubricText(QString RubricContentWidget::*stored, const QString& value,
+                       void (RubricWidget::*forward)(int, const QString&));
 
     QString m_title;
     QString m_titleStyle;

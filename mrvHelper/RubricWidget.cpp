@@ -156,33 +156,32 @@ int RubricWidget::rubricIndFromID(const QString& id) const
     return -1;
 }
 
-void RubricWidget::setRubricTitle(int index, const QString& title)
+bool RubricWidget::setTitleBarText(int index, const QString& value, void (RubricTitleWidget::*apply)(const QString&),
+                                   QString RubricContentWidget::*stored)
 {
     if (index < 0 || index >= m_titles.size())
-        return;
-    m_titles[index]->setTitle(title);
+        return false;
+    (m_titles[index]->*apply)(value);
     if (auto* own = qobject_cast<RubricContentWidget*>(m_contents[index]))
-        own->m_title = title;
-    updateGeometry();
+        own->*stored = value;
+    return true;
+}
+
+void RubricWidget::setRubricTitle(int index, const QString& title)
+{
+    if (setTitleBarText(index, title, &RubricTitleWidget::setTitle, &RubricContentWidget::m_title))
+        updateGeometry();
 }
 
 void RubricWidget::setRubricTitleStyle(int index, const QString& style)
 {
-    if (index < 0 || index >= m_titles.size())
-        return;
-    m_titles[index]->setStyleSheet(style);
-    if (auto* own = qobject_cast<RubricContentWidget*>(m_contents[index]))
-        own->m_titleStyle = style;
-    updateGeometry();
+    if (setTitleBarText(index, style, &RubricTitleWidget::setStyleSheet, &RubricContentWidget::m_titleStyle))
+        updateGeometry();
 }
 
 void RubricWidget::setRubricToolTip(int index, const QString& toolTip)
 {
-    if (index < 0 || index >= m_titles.size())
-        return;
-    m_titles[index]->setToolTip(toolTip);
-    if (auto* own = qobject_cast<RubricContentWidget*>(m_contents[index]))
-        own->m_toolTip = toolTip;
+    setTitleBarText(index, toolTip, &RubricTitleWidget::setToolTip, &RubricContentWidget::m_toolTip);
 }
 
 void RubricWidget::setRubricID(int index, const QString& id)

@@ -14,6 +14,7 @@ class QVBoxLayout;
 
 namespace MrvHelper {
 
+class RubricContentWidget;
 class RubricTitleWidget;
 
 class RubricWidget : public QScrollArea
@@ -83,6 +84,9 @@ protected:
     void updateFocusProp();
 
 private:
+    // Applies a text to the title bar and stores it in a content widget that carries its own values.
+    bool setTitleBarText(int index, const QString& value, void (RubricTitleWidget::*apply)(const QString&),
+                         QString RubricContentWidget::*stored);
     bool takesPartInSaving(int index) const;
     bool isTitleReachable(int index) const;
     bool handleKey(QKeyEvent* event);
