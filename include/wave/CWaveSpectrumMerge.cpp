@@ -156,7 +156,10 @@ double pitchToFrq(double stdFrq, double pitch)
 
 double frqToPitch(double stdFrq, double frq)
 {
-    return 69 + 12 * logBase(2, frq / stdFrq);
+    // As 69 + 12 * logBase(2, frq / stdFrq), with the logarithm of 2 taken once: the profiles
+    // call this for every line of every frame.
+    static const double ln2 = std::log(2.0);
+    return 69 + 12 * (std::log(frq / stdFrq) / ln2);
 }
 
 double pitchShiftToFrqFact(double semitones)
