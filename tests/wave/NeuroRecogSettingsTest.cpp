@@ -241,10 +241,13 @@ public:
 
 TEST(NeuroRecogVoice, VoiceFilesReadTheSameUnderAnyLanguage)
 {
-    int argc = 1;
-    char name[] = "test";
-    char* argv[] = {name};
-    QCoreApplication app(argc, argv);
+    // The translator needs an application object. It stays alive: destroying it would also end
+    // the global thread pool, which the later tests of this program still use.
+    static int argc = 1;
+    static char name[] = "test";
+    static char* argv[] = {name, nullptr};
+    if (!QCoreApplication::instance())
+        new QCoreApplication(argc, argv);
     IdTranslator tr;
     QCoreApplication::installTranslator(&tr);
 
