@@ -9,14 +9,12 @@
 #include "wave/ToneRecog.h"
 #include "wave/spectrumFromPool.h"
 
-#include "CArchive.h"
 #include "parallelLoop.h"
 
+#include "../music/archiveTestTools.h"
 #include "audioTestTools.h"
 #include "onsetTestTools.h"
 
-#include <QBuffer>
-#include <QDataStream>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -66,17 +64,6 @@ public:
 private:
     int m_saved;
 };
-
-QByteArray storedForm(OnsetValues& values)
-{
-    QByteArray bytes;
-    QBuffer buf(&bytes);
-    buf.open(QIODevice::WriteOnly);
-    QDataStream ds(&buf);
-    CArchive ar(&ds, true, true);
-    values.serialize(ar);
-    return bytes;
-}
 
 } // namespace
 
@@ -154,7 +141,7 @@ TEST(OnsetPipeline, OnsetValuesAreIdenticalWhateverTheThreadCount)
         OnsetValues values;
         ASSERT_TRUE(det.calcOnsetValues(&a.trec, values, run == 0 ? nullptr : &prot));
         EXPECT_GT(values.numSegments(OnsetValues::NumLevels - 1), 20);
-        stored[run] = storedForm(values);
+        stored[run] = storeRecord(values);
         EXPECT_TRUE(std::is_sorted(prot.values.begin(), prot.values.end())) << "progress went back";
     }
     EXPECT_EQ(stored[0], stored[1]);
