@@ -1,5 +1,6 @@
 #include "kernel/AbstractDoc.h"
 
+#include "kernel/DocManager.h"
 #include "kernel/SoundDoc.h"
 #include "kernel/recogDoc/RecogDoc.h"
 
@@ -67,9 +68,11 @@ void AbstractDoc::setHasRealFileName(bool real)
 
 QString AbstractDoc::title() const
 {
-    // Example recordings get their display name from the document manager once it exists;
-    // until then a real path shows its file name.
-    return realFileName ? QFileInfo(docFileName).fileName() : docFileName;
+    if (!realFileName)
+        return docFileName;
+    // An example recording shows its display name.
+    const DocManager* manager = DocManager::current();
+    return manager ? manager->fileNameWithoutPath(docFileName, true) : QFileInfo(docFileName).fileName();
 }
 
 void AbstractDoc::setModified(bool modified)

@@ -4,8 +4,10 @@
 #include "ERR.h"
 #include "fileTools.h"
 #include "identity.h"
+#include "kernel/DocManager.h"
 #include "kernel/recogDoc/RecogDocCom.h"
 #include "kernel/recogDoc/RecogEditor.h"
+#include "kernel/recogDoc/RecogEdits.h"
 #include "music/CMusicChord.h"
 #include "platform/staffcore/StaffCoreDoc.h"
 #include "platform/staffcore/TPos.h"
@@ -77,11 +79,13 @@ RecogDoc::RecogDoc()
     neuroRecog.reset(new NeuroRecog);
     makeEmpty();
     editor.reset(new RecogEditor(this));
+    edits.reset(new RecogEdits(this));
 }
 
 RecogDoc::~RecogDoc()
 {
     // The editor's finishing reads the engines and tables, so it goes first.
+    edits.reset();
     editor.reset();
     neuroRecog.reset();
     toneRecog.reset();
@@ -234,7 +238,10 @@ bool RecogDoc::createFromAudioFile(const QString& path, QString& error)
     group.reset();
 
     contentInfo = content;
-    const QString title = fileNameWithoutSuffix(QFileInfo(path).fileName());
+    // An example recording is titled by its display name.
+    const DocManager* manager = DocManager::current();
+    const QString name = manager ? manager->fileNameWithoutPath(path, true) : QFileInfo(path).fileName();
+    const QString title = fileNameWithoutSuffix(name);
     initFromOnsets(key, title);
     return true;
 }

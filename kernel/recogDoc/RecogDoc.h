@@ -21,6 +21,7 @@ class CWavePool;
 class CWaveSpectrum;
 class NeuroRecog;
 class NeuroRecogForsch;
+class RecogEdits;
 class RecogEditor;
 class StaffCoreDoc;
 class ToneRecog;
@@ -115,6 +116,7 @@ public:
     std::unique_ptr<NeuroRecogForsch> neuroRecogForsch;
     bool forschValid = false;
     std::unique_ptr<RecogEditor> editor;
+    std::unique_ptr<RecogEdits> edits;
 
 signals:
     void si_playCursorChanged(double newSeconds, double oldSeconds);

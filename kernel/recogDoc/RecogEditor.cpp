@@ -1,7 +1,10 @@
 #include "kernel/recogDoc/RecogEditor.h"
 
 #include "CBackgrWorkProt.h"
+#include "ERR.h"
+#include "kernel/PlaybackSwitch.h"
 #include "kernel/recogDoc/RecogDoc.h"
+#include "kernel/recogDoc/RecogOpFinish.h"
 #include "wave/NeuroRecog.h"
 
 #include <QCoreApplication>
@@ -16,6 +19,213 @@ RecogEditor::RecogEditor(RecogDoc* doc) : doc(doc) {}
 RecogEditor::~RecogEditor()
 {
     cancelFinishing();
+}
+
+void RecogEditor::startOp(RecogOp* op)
+{
+    curOp.reset(op);
+    curOpChanged = false;
+    pendingFinish.reset();
+    if (op->finishedType() == RecogOp::Neutral)
+        return;
+    int step, pos;
+    if (!findLastNotNeutral(step, pos))
+        return;
+    const RecogOp& last = *steps[size_t(step)].ops[size_t(pos)];
+    if (last.finishedType() == op->finishedType())
+        return;
+    // The boundary between recomputed and hand-edited tones: keep the tones as they are now.
+    const RecogSel& sel = op->finishedType() == RecogOp::EditsTones ? last.selAfter : op->selBefore;
+    pendingFinish.reset(new RecogOpFinish(doc, sel));
+}
+
+void RecogEditor::updateOp(bool changed, RecogSel& sel)
+{
+    if (!curOp)
+        ERR("RecogEditor::updateOp - No operation started");
+    const int type = curOp->finishedType();
+    {
+        PlaybackPause pause(curOp->needsSoundOff());
+        if (type == RecogOp::EditsTones && finishing)
+            ERR("RecogEditor::updateOp - No F-operation allowed during finishing process");
+        cancelBeforeInputChange(*curOp);
+        curOp->doOrUndo(true);
+        sel = curOp->selAfter;
+        if (type == RecogOp::ChangesRecogInput)
+            sel.removeActiveTones(doc);
+        curOpChanged = changed;
+        emit doc->si_changed(curOp->changedFlags());
+    }
+    if (type == RecogOp::ChangesRecogInput)
+        startFinishing();
+}
+
+void RecogEditor::endOp(const QString& name)
+{
+    if (!curOp)
+        ERR("RecogEditor::endOp - No operation started");
+    if (!curOpChanged) {
+        curOp.reset();
+        pendingFinish.reset();
+        return;
+    }
+    RecogOpGroup step;
+    step.stepName = name;
+    if (pendingFinish) {
+        int pStep, pPos;
+        if (curOp->finishedType() == RecogOp::EditsTones && findLastNotNeutral(pStep, pPos)) {
+            std::vector<std::unique_ptr<RecogOp>>& ops = steps[size_t(pStep)].ops;
+            ops.insert(ops.begin() + pPos + 1, std::move(pendingFinish));
+        } else {
+            step.ops.push_back(std::move(pendingFinish));
+        }
+    }
+    step.ops.push_back(std::move(curOp));
+    addStep(std::move(step));
+    doc->setModified(stepIndex != savedIndex);
+    emit si_undoRedoChanged();
+}
+
+void RecogEditor::execOp(RecogOp* op, const QString& name, RecogSel& sel)
+{
+    execDragOp(op, name, true, sel);
+}
+
+void RecogEditor::execDragOp(RecogOp* op, const QString& name, bool changed, RecogSel& sel)
+{
+    startOp(op);
+    updateOp(changed, sel);
+    endOp(name);
+}
+
+void RecogEditor::addStep(RecogOpGroup&& step)
+{
+    steps.erase(steps.begin() + stepIndex, steps.end());
+    if (savedIndex > stepIndex)
+        savedIndex = -1;
+    if (int(steps.size()) >= maxSteps) {
+        steps.erase(steps.begin());
+        --stepIndex;
+        if (savedIndex != -1)
+            --savedIndex;
+    }
+    steps.push_back(std::move(step));
+    ++stepIndex;
+}
+
+QStringList RecogEditor::undoRedoNames() const
+{
+    QStringList names;
+    for (const RecogOpGroup& step : steps)
+        names.append(step.stepName);
+    return names;
+}
+
+void RecogEditor::setUndoRedoIndex(int index, RecogSel& sel)
+{
+    sel = RecogSel();
+    const int target = std::max(0, std::min(index, int(steps.size())));
+    if (target == stepIndex)
+        return;
+    bool restart = false;
+    int flags = 0;
+    {
+        PlaybackPause pause;
+        // Applies one operation in the direction of the move.
+        auto apply = [&](RecogOp& op, bool doIt) {
+            if (op.needsSoundOff())
+                pause.stop();
+            cancelBeforeInputChange(op);
+            op.doOrUndo(doIt);
+            sel = doIt ? op.selAfter : op.selBefore;
+            if (op.finishedType() == RecogOp::ChangesRecogInput)
+                restart = true;
+            else if (op.finishedType() == RecogOp::EditsTones)
+                restart = false;
+            flags |= op.changedFlags();
+        };
+        for (; stepIndex < target; ++stepIndex)
+            for (std::unique_ptr<RecogOp>& op : steps[size_t(stepIndex)].ops)
+                apply(*op, true);
+        for (; stepIndex > target; --stepIndex) {
+            std::vector<std::unique_ptr<RecogOp>>& ops = steps[size_t(stepIndex - 1)].ops;
+            for (auto op = ops.rbegin(); op != ops.rend(); ++op)
+                apply(**op, false);
+        }
+        if (restart)
+            sel.removeActiveTones(doc);
+        emit doc->si_changed(flags);
+        doc->setModified(stepIndex != savedIndex);
+        emit si_undoRedoChanged();
+    }
+    if (restart)
+        startFinishing();
+    emit si_undoRedoDone();
+}
+
+bool RecogEditor::canUndo(QString* name) const
+{
+    const bool can = stepIndex >= 1;
+    if (name)
+        *name = can ? steps[size_t(stepIndex - 1)].stepName : QString();
+    return can;
+}
+
+bool RecogEditor::canRedo(QString* name) const
+{
+    const bool can = stepIndex < int(steps.size());
+    if (name)
+        *name = can ? steps[size_t(stepIndex)].stepName : QString();
+    return can;
+}
+
+void RecogEditor::setSaved()
+{
+    const bool moved = savedIndex != stepIndex;
+    savedIndex = stepIndex;
+    doc->setModified(false);
+    if (moved)
+        emit si_undoRedoChanged();
+}
+
+bool RecogEditor::findLastNotNeutral(int& step, int& pos) const
+{
+    for (step = stepIndex - 1; step >= 0; --step) {
+        const std::vector<std::unique_ptr<RecogOp>>& ops = steps[size_t(step)].ops;
+        for (pos = int(ops.size()) - 1; pos >= 0; --pos)
+            if (ops[size_t(pos)]->finishedType() != RecogOp::Neutral)
+                return true;
+    }
+    step = pos = -1;
+    return false;
+}
+
+RecogOp* RecogEditor::lastNotNeutralOp() const
+{
+    int step, pos;
+    return findLastNotNeutral(step, pos) ? steps[size_t(step)].ops[size_t(pos)].get() : nullptr;
+}
+
+void RecogEditor::getOpInd(const RecogOp* op, int& step, int& pos) const
+{
+    for (step = 0; step < int(steps.size()); ++step) {
+        const std::vector<std::unique_ptr<RecogOp>>& ops = steps[size_t(step)].ops;
+        for (pos = 0; pos < int(ops.size()); ++pos)
+            if (ops[size_t(pos)].get() == op)
+                return;
+    }
+    step = pos = -1;
+}
+
+void RecogEditor::adaptDocModified()
+{
+    doc->setModified(stepIndex != savedIndex);
+}
+
+void RecogEditor::cancelBeforeInputChange(const RecogOp& op)
+{
+    if (op.finishedType() == RecogOp::ChangesRecogInput)
+        cancelFinishing();
 }
 
 void RecogEditor::startFinishing()
@@ -127,7 +337,7 @@ void RecogEditor::writeFinishingTones()
         }
     }
     doc->scoreTable.calcScore(doc->beatTable, doc->voiceTable, doc->toneTable);
-    emit doc->si_changed(0x30);
+    emit doc->si_changed(RecogOp::ChangedRecog | RecogOp::ChangedTones);
 }
 
 void RecogEditor::on_finishingProgressChanged(double value)

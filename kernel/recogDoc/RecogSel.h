@@ -14,6 +14,7 @@
 #include <QVector>
 
 class CArchive;
+class RecogDoc;
 
 class RecogSel
 {
@@ -30,6 +31,41 @@ public:
     bool isNone() const { return kind == KindNone; }
     bool isBeatMarkers() const { return kind == KindBeatMarkers; }
     bool isTones() const { return kind == KindTones; }
+    bool isToneSelected(const RecogDoc* doc, int voice, int index) const;
+
+    // Bounds of the selected tones; -1 (or the rational -1) unless tones are selected.
+    int minToneVoice(const RecogDoc* doc) const;
+    int maxToneVoice(const RecogDoc* doc) const;
+    int minTonePitch(const RecogDoc* doc) const;
+    int maxTonePitch(const RecogDoc* doc) const;
+    int minToneSample0(const RecogDoc* doc) const;
+    int maxToneSample0(const RecogDoc* doc) const;
+    int minToneSample1(const RecogDoc* doc) const;
+    int maxToneSample1(const RecogDoc* doc) const;
+    rational minToneRhythmT0(const RecogDoc* doc) const;
+    rational maxToneRhythmT0(const RecogDoc* doc) const;
+    rational minToneRhythmT1(const RecogDoc* doc) const;
+    rational maxToneRhythmT1(const RecogDoc* doc) const;
+    rational minToneScoreT0(const RecogDoc* doc) const;
+    rational maxToneScoreT0(const RecogDoc* doc) const;
+    rational minToneScoreT1(const RecogDoc* doc) const;
+    rational maxToneScoreT1(const RecogDoc* doc) const;
+
+    // Puts the cursor on the corner of the selected block nearest to it (tones only).
+    void normalizeToneCursor(const RecogDoc* doc);
+    void selectSingleTone(const RecogDoc* doc, int voice, int index);
+    // Control-click: adds or removes the tone; the cursor follows the side that changed.
+    void toggleTone(const RecogDoc* doc, int voice, int index);
+    // Every tone of the voices voiceA..voiceB lying wholly inside the notation times timeA..timeB.
+    void selectTonesInScoreArea(const RecogDoc* doc, int voiceA, int voiceB, rational timeA, rational timeB);
+    // The cursor moved with Shift held: the block from the far corner to (voice, time).
+    void expandTonesShift(const RecogDoc* doc, int voice, rational time);
+    // Shift-click on a tone.
+    void expandTonesShift2(const RecogDoc* doc, int voice, int index);
+    // Drops the tones of voices whose recognition is on: the finishing replaces them.
+    void removeActiveTones(const RecogDoc* doc);
+    // Drops references the document no longer has and clamps the cursor.
+    void makeValid(const RecogDoc* doc);
 
     // Version 1, kind, the list in force, cursor voice and time. Reading starts from the
     // defaults; a newer version throws WrongVersionException; damaged data (unknown kind, an

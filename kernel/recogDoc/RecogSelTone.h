@@ -1,6 +1,8 @@
 #pragma once
 
 class CArchive;
+class RecogDoc;
+class ToneTableTone;
 
 // One tone of a document's tone table, addressed by voice and index in that voice's list.
 // Ordered by voice, then index.
@@ -15,6 +17,11 @@ public:
 
     // Version byte 1, int32 voice, int32 index; a newer version throws WrongVersionException.
     void serialize(CArchive& ar);
+
+    // The referenced tone, writable; the reference must be valid.
+    ToneTableTone& toneTableTone(RecogDoc* doc) const;
+    // The voice exists in the voice table and the index in that voice's tone list.
+    bool isValid(const RecogDoc* doc) const;
 
     bool operator==(const RecogSelTone& o) const { return voice == o.voice && index == o.index; }
     bool operator!=(const RecogSelTone& o) const { return !(*this == o); }
