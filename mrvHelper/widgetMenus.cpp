@@ -6,9 +6,13 @@
 #include "myWidgetAction.h"
 
 #include <QApplication>
+#include <QButtonGroup>
+#include <QDebug>
 #include <QGridLayout>
 #include <QKeyEvent>
+#include <QStyleOptionComboBox>
 #include <QStyleOptionMenuItem>
+#include <QStyleOptionViewItem>
 #include <QStylePainter>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -231,6 +235,64 @@ void menuButton::keyPressEvent(QKeyEvent* e)
             return;
         }
     }
+}
+
+void demonstrateMultiColumnMenu()
+{
+    auto* menu = new TabbedMenu(nullptr);
+    auto* action = new myWidgetAction(menu);
+    auto* box = new QVBoxLayout(action->m_panel);
+    auto* grid = new QGridLayout;
+    box->addLayout(grid);
+    grid->setVerticalSpacing(0);
+    auto* group = new QButtonGroup(action->m_panel);
+    menuButton* last = nullptr;
+    for (int row = 0; row < 12; ++row) {
+        for (int column = 0; column < 2; ++column) {
+            last = new menuButton(QStringLiteral("text"), action->m_panel);
+            last->setFlat(true);
+            last->setCheckable(true);
+            last->setChecked(true);
+            group->addButton(last);
+            last->setMinimumSize(last->sizeHint());
+            last->m_grid = grid;
+            grid->addWidget(last, row, column);
+        }
+    }
+    menu->addAction(action);
+    action->m_panel->m_startFocus = last;
+    if (menuPopup(menu, QPoint(100, 100)) == action)
+        qDebug() << "ok";
+    menu->deleteLater();
+}
+
+bool isDropdown = false;
+
+void drawDropdown(QPainter* p, const QStyleOptionViewItem& option, QRect r, const QWidget* w)
+{
+    if (!(option.state & QStyle::State_MouseOver) || !(option.state & QStyle::State_Selected))
+        return;
+    QStyle* appStyle = QApplication::style();
+    QStyleOptionComboBox combo;
+    if (auto* view = qobject_cast<const QWidget*>(option.styleObject))
+        combo.initFrom(view);
+    combo.fontMetrics = option.fontMetrics;
+    combo.palette = option.palette;
+    combo.state = option.state;
+    if (isDropdown)
+        combo.state |= QStyle::State_Sunken;
+    combo.subControls = QStyle::SC_ComboBoxArrow;
+    const int hm = appStyle->pixelMetric(QStyle::PM_FocusFrameHMargin);
+    const int vm = appStyle->pixelMetric(QStyle::PM_FocusFrameVMargin);
+    combo.rect = r.adjusted(-hm, -vm, hm, vm);
+    const int arrowLeft = r.right() + 2 - appStyle->pixelMetric(QStyle::PM_ScrollBarExtent);
+    p->setClipRect(QRect(QPoint(arrowLeft, r.top()), QPoint(r.right(), r.bottom())), Qt::ReplaceClip);
+    if (w && w->style()) {
+        p->save();
+        w->style()->drawComplexControl(QStyle::CC_ComboBox, &combo, p, nullptr);
+        p->restore();
+    }
+    p->setClipping(false);
 }
 
 } // namespace MrvHelper

@@ -11,6 +11,8 @@
 
 class QAbstractButton;
 class QGridLayout;
+class QPainter;
+class QStyleOptionViewItem;
 class QToolBar;
 class QVBoxLayout;
 
@@ -93,5 +95,14 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
 };
+
+// A demonstration: a menu of 12 rows of 2 checkable menu buttons opened at (100, 100).
+void demonstrateMultiColumnMenu();
+
+// Shows the combo-box arrow pressed in drawDropdown; nothing in the program sets it.
+extern bool isDropdown;
+// Draws a drop-down arrow at the right end of r in an item-view cell that is both under the
+// mouse and selected.
+void drawDropdown(QPainter* p, const QStyleOptionViewItem& option, QRect r, const QWidget* w);
 
 } // namespace MrvHelper
