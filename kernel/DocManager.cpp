@@ -17,6 +17,8 @@ QPointer<DocManager>& currentManager()
 
 DocManager::DocManager(QPointer<DocManager>& owner)
 {
+    // The signals carry documents, also to queued receivers and signal spies.
+    qRegisterMetaType<AbstractDoc*>();
     owner = this;
     currentManager() = this;
     const QString dir = examplesDir() + "/";
