@@ -1,0 +1,211 @@
+#include "gui/managers/Gui.h"
+
+#include "gui/managers/App.h"
+#include "gui/managers/CBackgrWorkGroupDlg.h"
+#include "gui/managers/CBackgrWorkProtDlg.h"
+#include "gui/managers/HelpManager.h"
+#include "gui/managers/IconManager.h"
+#include "gui/managers/MainWindow.h"
+#include "gui/managers/StyleManager.h"
+#include "gui/managers/guiConstants.h"
+#include "gui/managers/guiSeams.h"
+#include "gui/managers/guiTools.h"
+#include "gui/recogView/RecogViewGuiData.h"
+#include "gui/recogView/ScrollZoomWidget.h"
+#include "identity.h"
+#include "kernel/Kernel.h"
+
+#include <QApplication>
+#include <QStatusBar>
+#include <QTimer>
+
+Gui* g_pGui = nullptr;
+
+Gui::Gui(const QString& remotePrgName) : m_remotePrgName(remotePrgName)
+{
+    g_pGui = this;
+
+    // Saved view states travel in QVariants through project files. The voice panel's state type
+    // is registered here beside it once that panel exists.
+    RecogViewGuiData::registerType();
+    // From here on a fatal error shows its box and long work shows its progress dialog.
+    installGuiSeams();
+    m_startScreenVisible = true;
+
+    // Each manager may use the ones created before it. The document GUI, display, edit,
+    // configuration and program managers join this order, in that order, after the style manager.
+    new IconManager(m_iconManager);
+    new StyleManager(m_styleManager);
+    new HelpManager(m_helpManager, helpEnvironment());
+
+    QApplication::setWindowIcon(m_iconManager->prgIcon());
+    setMrvtuneIcons();
+
+    m_mainWindow = new MainWindow;
+    // The style sheet once more, now that the main window and its children exist.
+    qApp->setStyleSheet(qApp->styleSheet());
+    m_mainWindow->show();
+    // The program manager's late initialisation follows here.
+
+    m_tick = new QTimer(this);
+    connect(m_tick, &QTimer::timeout, this, &Gui::si_timer);
+    m_tick->start(kTickMs);
+
+    if (g_pKernel) {
+        connect(g_pKernel, &Kernel::si_createBackgrWorkProt, this, &Gui::on_createBackgrWorkProt);
+        connect(g_pKernel, &Kernel::si_createBackgrWorkGroup, this, &Gui::on_createBackgrWorkGroup);
+    }
+    QTimer::singleShot(kRemoteDelayMs, this, &Gui::on_afterInit1);
+}
+
+Gui::~Gui()
+{
+    RemoteManager::setMainWindowProvider(nullptr);
+    delete m_mainWindow;
+    delete m_remoteManager;
+    delete m_helpManager;
+    delete m_styleManager;
+    delete m_iconManager;
+    g_pGui = nullptr;
+}
+
+IconManager* Gui::iconManag() const
+{
+    return m_iconManager;
+}
+
+StyleManager* Gui::styleManag() const
+{
+    return m_styleManager;
+}
+
+HelpManager* Gui::helpManag() const
+{
+    return m_helpManager;
+}
+
+MainWindow* Gui::mainWindow() const
+{
+    return m_mainWindow;
+}
+
+HelpEnvironment Gui::helpEnvironment()
+{
+    if (!g_pApp)
+        return HelpEnvironment::fromModuleDir();
+    HelpEnvironment env;
+    env.language = g_pApp->language();
+    env.helpDir = App::helpDir();
+    env.viewerBaseDir = g_pApp->qtAssistDir();
+    env.variant = App::variant();
+    return env;
+}
+
+void Gui::setMrvtuneIcons()
+{
+    // The tune library receives the icons of its dialogs here through the sound manager:
+    // 0 "warnField", 1 "helpField", 2 "transposeDown", 3 "transposeUp", 4 "transpose",
+    // 5 "soundTest", 7 "arrowRight", 9 "delete".
+}
+
+void Gui::on_afterInit1()
+{
+    new RemoteManager(m_remoteManager, m_remotePrgName);
+    RemoteManager::setMainWindowProvider([this]() -> QWidget* { return m_mainWindow; },
+                                         [](QWidget* window) { static_cast<MainWindow*>(window)->activate(); });
+    QTimer::singleShot(kFileOpenDelayMs, this, &Gui::on_afterInit2);
+}
+
+void Gui::on_afterInit2()
+{
+    if (g_pApp) {
+        // Files handed over before this moment are not queued: only the last one opens.
+        if (!g_pApp->lastFileOpen().isEmpty())
+            on_fileOpen(g_pApp->lastFileOpen());
+        connect(g_pApp, &App::si_fileOpen, this, &Gui::on_fileOpen);
+    }
+    QTimer::singleShot(kWelcomeDelayMs, this, &Gui::on_afterInit3);
+}
+
+void Gui::on_afterInit3()
+{
+    // The welcome offers: the sound manager lets the tune library offer its SoundFont download
+    // (title "Willkommen bei <program>", the text naming the settings menu path), then the
+    // program manager asks the update plug-in to check for updates.
+}
+
+void Gui::on_fileOpen(const QString& sFileName)
+{
+    if (m_mainWindow)
+        m_mainWindow->activate();
+    if (sFileName.isEmpty())
+        return;
+    // A file that arrives while a dialog runs is dropped: opening it would close the document the
+    // dialog works on.
+    if (QApplication::activeModalWidget())
+        return;
+    openFile(sFileName);
+}
+
+void Gui::openFile(const QString& file)
+{
+    // The document GUI manager takes the file here: it asks to save and closes the open
+    // document, opens the new one and reports its own errors.
+    Q_UNUSED(file)
+}
+
+void Gui::on_createBackgrWorkProt(QString sText, CBackgrWorkProt*& pWorkProt)
+{
+    pWorkProt = new CBackgrWorkProtDlg(m_mainWindow, sText);
+}
+
+void Gui::on_createBackgrWorkGroup(QString sText, CBackgrWorkGroup*& pWorkGroup)
+{
+    pWorkGroup = new CBackgrWorkGroupDlg(m_mainWindow, sText);
+}
+
+void Gui::setStartScreenVisible(bool visible)
+{
+    if (visible == m_startScreenVisible)
+        return;
+    m_startScreenVisible = visible;
+    emit si_startScreenVisibleChanged(visible);
+    // Showing the start screen stops playback once the sound manager exists.
+}
+
+void Gui::configScrollZoomWidget(ScrollZoomWidget* widget)
+{
+    widget->setMaxZoomF(9.99, ScrollZoomWidget::ConserveX1);
+    widget->setWheelScrollF(0.05);
+    widget->setWheelZoomF(1.05);
+}
+
+void Gui::showErrorState(QWidget* widget, bool error)
+{
+    if (error)
+        setStyleBackground(widget, COL_ERROR_BACKGR);
+    else
+        widget->setStyleSheet(QString());
+}
+
+void Gui::showErrorState(QWidget* widget, const QString& error)
+{
+    showErrorState(widget, !error.isEmpty());
+    widget->setToolTip(error);
+}
+
+void Gui::showInfo(QString s)
+{
+    if (!m_mainWindow || !m_mainWindow->isVisible())
+        return;
+    if (s.isEmpty())
+        m_mainWindow->statusBar()->clearMessage();
+    else
+        m_mainWindow->statusBar()->showMessage(s, 0);
+}
+
+void Gui::repolishSenderWidget()
+{
+    if (auto* widget = qobject_cast<QWidget*>(sender()))
+        repolishWidget(widget, false);
+}

@@ -1,0 +1,93 @@
+#pragma once
+// The root of the GUI side. It registers the value types that travel in QVariants, installs what
+// the lower layers ask of the GUI (the fatal error box, progress dialogs), creates and owns the GUI
+// managers and the main window in a fixed order, emits the program-wide 50 ms tick and continues
+// the start in timed steps: the IPC server (500 ms), the first file to open (200 ms later) and the
+// welcome offers (2000 ms later). It answers the kernel's requests for progress dialogs and opens
+// each file the application object reports. Reached program-wide through g_pGui while it exists.
+
+#include "gui/managers/RemoteManager.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+class CBackgrWorkGroup;
+class CBackgrWorkProt;
+class HelpManager;
+class IconManager;
+class MainWindow;
+class QTimer;
+class ScrollZoomWidget;
+class StyleManager;
+struct HelpEnvironment;
+
+class Gui : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The start-up steps, each after the one before.
+    static const int kRemoteDelayMs = 500;
+    static const int kFileOpenDelayMs = 200;
+    static const int kWelcomeDelayMs = 2000;
+    static const int kTickMs = 50;
+
+    // Tests pass a remote-control program name of their own so that parallel runs do not share
+    // one local server.
+    explicit Gui(const QString& remotePrgName = RemoteManager::kPrgName);
+    // Deletes the main window first, then the managers in the reverse order of their creation.
+    ~Gui() override;
+
+    // Each null once its object is gone.
+    IconManager* iconManag() const;
+    StyleManager* styleManag() const;
+    HelpManager* helpManag() const;
+    RemoteManager* remoteManag() const { return m_remoteManager; }
+    MainWindow* mainWindow() const;
+
+    void setStartScreenVisible(bool visible);
+    bool isStartScreenVisible() const { return m_startScreenVisible; }
+
+    // Hands a file to the document side: dropped files, the command line, file-open events and
+    // later starts of the program all end here.
+    void openFile(const QString& file);
+
+    // The program-wide zoom and wheel behaviour of a zoomable scroll bar.
+    static void configScrollZoomWidget(ScrollZoomWidget* widget);
+    // Error marking of an input widget: the error background, or none.
+    static void showErrorState(QWidget* widget, bool error);
+    // The same, with the message as tool tip (an empty message removes both).
+    static void showErrorState(QWidget* widget, const QString& error);
+
+    // The help folders and language of the running program.
+    static HelpEnvironment helpEnvironment();
+
+public slots:
+    void showInfo(QString s);
+    void repolishSenderWidget();
+    void on_afterInit1();
+    void on_afterInit2();
+    void on_afterInit3();
+    void on_fileOpen(const QString& sFileName);
+    void on_createBackgrWorkProt(QString sText, CBackgrWorkProt*& pWorkProt);
+    void on_createBackgrWorkGroup(QString sText, CBackgrWorkGroup*& pWorkGroup);
+
+signals:
+    void si_startScreenVisibleChanged(bool bVis);
+    void si_timer();
+
+private:
+    void setMrvtuneIcons();
+
+    QString m_remotePrgName;
+    QPointer<IconManager> m_iconManager;
+    QPointer<StyleManager> m_styleManager;
+    QPointer<HelpManager> m_helpManager;
+    QPointer<RemoteManager> m_remoteManager;
+    QPointer<MainWindow> m_mainWindow;
+    QTimer* m_tick = nullptr;
+    bool m_startScreenVisible = true;
+};
+
+extern Gui* g_pGui;

@@ -1,0 +1,75 @@
+#pragma once
+// The program's only top-level window: the menu bar, the sound tool bar "Vorspiel" at the bottom
+// edge and the central area with the work surface and, to its right, the start side bar. It keeps
+// the title in step with the current document, remembers its geometry, handles Escape, accepts
+// dropped files and runs the close road: stop playback, write all settings, ask to save.
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QSize>
+#include <QVector>
+
+class AbstractDoc;
+class QAction;
+class QToolBar;
+
+class MainWindow : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    enum WindowAction { ActMinimize = 0, ActMaximize = 1, ActFullScreen = 2 };
+
+    MainWindow();
+    ~MainWindow() override;
+
+    // The playback tool bar "Vorspiel".
+    QToolBar* soundBar() const { return m_soundBar; }
+    QWidget* startSideBar() const { return m_startSideBar; }
+    QWidget* workSurface() const { return m_workSurface; }
+    QAction* windowAction(int index) const { return m_windowActions.value(index); }
+
+    // Brings the window to the front, out of the minimised state.
+    void activate();
+    // The menu path of the settings entry as the user sees it.
+    static QString configMenuPath();
+    // The window's natural size, frozen when the window was built.
+    QSize sizeHint() const override;
+    // Whether a close of the main window has been accepted in this process.
+    static bool isCloseAccepted();
+
+public slots:
+    void on_docCreated(AbstractDoc* pDoc);
+    void on_currDocChanged(AbstractDoc* pDoc);
+    void on_docNameChanged();
+    void on_docModifiedChanged(bool bModified);
+    void on_startScreenVisibleChanged(bool bVis);
+    void on_windMinimize();
+    void on_windMaximize();
+    void on_windFullScreen();
+    void readSettings();
+    void writeSettings();
+    void handleEscape();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    void createActions();
+    void createMenuBar();
+    void createToolBars();
+    void createDockWidgets();
+    void createCentralWidget();
+    void updateWinTitle();
+    void updateStartScreen();
+
+    QToolBar* m_soundBar = nullptr;
+    QWidget* m_startSideBar = nullptr;
+    QWidget* m_workSurface = nullptr;
+    QVector<QAction*> m_windowActions;
+    QPointer<AbstractDoc> m_currDoc;
+    QSize m_sizeHint;
+};

@@ -1,0 +1,206 @@
+#include "tests/guiTestApp.h"
+#include "tests/mrvHelper/ipcTestTools.h"
+
+#include "gui/managers/App.h"
+#include "gui/managers/AppConfig.h"
+#include "gui/managers/FileHandOver.h"
+#include "mrvHelper/SingleApplicationPrivate.h"
+
+#include <QFile>
+#include <QSignalSpy>
+
+namespace {
+
+void writeFile(const QString& path, const QByteArray& content = QByteArray())
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(content);
+}
+
+} // namespace
+
+TEST(AppConfigTest, WritesOnlyKeysThatLeftTheirDefault)
+{
+    QTemporaryDir dir;
+    QSettings settings(dir.filePath(QStringLiteral("store.ini")), QSettings::IniFormat);
+    settings.beginGroup(QStringLiteral("app"));
+
+    AppConfig config;
+    config.serialize(&settings, QStringLiteral("config"), true);
+    EXPECT_TRUE(settings.allKeys().isEmpty()) << "a fresh store stays empty";
+
+    config.allowSeveralInstances = false;
+    config.serialize(&settings, QStringLiteral("config"), true);
+    config.allowSeveralInstances = true;
+    config.serialize(&settings, QStringLiteral("config"), true);
+    EXPECT_EQ(settings.allKeys(), QStringList{QStringLiteral("config/allowSeveralInstances")});
+    EXPECT_EQ(settings.value(QStringLiteral("config/allowSeveralInstances")).toBool(), true);
+
+    config.useSystemProxy = true;
+    config.serialize(&settings, QStringLiteral("config"), true);
+    EXPECT_EQ(settings.value(QStringLiteral("config/useSystemProxy")).toBool(), true);
+    // The proxy flag of the running program is never stored.
+    EXPECT_FALSE(settings.contains(QStringLiteral("config/useSystemProxyAtStart")));
+    EXPECT_EQ(settings.group(), QStringLiteral("app")) << "the subgroup is left again";
+}
+
+TEST(AppConfigTest, ReadingStartsFromTheDefaultsAndRemembersTheProxyAtStart)
+{
+    QTemporaryDir dir;
+    QSettings settings(dir.filePath(QStringLiteral("store.ini")), QSettings::IniFormat);
+    const struct {
+        const char* what;
+        QVariant allow;
+        QVariant proxy;
+        bool allowRead;
+        bool proxyRead;
+    } cases[] = {
+        {"missing keys", QVariant(), QVariant(), true, false},
+        {"both changed", false, true, false, true},
+        {"no booleans", QStringLiteral("maybe"), QStringLiteral("7"), true, false},
+    };
+    for (const auto& c : cases) {
+        settings.clear();
+        if (c.allow.isValid())
+            settings.setValue(QStringLiteral("config/allowSeveralInstances"), c.allow);
+        if (c.proxy.isValid())
+            settings.setValue(QStringLiteral("config/useSystemProxy"), c.proxy);
+        AppConfig config;
+        config.allowSeveralInstances = !c.allowRead;
+        config.useSystemProxyAtStart = !c.proxyRead;
+        config.serialize(&settings, QStringLiteral("config"), false);
+        EXPECT_EQ(config.allowSeveralInstances, c.allowRead) << c.what;
+        EXPECT_EQ(config.useSystemProxy, c.proxyRead) << c.what;
+        EXPECT_EQ(config.useSystemProxyAtStart, c.proxyRead) << c.what;
+    }
+}
+
+TEST(AppStartTest, CommandLineNamesTheFirstExistingFileWithASuffix)
+{
+    QTemporaryDir dir;
+    const QString project = dir.filePath(QStringLiteral("Lied.mrvnp"));
+    const QString noSuffix = dir.filePath(QStringLiteral("Lied"));
+    const QString exe = dir.filePath(QStringLiteral("setup.EXE"));
+    for (const QString& path : {project, noSuffix, exe})
+        writeFile(path);
+    const QString missing = dir.filePath(QStringLiteral("fehlt.wav"));
+
+    const struct {
+        const char* what;
+        QStringList arguments;
+        QString file;
+    } cases[] = {
+        {"program only", {QStringLiteral("/opt/bin/morvane-notara")}, QString()},
+        {"skips options, no suffix, exe and missing files",
+         {QStringLiteral("/opt/bin/morvane-notara"), QStringLiteral("-moduleDir=/x"), noSuffix, exe, missing, project},
+         project},
+        {"the first one wins", {project, dir.filePath(QStringLiteral("setup.EXE"))}, project},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FileHandOver::cmdLineFile(c.arguments), c.file) << c.what;
+}
+
+TEST(AppStartTest, LanguageChoosesTheTranslators)
+{
+    using T = App::TranslatorFile;
+    const QString dir = QStringLiteral("/t");
+    const QString incl = QStringLiteral(":/include/transl");
+    const QString helper = QStringLiteral(":/mrvHelper/transl");
+    const struct {
+        const char* language;
+        QVector<T> files;
+    } cases[] = {
+        {"de", {{"qtbase_de", dir}, {"qtmultimedia_de", dir}, {"qtscript_de", dir}}},
+        {"gb", {{"mrvSonarium_gb", dir}, {"include_en", incl}, {"mrvHelper_gb", helper}}},
+        {"un", {{"mrvSonarium_us", dir}, {"include_en", incl}, {"mrvHelper_us", helper}}},
+        {"fi",
+         {{"qtbase_fi", dir},
+          {"qtmultimedia_fi", dir},
+          {"qtscript_fi", dir},
+          {"mrvSonarium_fi", dir},
+          {"include_fi", incl},
+          {"mrvHelper_fi", helper}}},
+    };
+    for (const auto& c : cases) {
+        const QVector<T> files = App::translatorFiles(QString::fromLatin1(c.language), dir);
+        EXPECT_EQ(files, c.files) << c.language;
+    }
+}
+
+TEST(AppStartTest, ConfigurationFilesGiveLanguageAndResearchMode)
+{
+    QTemporaryDir dir;
+    EXPECT_EQ(App::readLanguage(dir.path()), QStringLiteral("de")) << "no distrib.ini";
+    EXPECT_FALSE(App::readForschung(dir.path())) << "no forschung.ini";
+    writeFile(dir.filePath(QStringLiteral("distrib.ini")), "language=fi\n");
+    writeFile(dir.filePath(QStringLiteral("forschung.ini")), "forschung=true\n");
+    EXPECT_EQ(App::readLanguage(dir.path()), QStringLiteral("fi"));
+    EXPECT_TRUE(App::readForschung(dir.path()));
+}
+
+TEST(AppStartTest, EditionAndFolders)
+{
+    EXPECT_EQ(App::version(), QStringLiteral("1.0.0.2"));
+    EXPECT_EQ(App::version3(), QStringLiteral("1.0 - 00"));
+    EXPECT_EQ(App::variant(), QStringLiteral("light"));
+    EXPECT_TRUE(App::isVariantLight());
+    EXPECT_FALSE(App::isVariantFull());
+    // The tree around bin/: every folder lies beside it.
+    const QString module = App::moduleDir();
+    EXPECT_EQ(QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/..")).canonicalPath(),
+              QDir(module).canonicalPath());
+    EXPECT_EQ(App::configDir(), module + QStringLiteral("/config"));
+    EXPECT_EQ(App::pluginDir(), module + QStringLiteral("/plugins"));
+    EXPECT_EQ(App::helpDir(), module + QStringLiteral("/help"));
+    EXPECT_TRUE(QDir(App::docDir()).exists());
+    EXPECT_TRUE(App::docDir().endsWith(QStringLiteral("/morvane notara")));
+}
+
+struct FileHandOverTest : ::testing::Test {
+    QString savedName = QCoreApplication::applicationName();
+    void SetUp() override { QCoreApplication::setApplicationName(ipcTest::uniquePrgName()); }
+    void TearDown() override { QCoreApplication::setApplicationName(savedName); }
+};
+
+TEST_F(FileHandOverTest, OnlyASecondStartThatMayNotRunHandsOver)
+{
+    AppConfig several;
+    AppConfig single;
+    single.allowSeveralInstances = false;
+    EXPECT_TRUE(FileHandOver::mustHandOver(true, single));
+    EXPECT_FALSE(FileHandOver::mustHandOver(true, several));
+    EXPECT_FALSE(FileHandOver::mustHandOver(false, single));
+}
+
+// The running instance and a later start, in one process: what the later one sends reaches the
+// running one as a file to open.
+TEST_F(FileHandOverTest, ActivateReachesTheRunningInstance)
+{
+    using D = MrvHelper::SingleApplicationPrivate;
+    const D::Options mode = D::ModePerUser | D::ModeNotifyOnSecondary;
+    D running;
+    ASSERT_TRUE(running.start(true, mode, 100));
+    ASSERT_TRUE(running.isPrimary());
+    FileHandOver receiver;
+    QObject::connect(&running, &D::receivedMessage, &receiver, &FileHandOver::on_receivedMessage);
+    QSignalSpy opened(&receiver, &FileHandOver::si_fileOpen);
+
+    const QString file = QDir::temp().filePath(QStringLiteral("Grüße.mrvnp"));
+    for (const QString& sent : {file, QString()}) {
+        D later;
+        ASSERT_TRUE(later.start(true, mode, 100));
+        ASSERT_FALSE(later.isPrimary());
+        ASSERT_TRUE(later.sendMessage(FileHandOver::message(sent), 100));
+        const int before = opened.size();
+        while (opened.size() == before && opened.wait(1000)) {
+        }
+        ASSERT_EQ(opened.size(), before + 1);
+        EXPECT_EQ(opened.last()[0].toString(), sent);
+        EXPECT_EQ(receiver.lastFileOpen(), sent);
+    }
+
+    // Other messages are ignored; the last file stays.
+    receiver.on_receivedMessage(3, QByteArray("OPEN\r/a.wav"));
+    EXPECT_EQ(opened.size(), 2);
+}

@@ -1,0 +1,211 @@
+#include "tests/guiTestApp.h"
+#include "tests/mrvHelper/ipcTestTools.h"
+
+#include "CBackgrWorkProt.h"
+#include "ERR.h"
+#include "gui/managers/CBackgrWorkProtDlg.h"
+#include "gui/managers/Gui.h"
+#include "gui/managers/HelpManager.h"
+#include "gui/managers/IconManager.h"
+#include "gui/managers/MainWindow.h"
+#include "gui/managers/StyleManager.h"
+#include "gui/managers/guiSeams.h"
+#include "kernel/Kernel.h"
+#include "kernel/SoundDoc.h"
+#include "mrvHelper/MrvIPCServer.h"
+
+#include <QAction>
+#include <QDialog>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMetaType>
+#include <QProgressDialog>
+#include <QSignalSpy>
+#include <QStatusBar>
+#include <QToolBar>
+
+#include <memory>
+
+namespace {
+
+// A kernel and a GUI root as main builds them, with a remote-control name of the test's own.
+struct ShellGuiTest : ::testing::Test {
+    std::unique_ptr<Kernel> kernel;
+    std::unique_ptr<Gui> gui;
+
+    void SetUp() override
+    {
+        QSettings().clear();
+        setErrReportHandler(nullptr);
+        kernel = std::make_unique<Kernel>();
+        gui = std::make_unique<Gui>(ipcTest::uniquePrgName());
+    }
+    void TearDown() override
+    {
+        gui.reset();
+        kernel.reset();
+    }
+};
+
+QStringList menuTitles(QMenuBar* bar)
+{
+    QStringList titles;
+    for (QAction* action : bar->actions())
+        titles << action->text();
+    return titles;
+}
+
+} // namespace
+
+TEST_F(ShellGuiTest, StartsItsManagersAndShowsTheMainWindow)
+{
+    EXPECT_EQ(g_pGui, gui.get());
+    EXPECT_EQ(errReportHandler(), &showFatalErrorBox) << "a fatal error shows its box from now on";
+    EXPECT_NE(QMetaType::type("RecogViewGuiData"), 0);
+    ASSERT_NE(gui->iconManag(), nullptr);
+    ASSERT_NE(gui->styleManag(), nullptr);
+    ASSERT_NE(gui->helpManag(), nullptr);
+    EXPECT_EQ(IconManager::current(), gui->iconManag());
+    EXPECT_FALSE(QApplication::windowIcon().isNull());
+    ASSERT_NE(gui->mainWindow(), nullptr);
+    EXPECT_TRUE(gui->mainWindow()->isVisible());
+    EXPECT_TRUE(gui->isStartScreenVisible());
+    EXPECT_EQ(gui->remoteManag(), nullptr) << "the IPC server starts later";
+
+    QPointer<MainWindow> window = gui->mainWindow();
+    QPointer<IconManager> icons = gui->iconManag();
+    gui.reset();
+    EXPECT_TRUE(window.isNull());
+    EXPECT_TRUE(icons.isNull());
+    EXPECT_EQ(g_pGui, nullptr);
+}
+
+TEST_F(ShellGuiTest, AnswersTheKernelsProgressRequestsWithDialogs)
+{
+    std::unique_ptr<CBackgrWorkProt> prot(kernel->createBackgrWorkProt(QStringLiteral("Audio lesen")));
+    auto* dialog = dynamic_cast<CBackgrWorkProtDlg*>(prot.get());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->dialog()->labelText(), QStringLiteral("Audio lesen"));
+    EXPECT_EQ(dialog->dialog()->parentWidget(), gui->mainWindow());
+    prot.reset();
+    std::unique_ptr<CBackgrWorkGroup> group(kernel->createBackgrWorkGroup(QStringLiteral("Projekt")));
+    EXPECT_NE(group, nullptr);
+    group.reset();
+
+    gui.reset();
+    EXPECT_EQ(kernel->createBackgrWorkProt(QStringLiteral("Audio lesen")), nullptr);
+}
+
+TEST_F(ShellGuiTest, StartScreenSwapsSideBarAndSoundBar)
+{
+    MainWindow* window = gui->mainWindow();
+    QSignalSpy changed(gui.get(), &Gui::si_startScreenVisibleChanged);
+    EXPECT_TRUE(window->startSideBar()->isVisible());
+    EXPECT_FALSE(window->soundBar()->isVisible());
+
+    gui->setStartScreenVisible(true);
+    EXPECT_EQ(changed.size(), 0) << "the same value changes nothing";
+
+    gui->setStartScreenVisible(false);
+    ASSERT_EQ(changed.size(), 1);
+    EXPECT_FALSE(changed[0][0].toBool());
+    EXPECT_FALSE(window->startSideBar()->isVisible());
+    EXPECT_TRUE(window->soundBar()->isVisible());
+}
+
+TEST_F(ShellGuiTest, StatusInfoOnlyWhileTheWindowIsShown)
+{
+    QStatusBar* status = gui->mainWindow()->statusBar();
+    gui->showInfo(QStringLiteral("Taktstriche"));
+    EXPECT_EQ(status->currentMessage(), QStringLiteral("Taktstriche"));
+    gui->showInfo(QString());
+    EXPECT_TRUE(status->currentMessage().isEmpty());
+
+    gui->mainWindow()->hide();
+    gui->showInfo(QStringLiteral("Taktstriche"));
+    EXPECT_TRUE(status->currentMessage().isEmpty());
+}
+
+TEST_F(ShellGuiTest, ErrorStateMarksAndUnmarksAWidget)
+{
+    QWidget field;
+    Gui::showErrorState(&field, QStringLiteral("Ungültige Zahl"));
+    EXPECT_TRUE(field.styleSheet().contains(QStringLiteral("background")));
+    EXPECT_EQ(field.toolTip(), QStringLiteral("Ungültige Zahl"));
+    Gui::showErrorState(&field, QString());
+    EXPECT_TRUE(field.styleSheet().isEmpty());
+    EXPECT_TRUE(field.toolTip().isEmpty());
+}
+
+TEST_F(ShellGuiTest, RemoteControlStartsWithTheFirstTimedStep)
+{
+    gui->on_afterInit1();
+    ASSERT_NE(gui->remoteManag(), nullptr);
+    EXPECT_TRUE(gui->remoteManag()->server()->isStarted());
+}
+
+TEST_F(ShellGuiTest, MenusAndSoundBar)
+{
+    MainWindow* window = gui->mainWindow();
+    QMenuBar* bar = window->menuBar();
+    EXPECT_EQ(menuTitles(bar), (QStringList{QStringLiteral("&Datei"), QStringLiteral("&Bearbeiten"),
+                                            QStringLiteral("&Fenster"), QStringLiteral("&Hilfe")}));
+    for (QAction* title : bar->actions()) {
+        // A menu bar outside macOS would show the icon in place of the title.
+        EXPECT_TRUE(title->icon().isNull()) << title->text();
+        for (QAction* entry : title->menu()->actions())
+            EXPECT_TRUE(entry->isSeparator() || !entry->icon().isNull()) << entry->text();
+    }
+    QMenu* windowMenu = bar->actions()[2]->menu();
+    ASSERT_EQ(windowMenu->actions().size(), 4);
+    EXPECT_EQ(windowMenu->actions()[0]->text(), QStringLiteral("&Im Dock ablegen"));
+    EXPECT_EQ(windowMenu->actions()[0]->shortcut(), QKeySequence(QStringLiteral("Ctrl+M")));
+    EXPECT_EQ(windowMenu->actions()[2]->shortcut(), QKeySequence(QKeySequence::FullScreen));
+    QMenu* helpMenu = bar->actions()[3]->menu();
+    EXPECT_EQ(helpMenu->actions().value(0), gui->helpManag()->action(HelpManager::ActContents));
+
+    QToolBar* sound = window->soundBar();
+    EXPECT_EQ(sound->windowTitle(), QStringLiteral("Vorspiel"));
+    EXPECT_EQ(sound->objectName(), QStringLiteral("toolBarSound"));
+    EXPECT_EQ(window->toolBarArea(sound), Qt::BottomToolBarArea);
+    EXPECT_FALSE(sound->isMovable());
+    EXPECT_TRUE(window->actions().contains(gui->styleManag()->action(0)));
+    EXPECT_EQ(MainWindow::configMenuPath(), QStringLiteral("notara -- Einstellungen"));
+}
+
+TEST_F(ShellGuiTest, TitleFollowsTheCurrentDocument)
+{
+    MainWindow* window = gui->mainWindow();
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("morvane notara 1"));
+    SoundDoc doc;
+    doc.setFileName(QStringLiteral("/music/Lied.mrvnp"));
+    doc.setHasRealFileName(true);
+    window->on_docCreated(&doc);
+    window->on_currDocChanged(&doc);
+    EXPECT_EQ(window->windowTitle(), doc.title() + QStringLiteral(" [*] - morvane notara 1"));
+    EXPECT_FALSE(window->isWindowModified());
+    doc.setModified(true);
+    EXPECT_TRUE(window->isWindowModified());
+    doc.setFileName(QStringLiteral("/music/Anders.mrvnp"));
+    EXPECT_TRUE(window->windowTitle().startsWith(doc.title() + QStringLiteral(" [*]")));
+    window->on_currDocChanged(nullptr);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("morvane notara 1"));
+    EXPECT_FALSE(window->isWindowModified());
+}
+
+// One test closes a main window: the accepted close is remembered for the whole process.
+TEST_F(ShellGuiTest, CloseRoadWritesTheGeometryThatTheNextWindowRestores)
+{
+    MainWindow* window = gui->mainWindow();
+    EXPECT_FALSE(QSettings().contains(QStringLiteral("gui/mainWindow/geometry")));
+    const QSize chosen = window->size() + QSize(37, 23);
+    window->resize(chosen);
+
+    EXPECT_TRUE(window->close());
+    EXPECT_TRUE(MainWindow::isCloseAccepted());
+    EXPECT_TRUE(QSettings().contains(QStringLiteral("gui/mainWindow/geometry")));
+
+    gui.reset();
+    gui = std::make_unique<Gui>(ipcTest::uniquePrgName());
+    EXPECT_EQ(gui->mainWindow()->size(), chosen);
+}
