@@ -40,7 +40,8 @@ DocManager* DocManager::current()
 
 QString DocManager::examplesDir()
 {
-    return getModuleDirPath() + "/examples";
+    // Beside bin/, like every folder of the installed or staged tree.
+    return getModuleDirPath(true, 1) + "/examples";
 }
 
 AbstractDoc* DocManager::openDoc(const QString& path)

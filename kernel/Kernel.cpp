@@ -1,6 +1,8 @@
 #include "kernel/Kernel.h"
 
 #include "identity.h"
+#include "kernel/AbstractDoc.h"
+#include "kernel/DocManager.h"
 #include "kernel/PluginManager.h"
 #include "kernel/recogDoc/RecogDocCom.h"
 #include "platform/staffcore/StaffCore.h"
@@ -21,11 +23,13 @@ Kernel::Kernel(const KernelEnvironment& environment)
     // Documents find the channel through RecogDocCom::current(), which names the newest one.
     m_recogDocCom = new RecogDocCom;
     new PluginManager(m_pluginManager, environment.pluginDir);
+    new DocManager(m_docManager);
 }
 
 Kernel::~Kernel()
 {
     closeAllDocs();
+    delete m_docManager;
     delete m_pluginManager;
     delete m_recogDocCom;
     m_recogDocCom = nullptr;
@@ -37,7 +41,12 @@ Kernel::~Kernel()
 
 void Kernel::closeAllDocs()
 {
-    // The document manager closes its documents here, without asking: the GUI is gone.
+    // Without asking: the GUI is gone, and whoever wanted to save has been asked before.
+    if (!m_docManager)
+        return;
+    const QList<AbstractDoc*> docs = m_docManager->docs();
+    for (AbstractDoc* doc : docs)
+        m_docManager->closeDoc(doc);
 }
 
 CBackgrWorkProt* Kernel::createBackgrWorkProt(const QString& sText)
@@ -57,4 +66,9 @@ CBackgrWorkGroup* Kernel::createBackgrWorkGroup(const QString& sText)
 PluginManager* Kernel::pluginManager() const
 {
     return m_pluginManager;
+}
+
+DocManager* Kernel::docManag() const
+{
+    return m_docManager;
 }

@@ -11,6 +11,7 @@
 
 class CBackgrWorkGroup;
 class CBackgrWorkProt;
+class DocManager;
 class PluginManager;
 class RecogDocCom;
 class StaffCore;
@@ -42,6 +43,7 @@ public:
     StaffCore* staffCore() const { return m_staffCore; }
     RecogDocCom* recogDocCom() const { return m_recogDocCom; }
     PluginManager* pluginManager() const;
+    DocManager* docManag() const;
 
     // A progress protocol (or a group of them) from the GUI, or null when no GUI answers. The
     // caller owns the result. The GUI's slot must be connected directly (same thread).
@@ -58,8 +60,8 @@ private:
     StaffCore* m_staffCore = nullptr;
     RecogDocCom* m_recogDocCom = nullptr;
     QPointer<PluginManager> m_pluginManager;
-    // The document manager joins here, after the plug-in manager, and the sound manager (playback,
-    // tune library) after it.
+    QPointer<DocManager> m_docManager;
+    // The sound manager (playback, tune library) joins here, after the document manager.
 };
 
 extern Kernel* g_pKernel;

@@ -13,7 +13,10 @@
 #include "gui/recogView/RecogViewGuiData.h"
 #include "gui/recogView/ScrollZoomWidget.h"
 #include "identity.h"
+#include "kernel/AbstractDoc.h"
+#include "kernel/DocManager.h"
 #include "kernel/Kernel.h"
+#include "gui/managers/messageBoxes.h"
 
 #include <QApplication>
 #include <QStatusBar>
@@ -149,9 +152,17 @@ void Gui::on_fileOpen(const QString& sFileName)
 
 void Gui::openFile(const QString& file)
 {
-    // The document GUI manager takes the file here: it asks to save and closes the open
-    // document, opens the new one and reports its own errors.
-    Q_UNUSED(file)
+    // Until the document GUI manager takes this over (asking to save first), the open document
+    // is closed and the file opened straight through the document manager: only one document is
+    // open at a time, and nothing can be edited yet that would need saving.
+    DocManager* docs = g_pKernel ? g_pKernel->docManag() : nullptr;
+    if (!docs)
+        return;
+    const QList<AbstractDoc*> open = docs->docs();
+    for (AbstractDoc* doc : open)
+        docs->closeDoc(doc);
+    if (!docs->openDoc(file) && docs->lastError() != QLatin1String("CANCEL"))
+        showMsgBoxCrit(m_mainWindow, QString(), tr("Datei öffnen"), docs->lastError());
 }
 
 void Gui::on_createBackgrWorkProt(QString sText, CBackgrWorkProt*& pWorkProt)

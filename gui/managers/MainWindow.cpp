@@ -9,6 +9,8 @@
 #include "gui/recogView/ObjManager.h"
 #include "identity.h"
 #include "kernel/AbstractDoc.h"
+#include "kernel/DocManager.h"
+#include "kernel/Kernel.h"
 #include "mrvHelper/widgetTools.h"
 
 #include <QAction>
@@ -57,8 +59,11 @@ MainWindow::MainWindow() : QMainWindow(nullptr)
     if (StyleManager* style = styleManager())
         addAction(style->action(0));
 
-    // The document manager's si_docCreated and si_currDocChanged reach on_docCreated and
-    // on_currDocChanged here once the kernel has one.
+    if (DocManager* docs = g_pKernel ? g_pKernel->docManag() : nullptr) {
+        connect(docs, &DocManager::si_docCreated, this, &MainWindow::on_docCreated);
+        connect(docs, &DocManager::si_currDocChanged, this, &MainWindow::on_currDocChanged);
+        m_currDoc = docs->currDoc();
+    }
     if (g_pGui)
         connect(g_pGui, &Gui::si_startScreenVisibleChanged, this, &MainWindow::on_startScreenVisibleChanged);
 

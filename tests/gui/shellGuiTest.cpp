@@ -11,6 +11,7 @@
 #include "gui/managers/StyleManager.h"
 #include "gui/managers/guiSeams.h"
 #include "kernel/Kernel.h"
+#include "kernel/DocManager.h"
 #include "kernel/SoundDoc.h"
 #include "mrvHelper/MrvIPCServer.h"
 
@@ -191,6 +192,37 @@ TEST_F(ShellGuiTest, TitleFollowsTheCurrentDocument)
     window->on_currDocChanged(nullptr);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("morvane notara 1"));
     EXPECT_FALSE(window->isWindowModified());
+}
+
+TEST_F(ShellGuiTest, TitleFollowsTheDocumentManager)
+{
+    DocManager* docs = kernel->docManag();
+    AbstractDoc* doc = docs->createEmptyDoc(AbstractDoc::DocTypeRecog);
+    docs->setCurrDoc(doc);
+    EXPECT_EQ(gui->mainWindow()->windowTitle(), doc->title() + QStringLiteral(" [*] - morvane notara 1"));
+    doc->setModified(true);
+    EXPECT_TRUE(gui->mainWindow()->isWindowModified());
+    docs->closeDoc(doc);
+    EXPECT_EQ(gui->mainWindow()->windowTitle(), QStringLiteral("morvane notara 1"));
+}
+
+// A file handed over while a dialog runs would close the document the dialog works on.
+TEST_F(ShellGuiTest, HandedOverFileWaitsForNoDialogAndBringsTheWindowForward)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("fehlt.wav"));
+    QDialog dialog(gui->mainWindow());
+    dialog.setModal(true);
+    dialog.show();
+    ASSERT_NE(QApplication::activeModalWidget(), nullptr);
+    gui->mainWindow()->showMinimized();
+    gui->on_fileOpen(file);
+    EXPECT_FALSE(gui->mainWindow()->isMinimized());
+    EXPECT_TRUE(kernel->docManag()->docs().isEmpty());
+    dialog.hide();
+
+    gui->on_fileOpen(QString());
+    EXPECT_TRUE(kernel->docManag()->docs().isEmpty());
 }
 
 // One test closes a main window: the accepted close is remembered for the whole process.

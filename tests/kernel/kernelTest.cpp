@@ -1,6 +1,8 @@
 #include "tests/kernel/kernelTestApp.h"
 
 #include "CBackgrWorkProt.h"
+#include "kernel/AbstractDoc.h"
+#include "kernel/DocManager.h"
 #include "kernel/Kernel.h"
 #include "kernel/PluginManager.h"
 #include "kernel/recogDoc/RecogDocCom.h"
@@ -43,24 +45,39 @@ TEST_F(KernelTest, InstallsItsScoreLibraryAndChannelForTheDocuments)
         EXPECT_EQ(RecogDocCom::current(), kernel.recogDocCom());
         ASSERT_NE(kernel.pluginManager(), nullptr);
         EXPECT_EQ(kernel.pluginManager()->pluginDir(), QStringLiteral("/plugins"));
+        ASSERT_NE(kernel.docManag(), nullptr);
+        EXPECT_EQ(DocManager::current(), kernel.docManag());
     }
     // Nothing of the kernel is reachable once it is gone.
     EXPECT_EQ(g_pKernel, nullptr);
     EXPECT_EQ(RecogDocCom::current(), nullptr);
+    EXPECT_EQ(DocManager::current(), nullptr);
     EXPECT_EQ(&scoreLibrary(), ownLibrary);
 }
 
-TEST_F(KernelTest, DeletesItsManagersInReverseOrderOfCreation)
+TEST_F(KernelTest, ClosesTheDocumentsThenDeletesItsManagersInReverseOrder)
 {
     QStringList ended;
     QPointer<PluginManager> plugins;
     {
         Kernel kernel(testEnvironment(QString()));
         plugins = kernel.pluginManager();
+        DocManager* docs = kernel.docManag();
+        for (int i = 0; i < 2; ++i) {
+            AbstractDoc* doc = docs->createEmptyDoc(AbstractDoc::DocTypeRecog);
+            ASSERT_NE(doc, nullptr);
+            doc->setModified(true);
+            QObject::connect(doc, &QObject::destroyed, [&] { ended << QStringLiteral("document"); });
+        }
+        QObject::connect(docs, &DocManager::si_docClosed, [&] { ended << QStringLiteral("closed"); });
+        QObject::connect(docs, &QObject::destroyed, [&] { ended << QStringLiteral("documents"); });
         QObject::connect(kernel.pluginManager(), &QObject::destroyed, [&] { ended << QStringLiteral("plugins"); });
         QObject::connect(kernel.recogDocCom(), &QObject::destroyed, [&] { ended << QStringLiteral("channel"); });
     }
-    EXPECT_EQ(ended, (QStringList{QStringLiteral("plugins"), QStringLiteral("channel")}));
+    // Modified documents are closed without a question.
+    EXPECT_EQ(ended, (QStringList{QStringLiteral("document"), QStringLiteral("closed"), QStringLiteral("document"),
+                                  QStringLiteral("closed"), QStringLiteral("documents"), QStringLiteral("plugins"),
+                                  QStringLiteral("channel")}));
     EXPECT_TRUE(plugins.isNull());
 }
 
