@@ -21,6 +21,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <numeric>
 
 namespace {
 
@@ -326,6 +327,9 @@ namespace {
 // one-sample click to mix in.
 struct FrameLog
 {
+  // Low enough that the clicks of all frames of a test, landing on one block, do not clip.
+  static constexpr double CLICK_VOLUME = 0.2;
+
   static void callback(void* self, int frame, CSpecSample& s0, CSpecSample& s1,
                        std::vector<CDurSoundXMixPool>& pools)
   {
@@ -334,7 +338,7 @@ struct FrameLog
     s1.clear(true, true, true);
     CDurSoundXMixPool p;
     p.pool = &log->click;
-    p.volume = 0.5;
+    p.volume = CLICK_VOLUME;
     pools.push_back(p);
     const std::lock_guard<std::mutex> lock(log->mutex);
     log->frames.push_back(frame);
@@ -482,16 +486,17 @@ TEST_F(DurSoundSynth, RequestsSoundTheNewestDueFrameWithinTheRange)
   EXPECT_EQ(log.get(), (std::vector<int>{20, 10, 13, 14, 14}));
 
   // The click of the very first frame is not heard, those of the later frames are (the
-  // frames themselves are silent).
-  auto clicks = [&] {
+  // frames themselves are silent). Clicks handed in while the synthesiser's thread waited for
+  // its turn land on the same block and add up, so they are weighed rather than counted.
+  auto clicksHeard = [&] {
     const std::vector<double> x = channel(0, 0, sink->frameCount());
-    return std::count_if(x.begin(), x.end(), [](double v) { return std::fabs(v - 0.5) < 1e-3; });
+    return std::accumulate(x.begin(), x.end(), 0.0) / FrameLog::CLICK_VOLUME;
   };
-  ASSERT_TRUE(QTest::qWaitFor([&] { return clicks() >= 4; }, 20000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return clicksHeard() > 3.99; }, 20000));
   ASSERT_TRUE(receives(out.getWriteCursor(client) + 2 * FFT_SIZE));
   synth.stop();
   EXPECT_FALSE(synth.isRunning());
-  EXPECT_EQ(clicks(), 4);
+  EXPECT_NEAR(clicksHeard(), 4.0, 0.01);
 }
 
 TEST_F(DurSoundSynth, AutoPlayFollowsTheClockAndReportsTheEnd)

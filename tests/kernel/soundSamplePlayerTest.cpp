@@ -361,7 +361,10 @@ TEST_F(NotePlayer, AutoPlayPositionWrapsInTheLoopAndWaitsForItsStartTick)
     PositionLog positions(player);
     CTempoMap tempo;
     CSoundSampleMap map;
-    player.playAuto(c.pos, 1.0, c.loopStart, c.loopEnd, &tempo, {0}, {&map},
+    // So slow that the position stays within the range however late the player's thread
+    // comes to its first step.
+    const double tempoF = 1e-4;
+    player.playAuto(c.pos, tempoF, c.loopStart, c.loopEnd, &tempo, {0}, {&map},
                     getTickSecs() + c.startTickFromNow, 0.0, 0.0, 0, 0.0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return positions.get().size() >= 3; }, 20000));
     player.stop();
