@@ -84,10 +84,20 @@ private:
     long long m_done = 0;
 };
 
+// Qt deletes the global pool with the application object and makes no new one afterwards
+// (null): loops that run after that (a test program that made and destroyed an application,
+// work at shutdown) have only the calling thread.
+QThreadPool* globalPool()
+{
+    return QThreadPool::globalInstance();
+}
+
 // Starts up to `tasks` pool tasks that work on the loop.
 void startPoolTasks(const std::shared_ptr<LoopState>& state, long long tasks)
 {
-    QThreadPool* pool = QThreadPool::globalInstance();
+    QThreadPool* pool = globalPool();
+    if (!pool)
+        return;
     for (long long t = 0; t < tasks; ++t)
         pool->start([state] { state->work(); });
 }
@@ -120,6 +130,14 @@ bool parallelLoop(int first, int last, std::function<void(int)> body, CBackgrWor
     if (last < first)
         return true;
     auto state = std::make_shared<LoopState>(first, last, std::move(body));
+    if (!globalPool()) {
+        // No thread to watch the loop from: it runs here, and the protocol is asked before it
+        // starts, so that a cancel is still possible.
+        if (!prot->exchangeInfo(0.0))
+            return false;
+        state->work();
+        return true;
+    }
     startPoolTasks(state, workerCount(first, last));
     while (!state->waitFinished(std::chrono::milliseconds(20))) {
         if (!prot->exchangeInfo(state->fractionDone())) {
@@ -133,10 +151,12 @@ bool parallelLoop(int first, int last, std::function<void(int)> body, CBackgrWor
 
 void setMaxWorkerThreads(int n)
 {
-    QThreadPool::globalInstance()->setMaxThreadCount(n > 0 ? n : getNumLogCPUs());
+    if (QThreadPool* pool = globalPool())
+        pool->setMaxThreadCount(n > 0 ? n : getNumLogCPUs());
 }
 
 int maxWorkerThreads()
 {
-    return std::max(QThreadPool::globalInstance()->maxThreadCount(), 1);
+    const QThreadPool* pool = globalPool();
+    return pool ? std::max(pool->maxThreadCount(), 1) : 1;
 }

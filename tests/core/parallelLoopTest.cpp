@@ -5,11 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QThread>
 
 #include <atomic>
 #include <cmath>
 #include <condition_variable>
+#include <cstdlib>
 #include <mutex>
 #include <vector>
 
@@ -165,4 +167,33 @@ TEST_F(ParallelLoop, ThreadLimitDefaultsToProcessorCount)
     EXPECT_EQ(maxWorkerThreads(), 3);
     setMaxWorkerThreads(0);
     EXPECT_EQ(maxWorkerThreads(), getNumLogCPUs());
+}
+
+namespace {
+
+// Exits with 0 when loops after the application's end still run every index.
+void loopsAfterTheApplication()
+{
+    {
+        int argc = 1;
+        char name[] = "test";
+        char* argv[] = {name, nullptr};
+        QCoreApplication app(argc, argv);
+        parallelLoop(0, 9, [](int) {});
+    }
+    setMaxWorkerThreads(4);
+    std::atomic<int> count{0};
+    parallelLoop(0, 99, [&](int) { ++count; });
+    AnsweringProt prot;
+    const bool complete = parallelLoop(0, 99, [&](int) { ++count; }, &prot);
+    std::exit(complete && count == 200 && maxWorkerThreads() == 1 ? 0 : 2);
+}
+
+} // namespace
+
+// Qt deletes its global thread pool with the application object and makes none afterwards:
+// loops then run on the calling thread. In a process of its own, since the pool stays gone.
+TEST(ParallelLoopAfterAppDeathTest, RunsEveryIndexOnTheCallingThread)
+{
+    EXPECT_EXIT(loopsAfterTheApplication(), ::testing::ExitedWithCode(0), "");
 }
