@@ -7,7 +7,7 @@
 class ColorPalette
 {
 public:
-    static const int NumColors = 5;
+    static constexpr int NumColors = 5;
 
     // Made on first use, from any thread.
     static const ColorPalette& inst();

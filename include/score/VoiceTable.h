@@ -92,7 +92,7 @@ public:
     bool load(const QString& fileName, QString& errorText);
 
     // The built-in ensemble templates, one score resource per ensemble and language.
-    static const int TemplateCount = 14;
+    static constexpr int TemplateCount = 14;
     // Translated display name; empty for an index outside 0..TemplateCount-1.
     static QString templateName(int i);
     // True where the template lists begin a new group.

@@ -21,7 +21,7 @@ public:
     // archive, both leaving this record unchanged.
     void serialize(CArchive& ar);
     // The smallest stored size of one record, for bounding stored counts.
-    static const int MinArchiveBytes = 4 + 39 + 8 + 4;
+    static constexpr int MinArchiveBytes = 4 + 39 + 8 + 4;
 
     QJsonValue toJson(bool withActive) const;
     // Starts from the defaults (user data included) and reads the "recog" and "quant"

@@ -24,7 +24,7 @@ struct CNoteArea
 class CNote
 {
 public:
-    static const int NUM_PROF = 6; // parallel measurement tracks (profiles) per note
+    static constexpr int NUM_PROF = 6; // parallel measurement tracks (profiles) per note
 
     explicit CNote(CToneTable* table);
 

@@ -10,7 +10,7 @@ class CArchive;
 // hundreds of them per frame.
 class COTStruct {
 public:
-    static const int NUM_OT = 16;
+    static constexpr int NUM_OT = 16;
 
     COTStruct() { clear(); ot[0] = 1.0; }
 

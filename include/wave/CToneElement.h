@@ -11,9 +11,9 @@ class CToneTable;
 class CToneElement
 {
 public:
-    static const int NUM_PROF = CNote::NUM_PROF;
-    static const unsigned char ABSENT_CODE = 0;   // channel-0 amplitude code of an absent profile
-    static const unsigned char SILENT_CODE = 127; // amplitude 0: present but silent
+    static constexpr int NUM_PROF = CNote::NUM_PROF;
+    static constexpr unsigned char ABSENT_CODE = 0;   // channel-0 amplitude code of an absent profile
+    static constexpr unsigned char SILENT_CODE = 127; // amplitude 0: present but silent
 
     CToneElement();
 

@@ -28,8 +28,8 @@ public:
     // Bounds of a loaded table: frames (over 11 hours at 100 frames per second), and
     // elements of all notes together. A MIDI area costs no bytes per frame in the archive,
     // so only the element bound keeps a small file from claiming gigabytes.
-    static const int MAX_LOAD_SAMPLES = 1 << 22;
-    static const int MAX_LOAD_ELEMENTS = 1 << 21;
+    static constexpr int MAX_LOAD_SAMPLES = 1 << 22;
+    static constexpr int MAX_LOAD_ELEMENTS = 1 << 21;
 
     CToneTable();
     ~CToneTable();

@@ -18,11 +18,11 @@ struct CChromProfileCacheSample;
 class InstrRecog {
 public:
     // Shape of the network input: planes x frames x values.
-    static const int NumPlanes = 4;
-    static const int NumFrames = 30;
-    static const int NumValues = 17;
+    static constexpr int NumPlanes = 4;
+    static constexpr int NumFrames = 30;
+    static constexpr int NumValues = 17;
     // The pattern's frame t stands for the analysis frame sample - FramesBefore + t.
-    static const int FramesBefore = 10;
+    static constexpr int FramesBefore = 10;
 
     static QString defaultNetFileName() { return QStringLiteral(":/include/wave/instrRecog5.net"); }
 

@@ -5,7 +5,7 @@ class CArchive;
 
 class NeuroRecogParams {
 public:
-    static const int NumSharpnessLevels = 5;
+    static constexpr int NumSharpnessLevels = 5;
 
     NeuroRecogParams() = default;
 

@@ -29,9 +29,9 @@ public:
 
 class OnsetValues {
 public:
-    static const int NumLevels = 5;
+    static constexpr int NumLevels = 5;
     // Spelling tables cover the key signatures -6..6.
-    static const int NumKeys = 13;
+    static constexpr int NumKeys = 13;
 
     OnsetValues();
     OnsetValues(const OnsetValues&) = delete;

@@ -10,7 +10,7 @@ class CArchive;
 class RecogInstr {
 public:
     enum Instr { Piano = 0, Wind = 1 };
-    static const int NumInstrs = 2;
+    static constexpr int NumInstrs = 2;
 
     static QString instrToString(int instr);
     static QString instrToId(int instr);
