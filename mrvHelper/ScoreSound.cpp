@@ -139,7 +139,7 @@ ScoreSoundSound ScoreSound::fromVoiceRecord(const mrvtunevoiceQ& r)
 {
   ScoreSoundSound s;
   s.percussion = r.ext.instrument == PERCUSSION_INSTRUMENT;
-  s.instrument = std::clamp(r.ext.instrument, 0, 255);
+  s.instrument = std::clamp(int(r.ext.instrument), 0, 255);  // a copy: the packed field is unaligned
   s.volume = r.volume >= 128 ? 127 : r.volume;
   s.panorama = std::clamp(int(r.panorama), -64, 63);
   s.device = r.ext.device;

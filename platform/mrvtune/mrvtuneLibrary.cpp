@@ -290,7 +290,7 @@ void e_describe(const mrvtunevoiceExt* in, mrvtunevoiceExt* out, int32_t selecto
     return;
   }
   const bool percussion = in->instrument == PERCUSSION_INSTRUMENT;
-  const int program = std::clamp(in->instrument, 0, 127);
+  const int program = std::clamp(int(in->instrument), 0, 127);  // a copy: the packed field is unaligned
   out->device = percussion ? gmPercussionName() : gmProgramName(program);
   out->sample = gmSoundGroupName(program, percussion);
 }

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QVector>
 #include <cstdint>
+#include <cstring>
+#include <new>
 
 namespace MrvTune {
 
@@ -59,6 +61,54 @@ constexpr int32_t SF2_DLG_REQUESTED = 131;
 constexpr uint8_t PERCUSSION_PROGRAM = 129;
 constexpr int32_t PERCUSSION_INSTRUMENT = 256;
 
+// A QString inside a byte-packed record. The record keeps its strings at odd offsets, where a
+// QString object must not live (it needs pointer alignment), so this holds the string's bytes
+// and moves them through an aligned QString for every use. Qt strings may be moved bytewise.
+class PackedQString
+{
+public:
+  PackedQString() : PackedQString(QString()) {}
+  PackedQString(const QString& s)
+  {
+    alignas(QString) unsigned char slot[sizeof(QString)];
+    new (slot) QString(s);
+    std::memcpy(m_bytes, slot, sizeof slot);
+  }
+  PackedQString(const PackedQString& o) : PackedQString(o.toString()) {}
+  ~PackedQString()
+  {
+    alignas(QString) unsigned char slot[sizeof(QString)];
+    std::memcpy(slot, m_bytes, sizeof slot);
+    std::launder(reinterpret_cast<QString*>(slot))->~QString();
+  }
+  PackedQString& operator=(const PackedQString& o) { return *this = o.toString(); }
+  PackedQString& operator=(QString s)
+  {
+    // The old string ends in `s`, which releases it on return.
+    alignas(QString) unsigned char slot[sizeof(QString)];
+    std::memcpy(slot, m_bytes, sizeof slot);
+    std::launder(reinterpret_cast<QString*>(slot))->swap(s);
+    std::memcpy(m_bytes, slot, sizeof slot);
+    return *this;
+  }
+
+  QString toString() const
+  {
+    // A copy of the held string; the bytes stay its owner.
+    alignas(QString) unsigned char slot[sizeof(QString)];
+    std::memcpy(slot, m_bytes, sizeof slot);
+    return *std::launder(reinterpret_cast<const QString*>(slot));
+  }
+  operator QString() const { return toString(); }
+  void clear() { *this = QString(); }
+
+  friend bool operator==(const PackedQString& a, const QString& b) { return a.toString() == b; }
+  friend bool operator!=(const PackedQString& a, const QString& b) { return !(a == b); }
+
+private:
+  unsigned char m_bytes[sizeof(QString)];
+};
+
 #pragma pack(push, 1)
 
 // Sound of a voice as the library describes it; the tail of mrvtunevoiceQ, also used alone as
@@ -70,9 +120,9 @@ struct mrvtunevoiceExt
   uint8_t fixed[3] = {255, 255, 255};
   uint8_t instrumentHigh = 0;       // instrument - 128 for instruments 128..255
   int32_t reserved = 0;
-  QString device;
-  QString sample;
-  QString genericSound;
+  PackedQString device;
+  PackedQString sample;
+  PackedQString genericSound;
 };
 
 struct mrvtunevoiceQ
