@@ -1,5 +1,6 @@
 #pragma once
 
+#include "StaffCoreDoc.h"
 #include "StaffCoreEngraver.h"
 #include "TSelection.h"
 
@@ -13,7 +14,6 @@
 
 class QAction;
 class QPdfWriter;
-class StaffCoreDoc;
 
 // How the view scrolls to the cursor.
 struct ScoreScrollOptions
