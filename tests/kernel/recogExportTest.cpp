@@ -2,6 +2,7 @@
 // cases, a document made from a short synthetic recording for the whole road), the files it
 // writes, the failures that keep an old file, and the hand-over to the score editor.
 #include "../mrvHelper/ipcTestTools.h"
+#include "../staffcore/musicXmlSchema.h"
 #include "synthRecording.h"
 
 #include "kernel/recogDoc/RecogDoc.h"
@@ -19,7 +20,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
 #include <QSettings>
@@ -408,34 +408,6 @@ TEST_F(RecogExportRoad, ScoreHoldsTheRecognisedMusicOfEveryVoice)
 
 namespace {
 
-QString schemaDir()
-{
-    const QString env = qEnvironmentVariable("MRV_MUSICXML_SCHEMA_DIR");
-    if (!env.isEmpty())
-        return env;
-    for (const char* up : {"/../shared/musicxml-4.0", "/../../shared/musicxml-4.0"}) {
-        const QString dir = QStringLiteral(MRV_SOURCE_DIR) + up;
-        if (QFileInfo::exists(dir + "/musicxml.xsd"))
-            return dir;
-    }
-    return QString();
-}
-
-// Empty when the file is valid MusicXML.
-QString schemaErrors(const QString& dir, const QString& file)
-{
-    QProcess xmllint;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("XML_CATALOG_FILES", dir + "/catalog.xml");
-    xmllint.setProcessEnvironment(env);
-    xmllint.start("xmllint", {"--noout", "--nonet", "--schema", dir + "/musicxml.xsd", file});
-    if (!xmllint.waitForFinished(60000))
-        return "xmllint did not finish";
-    if (xmllint.exitStatus() != QProcess::NormalExit || xmllint.exitCode() != 0)
-        return QString::fromLocal8Bit(xmllint.readAllStandardError());
-    return QString();
-}
-
 QByteArray contents(const QString& path)
 {
     QFile f(path);
@@ -461,13 +433,13 @@ TEST_F(RecogExportRoad, ScoreFileOpensAgainWithTheSameMusic)
 
 TEST_F(RecogExportRoad, MusicXmlIsValid)
 {
-    const QString schema = schemaDir();
-    if (schema.isEmpty())
-        GTEST_SKIP() << "MusicXML schema not found (set MRV_MUSICXML_SCHEMA_DIR)";
+    if (!musicXmlSchema::schemaFound())
+        GTEST_SKIP() << "MusicXML schema not found in " << qPrintable(musicXmlSchema::schemaDir())
+                     << " (set MRV_MUSICXML_SCHEMA_DIR)";
     QString err;
     ASSERT_TRUE(save(RecogExportSettings::FormatMusicXml, dir->filePath("out"), err)) << qPrintable(err);
     const QString file = dir->filePath("out.musicxml");
-    EXPECT_EQ(schemaErrors(schema, file), QString());
+    EXPECT_EQ(musicXmlSchema::schemaErrors(file), QString());
     EXPECT_TRUE(contents(file).contains("<note"));
 }
 
@@ -476,7 +448,6 @@ TEST_F(RecogExportRoad, PdfHasEveryPageOfTheScore)
     QString err;
     ASSERT_TRUE(save(RecogExportSettings::FormatPdf, dir->filePath("out"), err)) << qPrintable(err);
     const QByteArray pdf = contents(dir->filePath("out.pdf"));
-    QFile::copy(dir->filePath("out.pdf"), "/tmp/export-out.pdf");
     EXPECT_TRUE(pdf.startsWith("%PDF-1."));
     EXPECT_TRUE(pdf.trimmed().endsWith("%%EOF"));
     const int pages = QString::fromLatin1(pdf.constData(), pdf.size()).count(QRegularExpression("/Type\\s*/Page(?!s)"));

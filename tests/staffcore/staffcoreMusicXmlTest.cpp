@@ -1,3 +1,4 @@
+#include "musicXmlSchema.h"
 #include "staffcoreTestTools.h"
 
 #include "platform/staffcore/MusicXmlExport.h"
@@ -7,41 +8,13 @@
 #include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
 
-// The schema lies beside the repository (or beside the folder of work trees).
-QString schemaDir()
-{
-    const QString env = qEnvironmentVariable("MRV_MUSICXML_SCHEMA_DIR");
-    if (!env.isEmpty())
-        return env;
-    for (const char* up : {"/../shared/musicxml-4.0", "/../../shared/musicxml-4.0"}) {
-        const QString dir = QStringLiteral(MRV_SOURCE_DIR) + up;
-        if (QFileInfo::exists(dir + "/musicxml.xsd"))
-            return dir;
-    }
-    return QStringLiteral(MRV_SOURCE_DIR "/../shared/musicxml-4.0");
-}
-
-// Validates a file against the MusicXML 4.0 schema; an empty result means valid.
-QString schemaErrors(const QString& file)
-{
-    const QString dir = schemaDir();
-    QProcess xmllint;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("XML_CATALOG_FILES", dir + "/catalog.xml");
-    xmllint.setProcessEnvironment(env);
-    xmllint.start("xmllint", {"--noout", "--nonet", "--schema", dir + "/musicxml.xsd", file});
-    if (!xmllint.waitForFinished(60000))
-        return "xmllint did not finish";
-    if (xmllint.exitStatus() != QProcess::NormalExit || xmllint.exitCode() != 0)
-        return QString::fromLocal8Bit(xmllint.readAllStandardError());
-    return QString();
-}
+using musicXmlSchema::schemaDir;
+using musicXmlSchema::schemaErrors;
 
 class StaffCoreMusicXml : public ::testing::Test
 {
