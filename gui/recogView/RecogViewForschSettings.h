@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QMetaType>
+
 // Research display options of a recognition view. Run-time only.
 class RecogViewForschSettings
 {
@@ -13,3 +15,5 @@ public:
     double sampleMeasureScale = 1.0;
     bool markers = false;
 };
+
+Q_DECLARE_METATYPE(RecogViewForschSettings)

@@ -3,6 +3,7 @@
 // Saved with the view state.
 
 #include "music/QuantRaster.h"
+#include <QMetaType>
 
 class CArchive;
 
@@ -34,3 +35,5 @@ public:
     bool voicesAlwaysVisible = false;
     bool barLinesAlwaysEditable = false;
 };
+
+Q_DECLARE_METATYPE(RecogViewSettings)

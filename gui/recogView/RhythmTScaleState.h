@@ -3,6 +3,7 @@
 #include "rational.h"
 
 #include <QVector>
+#include <QMetaType>
 
 // What the rhythm time scale shows while tones are dragged: the bar range, the pitch range of
 // the dragged tones, the snap places and the dragged borders. Run-time only.
@@ -19,3 +20,5 @@ public:
     QVector<rational> finePlaces;
     QVector<rational> markedBorders;
 };
+
+Q_DECLARE_METATYPE(RhythmTScaleState)

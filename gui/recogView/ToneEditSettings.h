@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QMetaType>
+
 class CArchive;
 
 // How tones are edited by hand; saved with the view state.
@@ -17,3 +19,5 @@ public:
     // The recognised and the quantised times of a tone are edited together.
     bool editBothTimes = true;
 };
+
+Q_DECLARE_METATYPE(ToneEditSettings)

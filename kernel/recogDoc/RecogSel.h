@@ -12,6 +12,7 @@
 
 #include <QVariant>
 #include <QVector>
+#include <QMetaType>
 
 class CArchive;
 class RecogDoc;
@@ -86,3 +87,5 @@ public:
 private:
     bool isPlausible() const;
 };
+
+Q_DECLARE_METATYPE(RecogSel)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QMetaType>
+
 class CArchive;
 class RecogDoc;
 class ToneTableTone;
@@ -27,3 +29,5 @@ public:
     bool operator!=(const RecogSelTone& o) const { return !(*this == o); }
     bool operator<(const RecogSelTone& o) const { return voice != o.voice ? voice < o.voice : index < o.index; }
 };
+
+Q_DECLARE_METATYPE(RecogSelTone)

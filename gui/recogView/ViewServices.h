@@ -1,0 +1,73 @@
+#pragma once
+// What the recognition view asks of the program around it: the GUI root (50 ms tick, status
+// line), the document GUI manager (current view of a document), the sound manager (playback
+// state, play cursor) and the display manager (the display-mode bar above a view).
+//
+// The shell installs its answers once it exists and forwards its tick and its current-view
+// signal through the one instance. Every answer left empty has a default that lets a view run
+// on its own: sound stopped, the play cursor set on the document directly, the views of a
+// document are those registered here in creation order with the first (or the last one made
+// current here) as the current one, no display-mode bar, no status line.
+
+#include "gui/recogView/AbstractView.h"
+
+#include <QObject>
+#include <QVector>
+
+#include <functional>
+
+class AbstractDoc;
+class RecogDoc;
+class RecogView;
+class ScrollZoomWidget;
+class QString;
+class QWidget;
+
+class ViewServices : public QObject
+{
+    Q_OBJECT
+
+public:
+    static ViewServices& instance();
+
+    // 0 stopped, 1 auto play, 2 playing the frame under the play cursor.
+    std::function<int()> soundState;
+    std::function<void(RecogDoc* doc, double seconds)> setPlayCursor;
+    std::function<AbstractView*(AbstractDoc* doc)> currDocView;
+    std::function<QVector<AbstractView*>(AbstractDoc* doc)> docViews;
+    std::function<void(AbstractView* view)> setCurrView;
+    std::function<QWidget*(RecogView* view)> createDisplayModeBar;
+    std::function<void(const QString& text)> showInfo;
+
+    // The answers with their defaults applied.
+    int currSoundState() const;
+    void setDocPlayCursor(RecogDoc* doc, double seconds) const;
+    AbstractView* currViewOfDoc(AbstractDoc* doc) const;
+    bool isCurrDocView(AbstractView* view) const { return currViewOfDoc(view->doc()) == view; }
+    QVector<AbstractView*> viewsOfDoc(AbstractDoc* doc) const;
+    void makeCurrView(AbstractView* view);
+    QWidget* displayModeBar(RecogView* view) const;
+    void showStatusInfo(const QString& text) const;
+
+    // Clears every answer (the shell going away).
+    void reset();
+
+    // Views announce themselves for the defaults.
+    void registerView(AbstractView* view);
+    void unregisterView(AbstractView* view);
+
+signals:
+    // The shell's 50 ms tick on the GUI thread.
+    void si_timer();
+    void si_currViewChanged(AbstractView* view);
+
+private:
+    ViewServices() = default;
+
+    QVector<AbstractView*> m_views;
+    AbstractView* m_currView = nullptr;
+};
+
+// The program-wide behaviour of a zoom axis of a view: maximum zoom 9.99, wheel scroll step
+// 0.05 of the visible length, wheel zoom factor 1.05.
+void configScrollZoomWidget(ScrollZoomWidget* axis);

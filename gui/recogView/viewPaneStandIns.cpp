@@ -1,0 +1,110 @@
+#include "gui/recogView/viewPaneStandIns.h"
+
+#include "gui/recogView/RecogView.h"
+
+#include <QPainter>
+
+namespace {
+
+void paintName(QPainter* painter, const QRect& rect, const QString& name, const QColor& backgr)
+{
+    painter->fillRect(rect, backgr);
+    painter->setPen(QColor(90, 90, 90));
+    painter->drawRect(rect.adjusted(0, 0, -1, -1));
+    painter->drawText(rect, Qt::AlignCenter | Qt::TextWordWrap, name);
+}
+
+} // namespace
+
+StandInPane::StandInPane(const QString& name, const QSize& sizeHint, ScrollZoomWidget* xAxis,
+                         ScrollZoomWidget* yAxis, RecogView* view)
+    : ScrollZoomBackgrWidget(xAxis, yAxis, view)
+    , m_view(view)
+    , m_sizeHint(sizeHint)
+{
+    setObjectName(name);
+}
+
+void StandInPane::paintBackgr(QPainter* painter, const QRect&)
+{
+    paintName(painter, rect(), objectName(), QColor(235, 238, 242));
+}
+
+ToneWidget::ToneWidget(RecogView* view, ScrollZoomWidget* timeAxis, ScrollZoomWidget* pitchAxis)
+    : StandInPane("ToneWidget", QSize(400, 300), timeAxis, pitchAxis, view)
+{
+}
+
+ToneScaleWidget::ToneScaleWidget(RecogView* view, ScrollZoomWidget* pitchAxis)
+    : StandInPane("ToneScaleWidget", QSize(60, 300), nullptr, pitchAxis, view)
+{
+}
+
+TempoScaleWidget::TempoScaleWidget(RecogView* view, ScrollZoomWidget* pitchAxis)
+    : StandInPane("TempoScaleWidget", QSize(110, 300), nullptr, pitchAxis, view)
+{
+}
+
+TonePitchWidget::TonePitchWidget(RecogView* view, ScrollZoomWidget* pitchAxis)
+    : StandInPane("TonePitchWidget", QSize(40, 300), nullptr, pitchAxis, view)
+{
+}
+
+SpecWidget::SpecWidget(RecogView* view, ScrollZoomWidget* timeAxis, ScrollZoomWidget* frqAxis)
+    : StandInPane("SpecWidget", QSize(400, 300), timeAxis, frqAxis, view)
+{
+}
+
+SpecScaleWidget::SpecScaleWidget(RecogView* view, ScrollZoomWidget* frqAxis)
+    : StandInPane("SpecScaleWidget", QSize(60, 300), nullptr, frqAxis, view)
+{
+}
+
+BeatWidget::BeatWidget(RecogView* view, ScrollZoomWidget* timeAxis)
+    : StandInPane("BeatWidget", QSize(400, 30), timeAxis, nullptr, view)
+{
+    setFixedHeight(30);
+}
+
+ScoreWidget::ScoreWidget(RecogView* view, ScrollZoomWidget* timeAxis, ScrollZoomWidget* scoreAxis)
+    : StandInPane("ScoreWidget", QSize(400, 150), timeAxis, scoreAxis, view)
+{
+}
+
+ScoreSignatureWidget::ScoreSignatureWidget(RecogView* view, ScrollZoomWidget* scoreAxis)
+    : StandInPane("ScoreSignatureWidget", QSize(100, 150), nullptr, scoreAxis, view)
+{
+}
+
+VoiceWidget::VoiceWidget(RecogView* view)
+    : QWidget(view)
+{
+    setObjectName("VoiceWidget");
+}
+
+void VoiceWidget::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    paintName(&painter, rect(), objectName(), QColor(242, 238, 230));
+}
+
+ShowBackgrMenu::ShowBackgrMenu(QWidget* parent)
+    : MrvHelper::PopupWidget(parent)
+{
+}
+
+void ShowBackgrMenu::adaptToView(RecogView* view) { setEnabled(view != nullptr); }
+
+ShowBeatMenu::ShowBeatMenu(QWidget* parent)
+    : MrvHelper::PopupWidget(parent)
+{
+}
+
+void ShowBeatMenu::adaptToView(RecogView* view) { setEnabled(view != nullptr); }
+
+ShowTonesMenu::ShowTonesMenu(QWidget* parent)
+    : MrvHelper::PopupWidget(parent)
+{
+}
+
+void ShowTonesMenu::adaptToView(RecogView* view) { setEnabled(view != nullptr); }

@@ -1,0 +1,159 @@
+#pragma once
+// Stand-ins for the panes, scales, show pop-ups and the double-tone split of the recognition
+// view, with the constructors the view uses. Each paints only its name on a plain background
+// and keeps no content; the real classes replace them one by one (then move the class out of
+// this file into its own).
+
+#include "gui/recogView/ScrollZoomBackgrWidget.h"
+
+#include "mrvHelper/PopupWidget.h"
+#include "platform/staffcore/ScoreRecords.h"
+
+#include <QMap>
+
+class RecogView;
+
+// A pane on up to two zoom axes that shows its name.
+class StandInPane : public ScrollZoomBackgrWidget
+{
+    Q_OBJECT
+
+public:
+    StandInPane(const QString& name, const QSize& sizeHint, ScrollZoomWidget* xAxis, ScrollZoomWidget* yAxis,
+                RecogView* view);
+
+    RecogView* view() const { return m_view; }
+    QSize sizeHint() const override { return m_sizeHint; }
+    QSize minimumSizeHint() const override { return QSize(std::min(m_sizeHint.width(), 20), std::min(m_sizeHint.height(), 20)); }
+
+protected:
+    void paintBackgr(QPainter* painter, const QRect& rect) override;
+
+private:
+    RecogView* m_view;
+    QSize m_sizeHint;
+};
+
+class ToneWidget : public StandInPane
+{
+    Q_OBJECT
+public:
+    ToneWidget(RecogView* view, ScrollZoomWidget* timeAxis, ScrollZoomWidget* pitchAxis);
+};
+
+class ToneScaleWidget : public StandInPane
+{
+    Q_OBJECT
+public:
+    ToneScaleWidget(RecogView* view, ScrollZoomWidget* pitchAxis);
+};
+
+class TempoScaleWidget : public StandInPane
+{
+    Q_OBJECT
+public:
+    TempoScaleWidget(RecogView* view, ScrollZoomWidget* pitchAxis);
+};
+
+class TonePitchWidget : public StandInPane
+{
+    Q_OBJECT
+public:
+    TonePitchWidget(RecogView* view, ScrollZoomWidget* pitchAxis);
+};
+
+class SpecWidget : public StandInPane
+{
+    Q_OBJECT
+public:
+    SpecWidget(RecogView* view, ScrollZoomWidget* timeAxis, ScrollZoomWidget* frqAxis);
+};
+
+class SpecScaleWidget : public StandInPane
+{
+    Q_OBJECT
+public:
+    SpecScaleWidget(RecogView* view, ScrollZoomWidget* frqAxis);
+};
+
+class BeatWidget : public StandInPane
+{
+    Q_OBJECT
+public:
+    BeatWidget(RecogView* view, ScrollZoomWidget* timeAxis);
+};
+
+class ScoreWidget : public StandInPane
+{
+    Q_OBJECT
+public:
+    ScoreWidget(RecogView* view, ScrollZoomWidget* timeAxis, ScrollZoomWidget* scoreAxis);
+};
+
+class ScoreSignatureWidget : public StandInPane
+{
+    Q_OBJECT
+public:
+    ScoreSignatureWidget(RecogView* view, ScrollZoomWidget* scoreAxis);
+};
+
+// The voice panel; keeps the clefs that were set on it.
+class VoiceWidget : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit VoiceWidget(RecogView* view);
+    void setClef(int staff, const Clef& clef) { m_clefs[staff] = clef; }
+    Clef clef(int staff) const { return m_clefs.value(staff); }
+    QSize sizeHint() const override { return QSize(200, 300); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QMap<int, Clef> m_clefs;
+};
+
+// The show pop-ups of the tone/spectrum title; they follow the view they are adapted to.
+class ShowBackgrMenu : public MrvHelper::PopupWidget
+{
+    Q_OBJECT
+public:
+    explicit ShowBackgrMenu(QWidget* parent = nullptr);
+    void adaptToView(RecogView* view);
+};
+
+class ShowBeatMenu : public MrvHelper::PopupWidget
+{
+    Q_OBJECT
+public:
+    explicit ShowBeatMenu(QWidget* parent = nullptr);
+    void adaptToView(RecogView* view);
+};
+
+class ShowTonesMenu : public MrvHelper::PopupWidget
+{
+    Q_OBJECT
+public:
+    explicit ShowTonesMenu(QWidget* parent = nullptr);
+    void adaptToView(RecogView* view);
+};
+
+// How coinciding tones share their pitch row: slice count and index (0 at the top of the row).
+struct DoubleToneSplitInfo {
+    int numSlices = 1;
+    int slice = 0;
+};
+
+// Every tone keeps its whole row.
+class DoubleToneSplit
+{
+public:
+    explicit DoubleToneSplit(RecogView* view) : m_view(view) {}
+    void calc() {}
+    DoubleToneSplitInfo splitInfoSample(int, int) const { return DoubleToneSplitInfo(); }
+    DoubleToneSplitInfo splitInfoRhythmT(int, int) const { return DoubleToneSplitInfo(); }
+
+private:
+    RecogView* m_view;
+};
