@@ -427,24 +427,16 @@ QWidget* RecogView::vertAxisStackPage() const { return m_vertAxisStack->currentW
 
 // ---- Show actions ------------------------------------------------------------------------------
 
-void RecogView::on_actShowBackgr(bool bShow)
-{
-    RecogViewSettings settings = m_viewSettings;
-    settings.showBackgr = bShow;
-    setViewSettings(settings);
-}
+void RecogView::on_actShowBackgr(bool bShow) { setViewFlag(&RecogViewSettings::showBackgr, bShow); }
 
-void RecogView::on_actShowBeat(bool bShow)
-{
-    RecogViewSettings settings = m_viewSettings;
-    settings.showBeatElems = bShow;
-    setViewSettings(settings);
-}
+void RecogView::on_actShowBeat(bool bShow) { setViewFlag(&RecogViewSettings::showBeatElems, bShow); }
 
-void RecogView::on_actShowTones(bool bShow)
+void RecogView::on_actShowTones(bool bShow) { setViewFlag(&RecogViewSettings::showTones, bShow); }
+
+void RecogView::setViewFlag(bool RecogViewSettings::*flag, bool on)
 {
     RecogViewSettings settings = m_viewSettings;
-    settings.showTones = bShow;
+    settings.*flag = on;
     setViewSettings(settings);
 }
 

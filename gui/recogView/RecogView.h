@@ -288,6 +288,8 @@ private:
     void adaptActionsAndMenus();
     void adaptDisplayLayout(bool keepRightEdge);
     void applyLayoutOfMode();
+    // Sets one flag of a copy of the display settings and applies the copy.
+    void setViewFlag(bool RecogViewSettings::*flag, bool on);
     void adaptTitles();
     void adaptSplitLayout();
     void adaptScrZ();
