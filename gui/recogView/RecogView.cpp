@@ -489,8 +489,10 @@ void RecogView::adaptScrZ()
 {
     const RecogDoc* d = doc();
     const CWaveSpectrum* spec = d->spectra[0].get();
-    axis(ZoomTime)->setTotalX(0, d->numSamples, ScrollZoomWidget::ConserveX1);
-    axis(ZoomPitch)->setTotalX(0, d->numKeys * 10, ScrollZoomWidget::ConserveCenter);
+    // An axis refuses an empty range; a document always has frames and keys, but the view must
+    // not end the program should one arrive without.
+    axis(ZoomTime)->setTotalX(0, std::max(1, d->numSamples), ScrollZoomWidget::ConserveX1);
+    axis(ZoomPitch)->setTotalX(0, std::max(1, d->numKeys) * 10, ScrollZoomWidget::ConserveCenter);
     axis(ZoomFrq)->setTotalX(0, std::max(1, spec ? spec->getNumFrqs() : 1), ScrollZoomWidget::ConserveCenter);
     const double systemMm = d->voiceTable.systemHeightMm(false, false);
     axis(ZoomScore)->setTotalX(0, (systemMm + 20) * PIX_PER_MM, ScrollZoomWidget::ConserveCenter);

@@ -482,3 +482,19 @@ TEST_F(RecogViewTest, ForeignOrInvalidStateIsIgnored)
     EXPECT_EQ(sound.count(), 0);
     EXPECT_EQ(view->displayMode(), View::DisplayRecog);
 }
+
+TEST_F(RecogViewTest, DocumentChangesRenewTheAxes)
+{
+    doc->numSamples = 0;
+    doc->numKeys = 0;
+    emit doc->si_changed(0x10);
+    EXPECT_EQ(axis(View::ZoomTime)->x3(), 1);
+    EXPECT_EQ(axis(View::ZoomPitch)->x3(), 10);
+
+    doc->numSamples = 40;
+    doc->numKeys = 88;
+    emit doc->si_changed(0x04);
+    EXPECT_EQ(axis(View::ZoomTime)->x3(), 40);
+    EXPECT_EQ(axis(View::ZoomPitch)->x3(), 880);
+    EXPECT_NEAR(view->timeToPix(view->extSampleIndToTime(40), false), 40 * view->zoom(View::ZoomTime), 1e-9);
+}
