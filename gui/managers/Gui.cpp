@@ -3,6 +3,7 @@
 #include "gui/managers/App.h"
 #include "gui/managers/CBackgrWorkGroupDlg.h"
 #include "gui/managers/CBackgrWorkProtDlg.h"
+#include "gui/managers/GuiDocManager.h"
 #include "gui/managers/HelpManager.h"
 #include "gui/managers/IconManager.h"
 #include "gui/managers/MainWindow.h"
@@ -13,10 +14,7 @@
 #include "gui/recogView/RecogViewGuiData.h"
 #include "gui/recogView/ScrollZoomWidget.h"
 #include "identity.h"
-#include "kernel/AbstractDoc.h"
-#include "kernel/DocManager.h"
 #include "kernel/Kernel.h"
-#include "gui/managers/messageBoxes.h"
 
 #include <QApplication>
 #include <QStatusBar>
@@ -35,10 +33,11 @@ Gui::Gui(const QString& remotePrgName) : m_remotePrgName(remotePrgName)
     installGuiSeams();
     m_startScreenVisible = true;
 
-    // Each manager may use the ones created before it. The document GUI, display, edit,
-    // configuration and program managers join this order, in that order, after the style manager.
+    // Each manager may use the ones created before it. The display, edit, configuration and
+    // program managers join this order, in that order, after the document GUI manager.
     new IconManager(m_iconManager);
     new StyleManager(m_styleManager);
+    new GuiDocManager(m_guiDocManager);
     new HelpManager(m_helpManager, helpEnvironment());
 
     QApplication::setWindowIcon(m_iconManager->prgIcon());
@@ -67,6 +66,7 @@ Gui::~Gui()
     delete m_mainWindow;
     delete m_remoteManager;
     delete m_helpManager;
+    delete m_guiDocManager;
     delete m_styleManager;
     delete m_iconManager;
     g_pGui = nullptr;
@@ -80,6 +80,11 @@ IconManager* Gui::iconManag() const
 StyleManager* Gui::styleManag() const
 {
     return m_styleManager;
+}
+
+GuiDocManager* Gui::guiDocManag() const
+{
+    return m_guiDocManager;
 }
 
 HelpManager* Gui::helpManag() const
@@ -152,17 +157,8 @@ void Gui::on_fileOpen(const QString& sFileName)
 
 void Gui::openFile(const QString& file)
 {
-    // Until the document GUI manager takes this over (asking to save first), the open document
-    // is closed and the file opened straight through the document manager: only one document is
-    // open at a time, and nothing can be edited yet that would need saving.
-    DocManager* docs = g_pKernel ? g_pKernel->docManag() : nullptr;
-    if (!docs)
-        return;
-    const QList<AbstractDoc*> open = docs->docs();
-    for (AbstractDoc* doc : open)
-        docs->closeDoc(doc);
-    if (!docs->openDoc(file) && docs->lastError() != QLatin1String("CANCEL"))
-        showMsgBoxCrit(m_mainWindow, QString(), tr("Datei öffnen"), docs->lastError());
+    if (m_guiDocManager)
+        m_guiDocManager->openFile(file);
 }
 
 void Gui::on_createBackgrWorkProt(QString sText, CBackgrWorkProt*& pWorkProt)

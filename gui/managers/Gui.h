@@ -14,6 +14,7 @@
 
 class CBackgrWorkGroup;
 class CBackgrWorkProt;
+class GuiDocManager;
 class HelpManager;
 class IconManager;
 class MainWindow;
@@ -42,6 +43,7 @@ public:
     // Each null once its object is gone.
     IconManager* iconManag() const;
     StyleManager* styleManag() const;
+    GuiDocManager* guiDocManag() const;
     HelpManager* helpManag() const;
     RemoteManager* remoteManag() const { return m_remoteManager; }
     MainWindow* mainWindow() const;
@@ -83,6 +85,7 @@ private:
     QString m_remotePrgName;
     QPointer<IconManager> m_iconManager;
     QPointer<StyleManager> m_styleManager;
+    QPointer<GuiDocManager> m_guiDocManager;
     QPointer<HelpManager> m_helpManager;
     QPointer<RemoteManager> m_remoteManager;
     QPointer<MainWindow> m_mainWindow;

@@ -2,6 +2,7 @@
 
 #include "gui/managers/App.h"
 #include "gui/managers/Gui.h"
+#include "gui/managers/GuiDocManager.h"
 #include "gui/managers/HelpManager.h"
 #include "gui/managers/IconManager.h"
 #include "gui/managers/StyleManager.h"
@@ -111,9 +112,14 @@ void MainWindow::createMenuBar()
 {
     QMenuBar* bar = menuBar();
 
-    // "Datei" receives the document GUI manager's open, close, save and save-as actions and the
-    // recent files once that manager exists.
-    bar->addMenu(tr("&Datei"));
+    QMenu* file = bar->addMenu(tr("&Datei"));
+    if (GuiDocManager* docs = g_pGui ? g_pGui->guiDocManag() : nullptr) {
+        for (int i : {GuiDocManager::ActOpen, GuiDocManager::ActClose, GuiDocManager::ActSave, GuiDocManager::ActSaveAs})
+            file->addAction(docs->action(i));
+        file->addSeparator();
+        // Hidden entries take no room: the menu shows as many recent files as the list holds.
+        file->addActions(docs->recentFileActions());
+    }
     // "Bearbeiten" receives the edit manager's undo and redo and the settings action.
     bar->addMenu(tr("&Bearbeiten"));
 
@@ -328,8 +334,13 @@ void MainWindow::closeEvent(QCloseEvent* event)
     if (StyleManager* style = styleManager())
         style->closeEditDlg();
 
-    // The document GUI manager asks here to save the open document; cancelling keeps the window
-    // open with the settings written all the same.
+    // Cancelling the question to save keeps the window open, with the settings written all the same.
+    if (GuiDocManager* docs = g_pGui ? g_pGui->guiDocManag() : nullptr) {
+        if (!docs->askForSave()) {
+            event->ignore();
+            return;
+        }
+    }
     event->accept();
     closeAccepted = true;
 }
