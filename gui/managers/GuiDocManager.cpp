@@ -11,6 +11,7 @@
 #include "gui/managers/guiTools.h"
 #include "gui/managers/messageBoxes.h"
 #include "gui/recogView/AbstractView.h"
+#include "gui/recogView/ViewServices.h"
 #include "ERR.h"
 #include "identity.h"
 #include "kernel/DocManager.h"
@@ -83,6 +84,13 @@ GuiDocManager::GuiDocManager(QPointer<GuiDocManager>& owner)
     connect(m_mdiArea, &MrvHelper::SplitMdiArea::subWindowActivated, this, &GuiDocManager::on_subWindowActivated);
     connect(m_mdiArea, &MrvHelper::SplitMdiArea::si_structureChanged, this, &GuiDocManager::on_structureChanged);
 
+    // The views ask through their service seam which view of a document is current.
+    ViewServices& services = ViewServices::instance();
+    services.currDocView = [this](AbstractDoc* doc) { return currDocView(doc); };
+    services.docViews = [this](AbstractDoc* doc) { return docViews(doc); };
+    services.setCurrView = [this](AbstractView* view) { setCurrView(view); };
+    connect(this, &GuiDocManager::si_currViewChanged, &services, &ViewServices::si_currViewChanged);
+
     m_recogDocCom = new GuiRecogDocCom;
     readSettings();
     if (g_pApp)
@@ -92,6 +100,10 @@ GuiDocManager::GuiDocManager(QPointer<GuiDocManager>& owner)
 
 GuiDocManager::~GuiDocManager()
 {
+    ViewServices& services = ViewServices::instance();
+    services.currDocView = nullptr;
+    services.docViews = nullptr;
+    services.setCurrView = nullptr;
     delete m_recogDocCom;
 }
 
