@@ -162,7 +162,9 @@ TEST_F(DockWidgetXTest, HorizontalSizePolicySlotsKeepTheRest)
         {&QDockWidgetX::setSizePolicyHIgnored, QSizePolicy::Ignored},
     };
     for (const Case& c : cases) {
-        (dockA->*c.slot)();
+        // Through a local: GCC 12's undefined-behaviour checks misread such a call on a member.
+        Dock* dock = dockA;
+        (dock->*c.slot)();
         EXPECT_EQ(content->sizePolicy().horizontalPolicy(), c.policy);
         EXPECT_EQ(content->sizePolicy().verticalPolicy(), QSizePolicy::Fixed);
     }
