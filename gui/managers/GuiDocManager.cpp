@@ -1,5 +1,6 @@
 #include "gui/managers/GuiDocManager.h"
 
+#include "gui/dialogs/WindowDlg.h"
 #include "gui/managers/App.h"
 #include "gui/managers/Gui.h"
 #include "gui/managers/GuiRecogDocCom.h"
@@ -762,7 +763,8 @@ void GuiDocManager::on_windowUnsplit()
 
 void GuiDocManager::on_windowDlg()
 {
-    // The window list dialog belongs to a visible MDI area, which this edition does not show.
+    WindowDlg dlg(this, mainWindow());
+    dlg.exec();
 }
 
 void GuiDocManager::on_window()

@@ -9,12 +9,14 @@
 #include "ERR.h"
 #include "gui/dialogs/CreateRecogDocDlg.h"
 #include "gui/dialogs/QueryAudioFileDlg.h"
+#include "gui/dialogs/WindowDlg.h"
 #include "gui/dialogs/ui_CreateRecogDocDlg.h"
 #include "gui/dialogs/ui_QueryAudioFileDlg.h"
 #include "gui/managers/Gui.h"
 #include "gui/managers/GuiDocManager.h"
 #include "gui/managers/MainWindow.h"
 #include "gui/recogView/AbstractView.h"
+#include "gui/recogView/RecogView.h"
 #include "kernel/DocManager.h"
 #include "kernel/Kernel.h"
 #include "kernel/recogDoc/RecogDoc.h"
@@ -23,6 +25,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFileDialog>
+#include <QListWidget>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -149,6 +152,12 @@ TEST_F(GuiDocManagerTest, RoadOfOneFileFromAudioToProjectAndBack)
     EXPECT_EQ(manager->recentFiles().value(0), wav);
     waitUntilFinished(doc);
     EXPECT_TRUE(manager->action(GuiDocManager::ActSave)->isEnabled());
+    // A view state that the project is to carry.
+    auto* view = qobject_cast<RecogView*>(manager->currView());
+    ASSERT_NE(view, nullptr);
+    RecogViewSettings settings = view->viewSettings();
+    settings.showOnsets = !settings.showOnsets;
+    view->setViewSettings(settings);
 
     // Saving a project made from audio proposes the audio path with the project suffix, takes
     // the audio file's place in the recent files and reminds the user to keep the audio file.
@@ -180,12 +189,24 @@ TEST_F(GuiDocManagerTest, RoadOfOneFileFromAudioToProjectAndBack)
     ASSERT_NE(reopened, nullptr) << qPrintable(docs->lastError());
     EXPECT_EQ(reopened->fileName(), project);
     EXPECT_EQ(manager->currView()->doc(), reopened);
+    auto* reopenedView = qobject_cast<RecogView*>(manager->currView());
+    ASSERT_NE(reopenedView, nullptr);
+    EXPECT_EQ(reopenedView->viewSettings(), settings) << "the first view takes the state stored in the project";
+
+    // A further view starts from the state of the document's current view.
+    settings.showBarNumbers = !settings.showBarNumbers;
+    reopenedView->setViewSettings(settings);
+    manager->action(GuiDocManager::ActWindowNew)->trigger();
+    auto* second = qobject_cast<RecogView*>(manager->docViews(reopened).value(1));
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->viewSettings(), settings);
 
     // The open project again: no question, only the recent files move.
     manager->addToRecentFiles(wav);
     EXPECT_EQ(manager->openFile(project), reopened);
     EXPECT_EQ(manager->recentFiles().value(0), project);
     EXPECT_EQ(docs->docs().size(), 1);
+    EXPECT_EQ(manager->currView(), second);
 }
 
 TEST_F(GuiDocManagerTest, QuestionToSaveComesBeforeTheOpenDocumentCloses)
@@ -357,6 +378,40 @@ TEST_F(GuiDocManagerTest, ViewsOfADocumentAndTheirTitles)
     ASSERT_EQ(current.count(), 1);
     EXPECT_EQ(current.at(0).at(0).value<AbstractView*>(), nullptr);
     EXPECT_TRUE(docs->docs().isEmpty());
+}
+
+TEST_F(GuiDocManagerTest, WindowListKeepsAnEntryForTheCurrentView)
+{
+    AbstractDoc* doc = docs->createEmptyDoc(AbstractDoc::DocTypeRecog);
+    for (int i = 1; i < 12; ++i)
+        manager->action(GuiDocManager::ActWindowNew)->trigger();
+    const QVector<AbstractView*> views = manager->docViews(doc);
+    ASSERT_EQ(views.size(), 12);
+    ASSERT_EQ(manager->currView(), views[11]);
+
+    const QList<QAction*> list = manager->windowActions();
+    for (int i = 0; i < 9; ++i) {
+        ASSERT_TRUE(list[i]->isVisible()) << i;
+        EXPECT_TRUE(list[i]->text().startsWith(QStringLiteral("&%1 ").arg(i + 1))) << list[i]->text();
+        EXPECT_EQ(list[i]->isChecked(), i == 8) << i;
+    }
+    EXPECT_TRUE(list[8]->text().contains(":12")) << list[8]->text();
+    EXPECT_EQ(manager->action(GuiDocManager::ActWindowDlg)->text(), "Weitere &Fenster...");
+
+    // Choosing an entry makes its view current.
+    list[2]->trigger();
+    EXPECT_EQ(manager->currView(), views[2]);
+
+    WindowDlg dlg(manager, nullptr);
+    ASSERT_EQ(dlg.list()->count(), 12);
+    EXPECT_TRUE(dlg.list()->item(2)->isSelected());
+    EXPECT_EQ(dlg.list()->selectedItems().size(), 1);
+    dlg.list()->item(5)->setSelected(true);
+    dlg.list()->item(2)->setSelected(false);
+    dlg.findChild<QPushButton*>("buWndClose")->click();
+    EXPECT_EQ(manager->docViews(doc).size(), 11);
+    EXPECT_FALSE(manager->docViews(doc).contains(views[5]));
+    EXPECT_EQ(dlg.list()->count(), 11);
 }
 
 TEST_F(GuiDocManagerTest, MainWindowCloseAsksToSave)
