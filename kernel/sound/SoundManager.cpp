@@ -380,6 +380,10 @@ double SoundManager::playCursorForRecordingBeats() const
 
 void SoundManager::startAutoPlay(double dTimeStart, double startTick, double dTempoF)
 {
+  // The players refuse a tempo factor that is not positive as a broken invariant; a bad
+  // value from a control must not end the program.
+  if (!(dTempoF > 0) || !std::isfinite(dTempoF))
+    dTempoF = 1.0;
   params.autoPlayStartPos = dTimeStart;
   params.autoPlayStartTick = startTick;
   params.autoPlayTempoF = dTempoF;
@@ -387,6 +391,9 @@ void SoundManager::startAutoPlay(double dTimeStart, double startTick, double dTe
     return;
   synthX->playAuto(doc->timeToSampleIndI(dTimeStart), dTempoF, 0, -1, startTick, params.waveDelay,
                    params.maxLatency);
+  // A document without voices plays its recording only; the note player wants voices.
+  if (voiceHandles.empty())
+    return;
   const std::vector<CSoundSampleMap*> maps(voiceHandles.size(), noteMap.get());
   player->playAuto(dTimeStart, dTempoF, 0.0, -1.0, tempoMap.get(), voiceHandles, maps, startTick, params.midiDelay,
                    params.maxLatency, 0, 0.0);

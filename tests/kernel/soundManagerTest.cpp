@@ -374,8 +374,16 @@ TEST_F(SoundManagerTest, StatesSwitchWithOneSignalEachAndStopAnywhere)
   }
   // The editor's switch refuses states that do not exist.
   EXPECT_FALSE(playback->setSoundState(3));
+  // Edits that need silence pause playback through the switch, which starts it again.
+  ASSERT_TRUE(m->setSoundState(SoundManager::PlayFrame));
+  {
+    PlaybackPause pause(true);
+    EXPECT_EQ(m->soundState(), SoundManager::Stopped);
+  }
+  EXPECT_EQ(m->soundState(), SoundManager::PlayFrame);
+  ASSERT_TRUE(m->setSoundState(SoundManager::Stopped));
   // Every start opened the device again; a stop closed it.
-  EXPECT_EQ(sink->openCount(), 2);
+  EXPECT_EQ(sink->openCount(), 4);
   EXPECT_FALSE(sink->isOpen());
 }
 
@@ -497,6 +505,26 @@ TEST_F(SoundManagerTest, AutoPlayResynthesisesTheRecordingAndStopsAtTheEnd)
   EXPECT_NEAR(fundamental(x, first + length / 4, length / 2, 300, 600), RecordingFrq, 3.0);
 }
 
+TEST_F(SoundManagerTest, AutoPlayCopesWithoutVoicesAndWithABrokenTempoFactor)
+{
+  const struct
+  {
+    const char* name;
+    bool voices;
+    double tempoF;
+  } cases[] = {{"no voices", false, 2.0}, {"tempo NaN", true, std::nan("")}, {"tempo 0", true, 0.0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    doc->voiceTable.voiceSounds = c.voices ? voiceSounds : QVector<ScoreSoundSound>();
+    doc->setPlayCursor(0);
+    auto m = makeManager();
+    SoundSettings s = playSettings(0, false);
+    s.tempoF = c.tempoF;
+    m->setSoundSettings(s);
+    playToTheEnd(*m);
+  }
+}
+
 TEST_F(SoundManagerTest, MetronomeClicksAtEachBeatAfterTheFirstFrame)
 {
   // Lines on frame 0 (a bar line: the first frame never clicks), three beats and a bar line.
@@ -581,6 +609,44 @@ TEST_F(SoundManagerTest, NotesUnderTheCursorReachTheTuneLibrary)
   QSignalSpy on(m.get(), &SoundManager::si_noteOn);
   m->on_noteOn(999, 60, 80, 0, 0.0);
   EXPECT_TRUE(on.isEmpty());
+}
+
+TEST_F(SoundManagerTest, AnEditIsHeardAtOnceInTheFrameUnderTheCursor)
+{
+  setTones({tone(64, 20, 60, rational(1, 4), rational(1, 2))});
+  auto m = makeManager();
+  m->setSoundSettings(playSettings(100, false));
+  m->setPlayCursor(0.3);
+  ASSERT_TRUE(m->setSoundState(SoundManager::PlayFrame));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return fake.get().size() == 1; }, WaitMs));
+  EXPECT_TRUE(fake.get()[0].startsWith("on 64:"));
+
+  setTones({tone(62, 20, 60, rational(1, 4), rational(1, 2))});
+  emit doc->si_changed(0x38);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return fake.get().size() == 3; }, WaitMs));
+  EXPECT_EQ(fake.get()[1], "off");
+  EXPECT_TRUE(fake.get()[2].startsWith("on 62:"));
+  ASSERT_TRUE(m->setSoundState(SoundManager::Stopped));
+}
+
+TEST_F(SoundManagerTest, ATempoChangeInAutoPlayGoesOnFromWhereThePlayIs)
+{
+  auto m = makeManager();
+  m->setSoundSettings(playSettings(0, false));
+  QSignalSpy states(m.get(), &SoundManager::si_soundStateChanged);
+  ASSERT_TRUE(m->setSoundState(SoundManager::AutoPlay));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return m->playCursor() > 0.2; }, WaitMs));
+  // The heard position (the cursor) lags behind the played one by the latency.
+  const double heard = m->playCursor();
+  SoundSettings faster = playSettings(0, false);
+  faster.tempoF = 1.5;
+  m->setSoundSettings(faster);
+  if (m->soundState() == SoundManager::AutoPlay) {
+    EXPECT_GE(m->outputParams().autoPlayStartPos, heard);
+    EXPECT_EQ(m->outputParams().autoPlayTempoF, 1.5);
+  }
+  ASSERT_TRUE(QTest::qWaitFor([&] { return m->soundState() == SoundManager::Stopped; }, WaitMs));
+  EXPECT_EQ(states.size(), 2);
 }
 
 TEST_F(SoundManagerTest, RecordingOnlyMixPlaysNoNotesAndVolumesFollowTheMix)
