@@ -6,10 +6,11 @@
 #include "kernel/recogDoc/RecogOpRecogExportSett.h"
 #include "mrvHelper/GuiDataSync.h"
 
-ExportSettingsEditor::ExportSettingsEditor(QObject* parent)
+ExportSettingsEditor::ExportSettingsEditor(QObject* parent, RecogExport* exporter)
     : QObject(parent)
     , m_binding(new MrvHelper::GuiDataSync)
-    , m_exporter(new RecogExport)
+    , m_ownExporter(exporter ? nullptr : new RecogExport)
+    , m_exporter(exporter ? exporter : m_ownExporter.get())
 {
 }
 

@@ -32,7 +32,8 @@ class ExportSettingsEditor : public QObject
     Q_OBJECT
 
 public:
-    explicit ExportSettingsEditor(QObject* parent = nullptr);
+    // Without an engine the editor makes and owns its own; a given one must outlive the editor.
+    explicit ExportSettingsEditor(QObject* parent = nullptr, RecogExport* exporter = nullptr);
     ~ExportSettingsEditor() override;
 
     // The document whose settings are edited (null: none). A different document drops the
@@ -48,6 +49,7 @@ public:
     RecogExportSettings& settings() { return m_settings; }
     MrvHelper::GuiDataSync& binding() { return *m_binding; }
     RecogExport& exporter() { return *m_exporter; }
+    const RecogExport& exporter() const { return *m_exporter; }
 
     // The view a PDF is printed through (the preview); null lets the engine use its own.
     void setPrintView(StaffCoreView* view) { m_printView = view; }
@@ -77,7 +79,8 @@ private:
     QPointer<RecogDoc> m_doc;
     RecogExportSettings m_settings;
     std::unique_ptr<MrvHelper::GuiDataSync> m_binding;
-    std::unique_ptr<RecogExport> m_exporter;
+    std::unique_ptr<RecogExport> m_ownExporter;
+    RecogExport* m_exporter;
     StaffCoreView* m_printView = nullptr;
     std::function<RecogSel()> m_selSource;
     std::function<void(const RecogSel&)> m_selSink;

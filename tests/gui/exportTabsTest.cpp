@@ -366,3 +366,23 @@ TEST_F(ExportTabsTest, OpenAfterExportIsRemembered)
     EXPECT_TRUE(again.chkOpenAfterExport->isChecked());
     QSettings().clear();
 }
+
+TEST_F(ExportTabsTest, SurfaceEngineAndViewSelectionAreUsed)
+{
+    RecogExport surfaceEngine;
+    ExportSettingsEditor shared(nullptr, &surfaceEngine);
+    LayoutTabPage page(&shared);
+    RecogSel viewSel;
+    viewSel.cursorVoice = 1;
+    QVector<int> handedBack;
+    shared.setSelectionHooks([&] { return viewSel; }, [&](const RecogSel& s) { handedBack << s.cursorVoice; });
+    shared.setDoc(doc.get());
+    surfaceEngine.updateExportDoc(doc.get());
+    shared.refresh();
+    ASSERT_TRUE(shared.canExport());
+
+    page.rbLandscape->click();
+    EXPECT_TRUE(surfaceEngine.needsUpdate()) << "the engine got the new settings";
+    EXPECT_FALSE(shared.canExport());
+    EXPECT_EQ(handedBack, QVector<int>({1}));
+}
