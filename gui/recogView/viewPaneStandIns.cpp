@@ -1,6 +1,10 @@
 #include "gui/recogView/viewPaneStandIns.h"
 
 #include "gui/recogView/RecogView.h"
+#include "kernel/recogDoc/RecogDoc.h"
+#include "kernel/recogDoc/RecogEditor.h"
+#include "kernel/recogDoc/RecogOpVoiceTabXml.h"
+#include "score/layoutClefs.h"
 
 #include <QPainter>
 
@@ -78,8 +82,22 @@ ScoreSignatureWidget::ScoreSignatureWidget(RecogView* view, ScrollZoomWidget* sc
 
 VoiceWidget::VoiceWidget(RecogView* view)
     : QWidget(view)
+    , m_view(view)
 {
     setObjectName("VoiceWidget");
+}
+
+Clef VoiceWidget::clef(int staff) const { return layoutStaffClef(m_view->doc()->voiceTable.xml(), staff); }
+
+void VoiceWidget::setClef(int staff, const Clef& clef)
+{
+    RecogDoc* doc = m_view->doc();
+    QString xml = doc->voiceTable.xml();
+    if (clef == this->clef(staff) || !setLayoutStaffClef(xml, staff, clef))
+        return;
+    RecogSel sel = m_view->selection();
+    doc->editor->execOp(new RecogOpVoiceTabXml(doc, sel, xml), tr("Stimmen einrichten"), sel);
+    m_view->setSelection(sel, true, RecogView::ScrollAllButAlways);
 }
 
 void VoiceWidget::paintEvent(QPaintEvent*)

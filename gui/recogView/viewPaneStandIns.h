@@ -97,21 +97,22 @@ public:
     ScoreSignatureWidget(RecogView* view, ScrollZoomWidget* scoreAxis);
 };
 
-// The voice panel; keeps the clefs that were set on it.
+// The voice panel. The clefs are those of the document's voice set-up; a new clef becomes the
+// undoable step "Stimmen einrichten".
 class VoiceWidget : public QWidget
 {
     Q_OBJECT
 public:
     explicit VoiceWidget(RecogView* view);
-    void setClef(int staff, const Clef& clef) { m_clefs[staff] = clef; }
-    Clef clef(int staff) const { return m_clefs.value(staff); }
+    void setClef(int staff, const Clef& clef);
+    Clef clef(int staff) const;
     QSize sizeHint() const override { return QSize(200, 300); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QMap<int, Clef> m_clefs;
+    RecogView* m_view;
 };
 
 // The show pop-ups of the tone/spectrum title; they follow the view they are adapted to.
