@@ -44,3 +44,14 @@ void RecogParamsDrag::end()
         m_doc->editor->endOp(m_stepName);
     }
 }
+
+void RecogParamsDrag::change(const std::function<void(NeuroRecogParams&)>& edit)
+{
+    if (!m_doc)
+        return;
+    start();
+    NeuroRecogParams params = m_doc->toneTable.recogParams;
+    edit(params);
+    update(params);
+    end();
+}

@@ -7,6 +7,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <utility>
 
 class NeuroRecogParams;
@@ -27,6 +28,8 @@ public:
     // Applies the parameters and shows the editor's selection in the view.
     void update(const NeuroRecogParams& params);
     void end();
+    // One change of the document's current parameters as a complete start-update-end pair.
+    void change(const std::function<void(NeuroRecogParams&)>& edit);
 
     bool isOpen() const { return m_nesting > 0; }
 

@@ -147,40 +147,22 @@ void RecogSensitivityWidget::adapt(RecogView* view, int /*changeFlags*/)
     slSharpness->setValue(params.sharpness);
 }
 
-void RecogSensitivityWidget::startOpParams() { m_drag.start(); }
-
-void RecogSensitivityWidget::updateOpParams(NeuroRecogParams& params) { m_drag.update(params); }
-
-void RecogSensitivityWidget::endOpParams() { m_drag.end(); }
-
 void RecogSensitivityWidget::_on_slVolThreshF_value(int nValue)
 {
-    if (!m_doc)
-        return;
-    startOpParams();
-    NeuroRecogParams params = m_doc->toneTable.recogParams;
-    params.volThreshF = posToVolThreshF(slVolThreshF, nValue);
-    updateOpParams(params);
-    if (g_pGui)
+    m_drag.change([&](NeuroRecogParams& params) { params.volThreshF = posToVolThreshF(slVolThreshF, nValue); });
+    if (m_doc && g_pGui)
         g_pGui->showInfo(tr("Lautstärkeschwelle: %1%").arg(nValue));
-    endOpParams();
 }
 
-void RecogSensitivityWidget::_on_slVolThreshF_pressed() { startOpParams(); }
+void RecogSensitivityWidget::_on_slVolThreshF_pressed() { m_drag.start(); }
 
-void RecogSensitivityWidget::_on_slVolThreshF_released() { endOpParams(); }
+void RecogSensitivityWidget::_on_slVolThreshF_released() { m_drag.end(); }
 
 void RecogSensitivityWidget::_on_slSharpness_value(int nValue)
 {
-    if (!m_doc)
-        return;
-    startOpParams();
-    NeuroRecogParams params = m_doc->toneTable.recogParams;
-    params.sharpness = nValue;
-    updateOpParams(params);
-    endOpParams();
+    m_drag.change([&](NeuroRecogParams& params) { params.sharpness = nValue; });
 }
 
-void RecogSensitivityWidget::_on_slSharpness_pressed() { startOpParams(); }
+void RecogSensitivityWidget::_on_slSharpness_pressed() { m_drag.start(); }
 
-void RecogSensitivityWidget::_on_slSharpness_released() { endOpParams(); }
+void RecogSensitivityWidget::_on_slSharpness_released() { m_drag.end(); }

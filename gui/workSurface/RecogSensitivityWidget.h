@@ -51,11 +51,6 @@ protected slots:
     void _on_slSharpness_pressed();
     void _on_slSharpness_released();
 
-protected:
-    void startOpParams();
-    void updateOpParams(NeuroRecogParams& params);
-    void endOpParams();
-
 private:
     void buildForm();
 

@@ -337,38 +337,22 @@ void ScoreTabPage::on_keyChanged(CMusicKey key)
 
 // ---- Sensitivity -----------------------------------------------------------------------------
 
-void ScoreTabPage::startOpParams() { m_drag.start(); }
-
-void ScoreTabPage::updateOpParams(NeuroRecogParams& params) { m_drag.update(params); }
-
-void ScoreTabPage::endOpParams() { m_drag.end(); }
-
 void ScoreTabPage::_on_slVolThreshF_value(int nValue)
 {
-    if (!m_doc)
-        return;
-    startOpParams();
-    NeuroRecogParams params = m_doc->toneTable.recogParams;
-    params.volThreshF = RecogSensitivityWidget::posToVolThreshF(slVolThreshF, nValue);
-    updateOpParams(params);
-    endOpParams();
+    m_drag.change([&](NeuroRecogParams& params) {
+        params.volThreshF = RecogSensitivityWidget::posToVolThreshF(slVolThreshF, nValue);
+    });
 }
 
-void ScoreTabPage::_on_slVolThreshF_pressed() { startOpParams(); }
+void ScoreTabPage::_on_slVolThreshF_pressed() { m_drag.start(); }
 
-void ScoreTabPage::_on_slVolThreshF_released() { endOpParams(); }
+void ScoreTabPage::_on_slVolThreshF_released() { m_drag.end(); }
 
 void ScoreTabPage::_on_slSharpness_value(int nValue)
 {
-    if (!m_doc)
-        return;
-    startOpParams();
-    NeuroRecogParams params = m_doc->toneTable.recogParams;
-    params.sharpness = nValue;
-    updateOpParams(params);
-    endOpParams();
+    m_drag.change([&](NeuroRecogParams& params) { params.sharpness = nValue; });
 }
 
-void ScoreTabPage::_on_slSharpness_pressed() { startOpParams(); }
+void ScoreTabPage::_on_slSharpness_pressed() { m_drag.start(); }
 
-void ScoreTabPage::_on_slSharpness_released() { endOpParams(); }
+void ScoreTabPage::_on_slSharpness_released() { m_drag.end(); }

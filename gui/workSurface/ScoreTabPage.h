@@ -91,11 +91,6 @@ protected slots:
     void _on_slSharpness_released();
     void on_docChanged();
 
-protected:
-    void startOpParams();
-    void updateOpParams(NeuroRecogParams& params);
-    void endOpParams();
-
 private:
     QGroupBox* createInstrumentationGroup();
     QGroupBox* createTranspKeyGroup();
