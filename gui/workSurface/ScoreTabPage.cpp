@@ -12,10 +12,10 @@
 #include "kernel/recogDoc/RecogOpMusicKey.h"
 #include "kernel/recogDoc/RecogOpStdPitchFrq.h"
 #include "kernel/recogDoc/RecogOpVoiceTabXml.h"
+#include "kernel/sound/SoundManager.h"
 #include "music/NoteLib.h"
 #include "mrvHelper/QMenuX.h"
 #include "mrvHelper/QSliderX.h"
-#include "mrvHelper/ScoreSound.h"
 #include "mrvHelper/widgetTools.h"
 #include "score/layoutClefs.h"
 #include "wave/CWaveSpectrum.h"
@@ -212,6 +212,12 @@ void ScoreTabPage::adapt(RecogDoc* doc, RecogView* view)
     refresh();
 }
 
+void ScoreTabPage::setSoundManager(SoundManager* sound)
+{
+    m_sound = sound;
+    refresh();
+}
+
 void ScoreTabPage::on_docChanged() { refresh(); }
 
 void ScoreTabPage::refresh()
@@ -249,8 +255,8 @@ void ScoreTabPage::refreshSingleVoice()
     const QString clefName = MrvHelper::NoteLib::clefName(clef.code);
     buClef->setText(clefName.isEmpty() ? QStringLiteral("...") : clefName);
     QString first, second;
-    if (m_scoreSound && !m_doc->voiceTable.voiceSounds.isEmpty())
-        m_scoreSound->formatScoreSoundSound(m_doc->voiceTable.voiceSounds[0], first, second);
+    if (m_sound && !m_doc->voiceTable.voiceSounds.isEmpty())
+        m_sound->formatScoreSoundSound(m_doc->voiceTable.voiceSounds[0], first, second);
     buSound->setText(second.isEmpty() ? QStringLiteral("...") : second);
 }
 
@@ -295,10 +301,10 @@ void ScoreTabPage::on_buClef()
 
 void ScoreTabPage::on_buSound()
 {
-    if (!m_doc || !m_scoreSound || m_doc->voiceTable.voiceSounds.isEmpty())
+    if (!m_doc || !m_sound || m_doc->voiceTable.voiceSounds.isEmpty())
         return;
     ScoreSoundSound sound = m_doc->voiceTable.voiceSounds[0];
-    if (m_scoreSound->trackSoundMenu(sound, buSound, false, true))
+    if (m_sound->trackSoundMenu(sound, buSound, false, true))
         applySound(sound);
 }
 

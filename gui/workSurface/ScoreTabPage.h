@@ -28,11 +28,11 @@ class QToolButton;
 class RecogDoc;
 class RecogSel;
 class RecogView;
+class SoundManager;
 struct ScoreSoundSound;
 namespace MrvHelper {
 class QMenuX;
 class QSliderX;
-class ScoreSound;
 }
 
 class ScoreTabPage : public QWidget
@@ -48,8 +48,9 @@ public:
     // Binds the page to the current document and its view (either may be null; without a view
     // the edits keep an empty selection) and refreshes it.
     void adapt(RecogDoc* doc, RecogView* view);
-    // The tune library that names the sounds and offers the sound menu; null: none loaded.
-    void setScoreSound(MrvHelper::ScoreSound* sound) { m_scoreSound = sound; }
+    // The sound manager whose tune library names the sounds and offers the sound menu; null:
+    // no tune library.
+    void setSoundManager(SoundManager* sound);
     // Shows the document's values, with every control's signals blocked.
     void refresh();
 
@@ -105,7 +106,7 @@ private:
 
     QPointer<RecogDoc> m_doc;
     QPointer<RecogView> m_view;
-    MrvHelper::ScoreSound* m_scoreSound = nullptr;
+    QPointer<SoundManager> m_sound;
     CMusicKeyGuiGroup* m_keyGroup = nullptr;
     ClefMenu* m_clefMenu = nullptr;
     MrvHelper::QMenuX* m_clefMenuHost = nullptr;
