@@ -6,6 +6,7 @@
 #include "gui/workSurface/CMusicKeyGuiGroup.h"
 #include "gui/workSurface/ClefMenu.h"
 #include "gui/workSurface/RecogSensitivityWidget.h"
+#include "gui/workSurface/tabPageTools.h"
 #include "kernel/recogDoc/RecogDoc.h"
 #include "kernel/recogDoc/RecogEditor.h"
 #include "kernel/recogDoc/RecogEdits.h"
@@ -166,13 +167,9 @@ QWidget* ScoreTabPage::createFootRow()
     auto* foot = new QWidget;
     auto* row = new QHBoxLayout(foot);
     row->setContentsMargins(0, 0, 0, 0);
-    buHelpScore = named(new QToolButton, "buHelpScore");
-    buHelpScore->setText(tr("Hilfe"));
-    buHelpScore->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    buHelpScore = addHelpRow(row, QStringLiteral("buHelpScore"), QStringLiteral("tabScore"));
     lbTune = named(new QLabel(QStringLiteral("Stimmung: XXX.X Hz")), "lbTune");
     hfTune = named(new HelpField(nullptr, true), "hfTune");
-    row->addWidget(buHelpScore);
-    row->addStretch();
     row->addWidget(lbTune);
     row->addWidget(hfTune);
     return foot;
