@@ -670,12 +670,14 @@ void SoundManager::fillSoundingNotes(int voice, double seconds, bool quantised, 
     // The first tone of a pitch wins.
     if (p < 0 || p > 127 || sample.findNote(p) >= 0)
       continue;
-    const int ticks = int(roundHalfUp(tone.rhythmStart.getD() * 1536));
+    // The identity only has to differ between two starts of a pitch; wrapping it in 32 bits
+    // keeps very long recordings from overflowing.
+    const int64_t ticks = int64_t(roundHalfUp(tone.rhythmStart.getD() * 1536));
     CSoundSampleNote note;
     note.pitch = uint8_t(p);
     note.velocity = uint8_t(std::clamp(tone.velocity, 0, 127));
     note.detune = int16_t(detune);
-    note.identity = p + 200 * ticks;
+    note.identity = int32_t(uint32_t(p + 200 * ticks));
     note.userInt = i;
     note.userDouble = quantised ? doc->beatTable.rhythmT2Time(tone.rhythmStart.getD())
                                 : doc->sampleIndToTime(tone.startSample);

@@ -345,6 +345,25 @@ TEST_F(SoundManagerTest, RegistersAndFollowsTheCurrentDocument)
   EXPECT_EQ(PlaybackSwitch::current(), nullptr);
 }
 
+TEST_F(SoundManagerTest, ConfigurationIsKeptInTheSettings)
+{
+  SoundManagConfig config;
+  config.waveOutBufLatMs = 150;
+  config.waveOutDev = "USB Audio";
+  {
+    auto m = makeManager();
+    QSignalSpy changed(m.get(), &SoundManager::si_configChanged);
+    m->setConfig(config);
+    ASSERT_EQ(changed.size(), 1);
+    EXPECT_EQ(changed[0][0].value<SoundManagConfig>(), config);
+    m->writeSettings();
+  }
+  auto m = makeManager();
+  EXPECT_EQ(m->config(), config);
+  m->setConfig(SoundManagConfig());
+  m->writeSettings();
+}
+
 TEST_F(SoundManagerTest, StatesSwitchWithOneSignalEachAndStopAnywhere)
 {
   auto m = makeManager();
