@@ -5,6 +5,7 @@
 #include "kernel/DocManager.h"
 #include "kernel/PluginManager.h"
 #include "kernel/recogDoc/RecogDocCom.h"
+#include "kernel/sound/SoundManager.h"
 #include "platform/staffcore/StaffCore.h"
 #include "score/scoreLibrary.h"
 
@@ -24,11 +25,14 @@ Kernel::Kernel(const KernelEnvironment& environment)
     m_recogDocCom = new RecogDocCom;
     new PluginManager(m_pluginManager, environment.pluginDir);
     new DocManager(m_docManager);
+    // After the document manager: the sound manager follows its documents from the start.
+    new SoundManager(m_soundManager, environment.language);
 }
 
 Kernel::~Kernel()
 {
     closeAllDocs();
+    delete m_soundManager;
     delete m_docManager;
     delete m_pluginManager;
     delete m_recogDocCom;
@@ -71,4 +75,9 @@ PluginManager* Kernel::pluginManager() const
 DocManager* Kernel::docManag() const
 {
     return m_docManager;
+}
+
+SoundManager* Kernel::soundManag() const
+{
+    return m_soundManager;
 }

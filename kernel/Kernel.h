@@ -14,6 +14,7 @@ class CBackgrWorkProt;
 class DocManager;
 class PluginManager;
 class RecogDocCom;
+class SoundManager;
 class StaffCore;
 
 // What the kernel needs to know of the application around it; main fills it from the
@@ -44,6 +45,7 @@ public:
     RecogDocCom* recogDocCom() const { return m_recogDocCom; }
     PluginManager* pluginManager() const;
     DocManager* docManag() const;
+    SoundManager* soundManag() const;
 
     // A progress protocol (or a group of them) from the GUI, or null when no GUI answers. The
     // caller owns the result. The GUI's slot must be connected directly (same thread).
@@ -61,7 +63,7 @@ private:
     RecogDocCom* m_recogDocCom = nullptr;
     QPointer<PluginManager> m_pluginManager;
     QPointer<DocManager> m_docManager;
-    // The sound manager (playback, tune library) joins here, after the document manager.
+    QPointer<SoundManager> m_soundManager;
 };
 
 extern Kernel* g_pKernel;

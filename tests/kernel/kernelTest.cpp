@@ -6,6 +6,8 @@
 #include "kernel/Kernel.h"
 #include "kernel/PluginManager.h"
 #include "kernel/recogDoc/RecogDocCom.h"
+#include "kernel/sound/SoundManager.h"
+#include "kernel/PlaybackSwitch.h"
 #include "platform/staffcore/StaffCore.h"
 #include "score/scoreLibrary.h"
 
@@ -47,11 +49,14 @@ TEST_F(KernelTest, InstallsItsScoreLibraryAndChannelForTheDocuments)
         EXPECT_EQ(kernel.pluginManager()->pluginDir(), QStringLiteral("/plugins"));
         ASSERT_NE(kernel.docManag(), nullptr);
         EXPECT_EQ(DocManager::current(), kernel.docManag());
+        ASSERT_NE(kernel.soundManag(), nullptr);
+        EXPECT_NE(PlaybackSwitch::current(), nullptr);
     }
     // Nothing of the kernel is reachable once it is gone.
     EXPECT_EQ(g_pKernel, nullptr);
     EXPECT_EQ(RecogDocCom::current(), nullptr);
     EXPECT_EQ(DocManager::current(), nullptr);
+    EXPECT_EQ(PlaybackSwitch::current(), nullptr);
     EXPECT_EQ(&scoreLibrary(), ownLibrary);
 }
 
@@ -70,13 +75,15 @@ TEST_F(KernelTest, ClosesTheDocumentsThenDeletesItsManagersInReverseOrder)
             QObject::connect(doc, &QObject::destroyed, [&] { ended << QStringLiteral("document"); });
         }
         QObject::connect(docs, &DocManager::si_docClosed, [&] { ended << QStringLiteral("closed"); });
+        QObject::connect(kernel.soundManag(), &QObject::destroyed, [&] { ended << QStringLiteral("sound"); });
         QObject::connect(docs, &QObject::destroyed, [&] { ended << QStringLiteral("documents"); });
         QObject::connect(kernel.pluginManager(), &QObject::destroyed, [&] { ended << QStringLiteral("plugins"); });
         QObject::connect(kernel.recogDocCom(), &QObject::destroyed, [&] { ended << QStringLiteral("channel"); });
     }
     // Modified documents are closed without a question.
     EXPECT_EQ(ended, (QStringList{QStringLiteral("document"), QStringLiteral("closed"), QStringLiteral("document"),
-                                  QStringLiteral("closed"), QStringLiteral("documents"), QStringLiteral("plugins"),
+                                  QStringLiteral("closed"), QStringLiteral("sound"), QStringLiteral("documents"),
+                                  QStringLiteral("plugins"),
                                   QStringLiteral("channel")}));
     EXPECT_TRUE(plugins.isNull());
 }
