@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFileOpenEvent>
+#include <QLibraryInfo>
 #include <QNetworkProxyFactory>
 #include <QSettings>
 #include <QStandardPaths>
@@ -52,7 +53,7 @@ App::App(int& argc, char** argv) : MrvHelper::SingleApplication(argc, argv, fals
 
     m_language = readLanguage(configDir());
     m_forschung = readForschung(configDir());
-    installTranslators();
+    installTranslators(*this, translatorFiles(m_language, translationsDir(), qtTranslationsDir()));
     setResourceLanguage(genLanguage3());
     MrvHelper::QLame::searchPathes = MrvHelper::QLame::defaultSearchPathes();
 
@@ -213,15 +214,19 @@ bool App::readForschung(const QString& configDir)
     return ini.value(QStringLiteral("forschung"), QStringLiteral("false")).toBool();
 }
 
-QVector<App::TranslatorFile> App::translatorFiles(const QString& language, const QString& translationsDir)
+QVector<App::TranslatorFile> App::translatorFiles(const QString& language, const QString& translationsDir,
+                                                  const QString& qtTranslationsDir)
 {
     const QString language2 = ::genLanguage2(language);
     const QString language3 = ::genLanguage3(language);
     QVector<TranslatorFile> files;
     // Qt's own texts come in the language as read; the program's own texts are German.
     if (language3 != QLatin1String("en")) {
-        for (const char* module : {"qtbase", "qtmultimedia", "qtscript"})
-            files.append({QString::fromLatin1(module) + QLatin1Char('_') + language, translationsDir});
+        for (const char* module : {"qtbase", "qtmultimedia", "qtscript"}) {
+            const QString name = QString::fromLatin1(module) + QLatin1Char('_') + language;
+            files.append({name, qtTranslationsDir});
+            files.append({name, translationsDir});
+        }
     }
     if (language2 != QLatin1String("de"))
         files.append({QStringLiteral("mrvSonarium_") + language2, translationsDir});
@@ -232,14 +237,22 @@ QVector<App::TranslatorFile> App::translatorFiles(const QString& language, const
     return files;
 }
 
-void App::installTranslators()
+QString App::qtTranslationsDir()
 {
-    for (const TranslatorFile& file : translatorFiles(m_language, translationsDir())) {
+    return QLibraryInfo::location(QLibraryInfo::TranslationsPath);
+}
+
+QList<QTranslator*> App::installTranslators(QCoreApplication& app, const QVector<TranslatorFile>& files)
+{
+    QList<QTranslator*> translators;
+    for (const TranslatorFile& file : files) {
         // A translator that found no file translates nothing; it is installed all the same.
-        auto* translator = new QTranslator(this);
+        auto* translator = new QTranslator(&app);
         translator->load(file.name, file.dir);
-        installTranslator(translator);
+        app.installTranslator(translator);
+        translators.append(translator);
     }
+    return translators;
 }
 
 void App::readMySettings()

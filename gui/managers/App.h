@@ -14,7 +14,10 @@
 
 #include <QProcessEnvironment>
 #include <QString>
+#include <QList>
 #include <QVector>
+
+class QTranslator;
 
 struct KernelEnvironment;
 
@@ -90,7 +93,14 @@ public:
     static QString readLanguage(const QString& configDir);
     static bool readForschung(const QString& configDir);
     // The translators for a language, in installation order (Qt searches the last one first).
-    static QVector<TranslatorFile> translatorFiles(const QString& language, const QString& translationsDir);
+    // Qt's own texts are looked up in Qt's translations folder and then in the program's folder, so a
+    // file shipped with the program wins over the system's.
+    static QVector<TranslatorFile> translatorFiles(const QString& language, const QString& translationsDir,
+                                                   const QString& qtTranslationsDir);
+    // The folder where Qt's own translations are installed on this system.
+    static QString qtTranslationsDir();
+    // Loads and installs each translator, owned by the application; returns them in installation order.
+    static QList<QTranslator*> installTranslators(QCoreApplication& app, const QVector<TranslatorFile>& files);
 
 public slots:
     void readMySettings();
@@ -106,7 +116,6 @@ protected:
     bool event(QEvent* e) override;
 
 private:
-    void installTranslators();
 
     QProcessEnvironment m_environment;
     bool m_bigSur = false;

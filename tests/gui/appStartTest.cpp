@@ -6,8 +6,12 @@
 #include "gui/managers/FileHandOver.h"
 #include "mrvHelper/SingleApplicationPrivate.h"
 
+#include <QDialogButtonBox>
 #include <QFile>
+#include <QPushButton>
 #include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTranslator>
 
 namespace {
 
@@ -105,27 +109,54 @@ TEST(AppStartTest, LanguageChoosesTheTranslators)
 {
     using T = App::TranslatorFile;
     const QString dir = QStringLiteral("/t");
+    const QString qt = QStringLiteral("/qt");
     const QString incl = QStringLiteral(":/include/transl");
     const QString helper = QStringLiteral(":/mrvHelper/transl");
     const struct {
         const char* language;
         QVector<T> files;
     } cases[] = {
-        {"de", {{"qtbase_de", dir}, {"qtmultimedia_de", dir}, {"qtscript_de", dir}}},
+        {"de",
+         {{"qtbase_de", qt},
+          {"qtbase_de", dir},
+          {"qtmultimedia_de", qt},
+          {"qtmultimedia_de", dir},
+          {"qtscript_de", qt},
+          {"qtscript_de", dir}}},
         {"gb", {{"mrvSonarium_gb", dir}, {"include_en", incl}, {"mrvHelper_gb", helper}}},
         {"un", {{"mrvSonarium_us", dir}, {"include_en", incl}, {"mrvHelper_us", helper}}},
         {"fi",
-         {{"qtbase_fi", dir},
+         {{"qtbase_fi", qt},
+          {"qtbase_fi", dir},
+          {"qtmultimedia_fi", qt},
           {"qtmultimedia_fi", dir},
+          {"qtscript_fi", qt},
           {"qtscript_fi", dir},
           {"mrvSonarium_fi", dir},
           {"include_fi", incl},
           {"mrvHelper_fi", helper}}},
     };
     for (const auto& c : cases) {
-        const QVector<T> files = App::translatorFiles(QString::fromLatin1(c.language), dir);
+        const QVector<T> files = App::translatorFiles(QString::fromLatin1(c.language), dir, qt);
         EXPECT_EQ(files, c.files) << c.language;
     }
+}
+
+TEST(AppStartTest, GermanTranslatorsTranslateQtsOwnButtons)
+{
+    if (!QFile::exists(App::qtTranslationsDir() + QStringLiteral("/qtbase_de.qm")))
+        GTEST_SKIP() << "Qt's German translation is not installed in " << App::qtTranslationsDir().toStdString();
+
+    const QTemporaryDir programDir; // the program ships no Qt translation of its own here
+    const QList<QTranslator*> translators = App::installTranslators(
+        *qApp, App::translatorFiles(QStringLiteral("de"), programDir.path(), App::qtTranslationsDir()));
+    QDialogButtonBox box(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    const QString cancel = box.button(QDialogButtonBox::Cancel)->text();
+    for (QTranslator* translator : translators) {
+        qApp->removeTranslator(translator);
+        delete translator;
+    }
+    EXPECT_EQ(cancel, QStringLiteral("Abbrechen"));
 }
 
 TEST(AppStartTest, ConfigurationFilesGiveLanguageAndResearchMode)
