@@ -1,0 +1,248 @@
+#include "tests/guiTestApp.h"
+#include "tests/kernel/synthRecording.h"
+
+#include "gui/recogView/RecogView.h"
+#include "gui/recogView/ViewServices.h"
+#include "gui/workSurface/BarlineTabPage.h"
+#include "kernel/recogDoc/RecogDoc.h"
+#include "kernel/recogDoc/RecogEditor.h"
+#include "kernel/recogDoc/RecogOpBeatTabDrag.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+#include <QToolButton>
+
+#include <memory>
+
+namespace {
+
+// A document made from a short synthetic recording, with its view and the page bound to both.
+class BarlineTabDocTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        dir = new QTemporaryDir;
+        synthRecording::writeRecording(dir->filePath("rec.wav"));
+    }
+    static void TearDownTestSuite()
+    {
+        delete dir;
+        dir = nullptr;
+    }
+    void SetUp() override
+    {
+        doc = std::make_unique<RecogDoc>();
+        QString error;
+        ASSERT_TRUE(doc->load(dir->filePath("rec.wav"), error)) << qPrintable(error);
+        waitForFinishing();
+        view = std::make_unique<RecogView>(doc.get());
+        page = std::make_unique<BarlineTabPage>();
+        page->adapt(doc.get(), view.get());
+    }
+    void TearDown() override
+    {
+        waitForFinishing();
+        page.reset();
+        view.reset();
+        doc.reset();
+        ViewServices::instance().reset();
+    }
+
+    void waitForFinishing()
+    {
+        while (doc->editor->isFinishing()) {
+            QCoreApplication::processEvents();
+            QThread::yieldCurrentThread();
+        }
+    }
+    QStringList steps() const { return doc->editor->undoRedoNames().mid(0, doc->editor->undoRedoIndex()); }
+    void moveInHistory(int by)
+    {
+        RecogSel sel;
+        doc->editor->setUndoRedoIndex(doc->editor->undoRedoIndex() + by, sel);
+        waitForFinishing();
+    }
+    // Bar-line markers at the given times, set as one step from outside the page.
+    void setMarkers(std::initializer_list<double> seconds)
+    {
+        QVector<BeatMarker> markers;
+        for (double t : seconds)
+            markers.append(BeatMarker(doc->timeToSampleIndI(t), BeatMarker::BarLine));
+        RecogSel sel;
+        auto* op = new RecogOpBeatTabDrag(doc.get(), sel);
+        op->change(nullptr, &markers, nullptr);
+        doc->editor->execOp(op, QStringLiteral("markers"), sel);
+        waitForFinishing();
+    }
+    CMusicTime docTime() const { return doc->beatTable.musicTime; }
+    CMusicTime pageTime() const
+    {
+        return CMusicTime(page->spMusicTimeNum->value(), page->cbMusicTimeDenom->currentData().toInt());
+    }
+    bool hintShown() const { return page->invalidBeatHint()->isVisibleTo(page.get()); }
+
+    static inline QTemporaryDir* dir = nullptr;
+    std::unique_ptr<RecogDoc> doc;
+    std::unique_ptr<RecogView> view;
+    std::unique_ptr<BarlineTabPage> page;
+};
+
+TEST_F(BarlineTabDocTest, ControlsShowTheBeatTableWithoutCreatingSteps)
+{
+    QStringList denominators;
+    for (int i = 0; i < page->cbMusicTimeDenom->count(); ++i) {
+        EXPECT_EQ(page->cbMusicTimeDenom->itemText(i), page->cbMusicTimeDenom->itemData(i).toString());
+        denominators << page->cbMusicTimeDenom->itemText(i);
+    }
+    EXPECT_EQ(denominators, (QStringList{"1", "2", "4", "8", "16", "32"}));
+    EXPECT_EQ(page->spMusicTimeNum->minimum(), 1);
+    EXPECT_EQ(page->spMusicTimeNum->maximum(), 32);
+
+    ASSERT_TRUE(doc->beatTable.markers.isEmpty());
+    EXPECT_EQ(pageTime(), docTime());
+    EXPECT_FALSE(page->buDeleteMarkers->isEnabled());
+
+    // A denominator the list lacks leaves the box where it was; the numerator still shows.
+    doc->beatTable.musicTime = CMusicTime(7, 64);
+    page->refresh();
+    EXPECT_EQ(page->spMusicTimeNum->value(), 7);
+    EXPECT_EQ(page->cbMusicTimeDenom->currentData().toInt(), 4);
+    EXPECT_TRUE(doc->editor->undoRedoNames().isEmpty()) << "refreshing never makes a step";
+}
+
+TEST_F(BarlineTabDocTest, TimeSignatureChangesAreUndoableSteps)
+{
+    QSignalSpy previews(page.get(), &BarlineTabPage::si_previewNow);
+    page->spMusicTimeNum->setValue(3);
+    waitForFinishing();
+    EXPECT_EQ(docTime(), CMusicTime(3, 4));
+    EXPECT_EQ(steps(), QStringList{"Takt"});
+    EXPECT_EQ(previews.count(), 0) << "the numerator reaches the preview through the refresh timer";
+
+    page->cbMusicTimeDenom->setCurrentIndex(page->cbMusicTimeDenom->findData(8));
+    waitForFinishing();
+    EXPECT_EQ(docTime(), CMusicTime(3, 8));
+    EXPECT_EQ(steps(), (QStringList{"Takt", "Takt"}));
+    EXPECT_EQ(previews.count(), 1) << "the denominator rebuilds the preview at once";
+
+    moveInHistory(-1);
+    EXPECT_EQ(docTime(), CMusicTime(3, 4));
+    EXPECT_EQ(pageTime(), CMusicTime(3, 4));
+    moveInHistory(-1);
+    EXPECT_EQ(pageTime(), CMusicTime(4, 4));
+    moveInHistory(2);
+    EXPECT_EQ(pageTime(), CMusicTime(3, 8));
+    EXPECT_EQ(doc->editor->undoRedoNames().count(), 2) << "showing undo and redo made no step";
+}
+
+TEST_F(BarlineTabDocTest, EveryKeystrokeInTheNumeratorIsAStep)
+{
+    page->spMusicTimeNum->selectAll();
+    QTest::keyClicks(page->spMusicTimeNum, QStringLiteral("12"));
+    waitForFinishing();
+    EXPECT_EQ(docTime(), CMusicTime(12, 4));
+    EXPECT_EQ(steps(), (QStringList{"Takt", "Takt"}));
+    moveInHistory(-1);
+    EXPECT_EQ(docTime(), CMusicTime(1, 4));
+}
+
+TEST_F(BarlineTabDocTest, DeletingTappedMarkersIsOneUndoableStep)
+{
+    setMarkers({0.2, 1.2});
+    ASSERT_EQ(doc->beatTable.markers.size(), 2);
+    EXPECT_TRUE(page->buDeleteMarkers->isEnabled());
+
+    QSignalSpy previews(page.get(), &BarlineTabPage::si_previewNow);
+    page->buDeleteMarkers->click();
+    waitForFinishing();
+    EXPECT_TRUE(doc->beatTable.markers.isEmpty());
+    EXPECT_FALSE(page->buDeleteMarkers->isEnabled());
+    EXPECT_EQ(previews.count(), 1);
+    QString undoName;
+    EXPECT_TRUE(doc->editor->canUndo(&undoName));
+    EXPECT_EQ(undoName, QStringLiteral("Klopfer löschen"));
+    EXPECT_EQ(view->selection().kind, RecogSel::KindNone);
+
+    moveInHistory(-1);
+    EXPECT_EQ(doc->beatTable.markers.size(), 2);
+    EXPECT_TRUE(page->buDeleteMarkers->isEnabled());
+}
+
+TEST_F(BarlineTabDocTest, EditsThatChangeNothingMakeNoStep)
+{
+    // The document already holds what the page is about to ask for.
+    doc->beatTable.musicTime = CMusicTime(5, 4);
+    page->spMusicTimeNum->setValue(5);
+    waitForFinishing();
+    EXPECT_TRUE(doc->editor->undoRedoNames().isEmpty()) << "the same time signature makes no step";
+
+    page->buDeleteMarkers->setEnabled(true);
+    page->buDeleteMarkers->click();
+    waitForFinishing();
+    EXPECT_TRUE(doc->editor->undoRedoNames().isEmpty()) << "no markers to delete, no step";
+}
+
+TEST_F(BarlineTabDocTest, InvalidBeatHintFollowsTheBeatTable)
+{
+    EXPECT_EQ(page->invalidBeatHint()->objectName(), QStringLiteral("hintInvalidBeatWidget"));
+    setMarkers({1.0, 1.2});
+    ASSERT_FALSE(doc->beatTable.markersConsistent) << "two bar lines 0.2 s apart contradict each other";
+    EXPECT_TRUE(hintShown());
+
+    page->buDeleteMarkers->click();
+    waitForFinishing();
+    EXPECT_EQ(hintShown(), !doc->beatTable.markersConsistent);
+    moveInHistory(-1);
+    EXPECT_TRUE(hintShown());
+
+    page->adapt(nullptr, nullptr);
+    EXPECT_FALSE(hintShown()) << "no document, no hint";
+    EXPECT_FALSE(page->isEnabled());
+}
+
+TEST_F(BarlineTabDocTest, AnotherOwnersHintTakesThePlaceOfTheOwnAndKeepsItsVisibility)
+{
+    QLabel external(QStringLiteral("managed elsewhere"));
+    external.setVisible(false);
+    QPointer<QWidget> own = page->invalidBeatHint();
+    page->setInvalidBeatHint(&external);
+    EXPECT_TRUE(own.isNull());
+    EXPECT_EQ(page->invalidBeatHint(), &external);
+    EXPECT_EQ(external.parentWidget(), page.get());
+
+    setMarkers({1.0, 1.2});
+    ASSERT_FALSE(doc->beatTable.markersConsistent);
+    EXPECT_FALSE(hintShown()) << "the page leaves another owner's hint alone";
+    external.setParent(nullptr);
+}
+
+TEST_F(BarlineTabDocTest, TappedBeatsBecomeBarLineMarkersInOneStep)
+{
+    EXPECT_FALSE(page->applyTappedBeats({})) << "no taps, nothing to do";
+    EXPECT_TRUE(doc->editor->undoRedoNames().isEmpty());
+
+    page->applyTappedBeats({0.2, 1.2});
+    waitForFinishing();
+    EXPECT_EQ(steps().count(), 1);
+    EXPECT_FALSE(doc->beatTable.markers.isEmpty());
+    EXPECT_TRUE(page->buDeleteMarkers->isEnabled());
+}
+
+TEST(BarlineTabUnbound, WithoutDocumentThePageIsDisabledAndMakesNoStep)
+{
+    BarlineTabPage page;
+    EXPECT_FALSE(page.isEnabled());
+    EXPECT_FALSE(page.invalidBeatHint()->isVisibleTo(&page));
+    page.spMusicTimeNum->setValue(3);
+    page.buDeleteMarkers->click();
+    EXPECT_FALSE(page.applyTappedBeats({1.0}));
+    EXPECT_EQ(page.buHelpBarlines->objectName(), QStringLiteral("buHelpBarlines"));
+}
+
+} // namespace
