@@ -22,13 +22,6 @@
 
 namespace {
 
-template <class W>
-W* named(W* widget, const char* name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
 QIcon namedIcon(const char* name)
 {
     IconManager* icons = IconManager::current();
@@ -193,13 +186,9 @@ void BarlineTabPage::refreshHint()
         m_hint->setVisible(m_doc && m_view && !m_doc->beatTable.markersConsistent);
 }
 
-RecogSel BarlineTabPage::currentSel() const { return m_view ? m_view->selection() : RecogSel(); }
+RecogSel BarlineTabPage::currentSel() const { return viewSelection(m_view); }
 
-void BarlineTabPage::showSel(const RecogSel& sel)
-{
-    if (m_view)
-        m_view->setSelection(sel, true, RecogView::ScrollAllButAlways);
-}
+void BarlineTabPage::showSel(const RecogSel& sel) { showViewSelection(m_view, sel); }
 
 void BarlineTabPage::setMusicTime()
 {

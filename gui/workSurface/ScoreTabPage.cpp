@@ -37,13 +37,6 @@
 
 namespace {
 
-template <class W>
-W* named(W* widget, const char* name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
 QLabel* label(const char* name, const QString& text, QWidget* buddy = nullptr)
 {
     auto* l = named(new QLabel(text), name);
@@ -271,13 +264,9 @@ void ScoreTabPage::refreshTuning()
 
 // ---- Edits -----------------------------------------------------------------------------------
 
-RecogSel ScoreTabPage::currentSel() const { return m_view ? m_view->selection() : RecogSel(); }
+RecogSel ScoreTabPage::currentSel() const { return viewSelection(m_view); }
 
-void ScoreTabPage::showSel(const RecogSel& sel)
-{
-    if (m_view)
-        m_view->setSelection(sel, true, RecogView::ScrollAllButAlways);
-}
+void ScoreTabPage::showSel(const RecogSel& sel) { showViewSelection(m_view, sel); }
 
 void ScoreTabPage::on_cbTemplate()
 {

@@ -4,6 +4,7 @@
 #include "gui/managers/HelpManager.h"
 #include "gui/managers/IconManager.h"
 #include "gui/managers/guiTools.h"
+#include "gui/recogView/RecogView.h"
 
 #include <QBoxLayout>
 #include <QCoreApplication>
@@ -31,4 +32,12 @@ QToolButton* addHelpRow(QBoxLayout* layout, const QString& name, const QString& 
 void markMainButton(QWidget* button)
 {
     setPropertyAndRepolish(button, "mainButton", true, false);
+}
+
+RecogSel viewSelection(const RecogView* view) { return view ? view->selection() : RecogSel(); }
+
+void showViewSelection(RecogView* view, const RecogSel& sel)
+{
+    if (view)
+        view->setSelection(sel, true, RecogView::ScrollAllButAlways);
 }

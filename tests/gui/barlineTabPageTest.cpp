@@ -1,47 +1,29 @@
 #include "tests/guiTestApp.h"
-#include "tests/kernel/synthRecording.h"
+#include "tests/gui/synthDocTest.h"
 
-#include "gui/recogView/RecogView.h"
-#include "gui/recogView/ViewServices.h"
 #include "gui/workSurface/BarlineTabPage.h"
-#include "kernel/recogDoc/RecogDoc.h"
-#include "kernel/recogDoc/RecogEditor.h"
 #include "kernel/recogDoc/RecogOpBeatTabDrag.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QSpinBox>
-#include <QTemporaryDir>
 #include <QTest>
-#include <QThread>
 #include <QToolButton>
 
 #include <memory>
 
 namespace {
 
-// A document made from a short synthetic recording, with its view and the page bound to both.
-class BarlineTabDocTest : public ::testing::Test
+// The page bound to a document and its view.
+class BarlineTabDocTest : public SynthDocTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        dir = new QTemporaryDir;
-        synthRecording::writeRecording(dir->filePath("rec.wav"));
-    }
-    static void TearDownTestSuite()
-    {
-        delete dir;
-        dir = nullptr;
-    }
     void SetUp() override
     {
-        doc = std::make_unique<RecogDoc>();
-        QString error;
-        ASSERT_TRUE(doc->load(dir->filePath("rec.wav"), error)) << qPrintable(error);
-        waitForFinishing();
-        view = std::make_unique<RecogView>(doc.get());
+        SynthDocTest::SetUp();
+        if (HasFatalFailure())
+            return;
         page = std::make_unique<BarlineTabPage>();
         page->adapt(doc.get(), view.get());
     }
@@ -49,25 +31,9 @@ protected:
     {
         waitForFinishing();
         page.reset();
-        view.reset();
-        doc.reset();
-        ViewServices::instance().reset();
+        SynthDocTest::TearDown();
     }
 
-    void waitForFinishing()
-    {
-        while (doc->editor->isFinishing()) {
-            QCoreApplication::processEvents();
-            QThread::yieldCurrentThread();
-        }
-    }
-    QStringList steps() const { return doc->editor->undoRedoNames().mid(0, doc->editor->undoRedoIndex()); }
-    void moveInHistory(int by)
-    {
-        RecogSel sel;
-        doc->editor->setUndoRedoIndex(doc->editor->undoRedoIndex() + by, sel);
-        waitForFinishing();
-    }
     // Bar-line markers at the given times, set as one step from outside the page.
     void setMarkers(std::initializer_list<double> seconds)
     {
@@ -87,9 +53,6 @@ protected:
     }
     bool hintShown() const { return page->invalidBeatHint()->isVisibleTo(page.get()); }
 
-    static inline QTemporaryDir* dir = nullptr;
-    std::unique_ptr<RecogDoc> doc;
-    std::unique_ptr<RecogView> view;
     std::unique_ptr<BarlineTabPage> page;
 };
 

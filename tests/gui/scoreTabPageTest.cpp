@@ -1,5 +1,5 @@
 #include "tests/guiTestApp.h"
-#include "tests/kernel/synthRecording.h"
+#include "tests/gui/synthDocTest.h"
 
 #include "gui/recogView/RecogView.h"
 #include "gui/recogView/ViewServices.h"
@@ -19,8 +19,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QTemporaryDir>
-#include <QThread>
 
 #include <cmath>
 #include <memory>
@@ -122,27 +120,15 @@ TEST(LayoutClefs, StaffClefIsReadAndReplacedInItsStaffOnly)
 
 // ---- The pages on a document -------------------------------------------------------------------
 
-// A document made from a short synthetic recording, with its view.
-class ScoreTabDocTest : public ::testing::Test
+// The page bound to a document and its view.
+class ScoreTabDocTest : public SynthDocTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        dir = new QTemporaryDir;
-        synthRecording::writeRecording(dir->filePath("rec.wav"));
-    }
-    static void TearDownTestSuite()
-    {
-        delete dir;
-        dir = nullptr;
-    }
     void SetUp() override
     {
-        doc = std::make_unique<RecogDoc>();
-        QString error;
-        ASSERT_TRUE(doc->load(dir->filePath("rec.wav"), error)) << qPrintable(error);
-        waitForFinishing();
-        view = std::make_unique<RecogView>(doc.get());
+        SynthDocTest::SetUp();
+        if (HasFatalFailure())
+            return;
         page = std::make_unique<ScoreTabPage>();
         page->adapt(doc.get(), view.get());
     }
@@ -150,31 +136,11 @@ protected:
     {
         waitForFinishing();
         page.reset();
-        view.reset();
-        doc.reset();
-        ViewServices::instance().reset();
+        SynthDocTest::TearDown();
     }
 
-    void waitForFinishing()
-    {
-        while (doc->editor->isFinishing()) {
-            QCoreApplication::processEvents();
-            QThread::yieldCurrentThread();
-        }
-    }
-    QStringList steps() const { return doc->editor->undoRedoNames().mid(0, doc->editor->undoRedoIndex()); }
-    void undo()
-    {
-        RecogSel sel;
-        doc->editor->setUndoRedoIndex(doc->editor->undoRedoIndex() - 1, sel);
-        waitForFinishing();
-    }
-    void redo()
-    {
-        RecogSel sel;
-        doc->editor->setUndoRedoIndex(doc->editor->undoRedoIndex() + 1, sel);
-        waitForFinishing();
-    }
+    void undo() { moveInHistory(-1); }
+    void redo() { moveInHistory(1); }
     void useVoices(const VoiceTable& voices)
     {
         RecogSel sel;
@@ -187,9 +153,6 @@ protected:
         waitForFinishing();
     }
 
-    static inline QTemporaryDir* dir = nullptr;
-    std::unique_ptr<RecogDoc> doc;
-    std::unique_ptr<RecogView> view;
     std::unique_ptr<ScoreTabPage> page;
 };
 
