@@ -190,12 +190,19 @@ RecogSel BarlineTabPage::currentSel() const { return viewSelection(m_view); }
 
 void BarlineTabPage::showSel(const RecogSel& sel) { showViewSelection(m_view, sel); }
 
-void BarlineTabPage::setMusicTime()
+void BarlineTabPage::setMusicTime(Part part)
 {
     const QVariant denom = cbMusicTimeDenom->currentData();
     if (!m_doc || !denom.isValid())
         return;
-    const CMusicTime time(spMusicTimeNum->value(), denom.toInt());
+    // Only the part the user changed comes from its control: the other control may show a
+    // stand-in for a value it cannot hold (a numerator above its range, a denominator not in
+    // its list), which must not replace the document's.
+    CMusicTime time = m_doc->beatTable.musicTime;
+    if (part == Numerator)
+        time.numerator = spMusicTimeNum->value();
+    else
+        time.denominator = denom.toInt();
     RecogSel sel = currentSel();
     auto* op = new RecogOpBeatTabDrag(m_doc, sel);
     const bool changed = op->change(&time, nullptr, nullptr);
@@ -229,11 +236,11 @@ bool BarlineTabPage::applyTappedBeats(const QVector<double>& beatTimes)
 
 // The numerator's changes reach the preview through the surface's refresh timer, as each
 // keystroke in the box is a change of its own.
-void BarlineTabPage::on_spMusicTimeNum() { setMusicTime(); }
+void BarlineTabPage::on_spMusicTimeNum() { setMusicTime(Numerator); }
 
 void BarlineTabPage::on_cbMusicTimeDenom()
 {
-    setMusicTime();
+    setMusicTime(Denominator);
     emit si_previewNow();
 }
 

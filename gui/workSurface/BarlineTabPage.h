@@ -62,7 +62,9 @@ protected slots:
     void on_docChanged();
 
 protected:
-    void setMusicTime();
+    enum Part { Numerator, Denominator };
+    // Gives the document the time signature with the part from its control.
+    void setMusicTime(Part part);
     void deleteMarkers();
 
 private:

@@ -46,6 +46,15 @@ protected:
         doc->editor->execOp(op, QStringLiteral("markers"), sel);
         waitForFinishing();
     }
+    // A time signature set as one step from outside the page.
+    void setTime(const CMusicTime& time)
+    {
+        RecogSel sel;
+        auto* op = new RecogOpBeatTabDrag(doc.get(), sel);
+        op->change(&time, nullptr, nullptr);
+        doc->editor->execOp(op, QStringLiteral("time"), sel);
+        waitForFinishing();
+    }
     CMusicTime docTime() const { return doc->beatTable.musicTime; }
     CMusicTime pageTime() const
     {
@@ -102,6 +111,29 @@ TEST_F(BarlineTabDocTest, TimeSignatureChangesAreUndoableSteps)
     moveInHistory(2);
     EXPECT_EQ(pageTime(), CMusicTime(3, 8));
     EXPECT_EQ(doc->editor->undoRedoNames().count(), 2) << "showing undo and redo made no step";
+}
+
+TEST_F(BarlineTabDocTest, ChangingOnePartKeepsTheOtherThatItsControlCannotShow)
+{
+    struct Case {
+        CMusicTime stored;
+        bool numerator;  // which control the user changes
+        int value;
+        CMusicTime expected;
+    };
+    const Case cases[] = {{CMusicTime(40, 4), false, 8, CMusicTime(40, 8)},
+                          {CMusicTime(3, 64), true, 5, CMusicTime(5, 64)},
+                          {CMusicTime(6, 8), true, 7, CMusicTime(7, 8)}};
+    for (const Case& c : cases) {
+        setTime(c.stored);
+        if (c.numerator)
+            page->spMusicTimeNum->setValue(c.value);
+        else
+            page->cbMusicTimeDenom->setCurrentIndex(page->cbMusicTimeDenom->findData(c.value));
+        waitForFinishing();
+        EXPECT_EQ(docTime(), c.expected) << qPrintable(c.stored.toString());
+        EXPECT_EQ(steps().value(steps().count() - 1), QStringLiteral("Takt"));
+    }
 }
 
 TEST_F(BarlineTabDocTest, EveryKeystrokeInTheNumeratorIsAStep)
