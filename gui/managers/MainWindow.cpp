@@ -2,6 +2,7 @@
 
 #include "gui/managers/App.h"
 #include "gui/managers/Gui.h"
+#include "gui/soundBar/SoundBar.h"
 #include "gui/managers/GuiDocManager.h"
 #include "gui/managers/HelpManager.h"
 #include "gui/managers/IconManager.h"
@@ -153,7 +154,7 @@ void MainWindow::createMenuBar()
 void MainWindow::createToolBars()
 {
     // The playback controls of the sound bar join this tool bar when it exists.
-    m_soundBar = new QToolBar;
+    m_soundBar = new SoundBar;
     m_soundBar->setWindowTitle(tr("Vorspiel"));
     m_soundBar->setObjectName(QStringLiteral("toolBarSound"));
     m_soundBar->setFloatable(false);

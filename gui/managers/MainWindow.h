@@ -11,7 +11,7 @@
 
 class AbstractDoc;
 class QAction;
-class QToolBar;
+class SoundBar;
 
 class MainWindow : public QMainWindow
 {
@@ -24,7 +24,7 @@ public:
     ~MainWindow() override;
 
     // The playback tool bar "Vorspiel".
-    QToolBar* soundBar() const { return m_soundBar; }
+    SoundBar* soundBar() const { return m_soundBar; }
     QWidget* startSideBar() const { return m_startSideBar; }
     QWidget* workSurface() const { return m_workSurface; }
     QAction* windowAction(int index) const { return m_windowActions.value(index); }
@@ -66,7 +66,7 @@ private:
     void updateWinTitle();
     void updateStartScreen();
 
-    QToolBar* m_soundBar = nullptr;
+    SoundBar* m_soundBar = nullptr;
     QWidget* m_startSideBar = nullptr;
     QWidget* m_workSurface = nullptr;
     QVector<QAction*> m_windowActions;

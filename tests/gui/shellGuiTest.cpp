@@ -10,6 +10,7 @@
 #include "gui/managers/MainWindow.h"
 #include "gui/managers/StyleManager.h"
 #include "gui/managers/guiSeams.h"
+#include "gui/soundBar/SoundBar.h"
 #include "kernel/Kernel.h"
 #include "kernel/DocManager.h"
 #include "kernel/SoundDoc.h"
