@@ -3,17 +3,18 @@
 #include "CBackgrWorkProt.h"
 #include "sysTools.h"
 
+#include <QRunnable>
 #include <QThreadPool>
 
 #include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 namespace {
 
-// Shared by the caller and the pool tasks. Tasks hold it by shared pointer: a task that starts
-// only after the loop has returned finds no index left and never touches the caller's body.
+// Shared by the caller and its pool tasks; lives on the caller's stack.
 class LoopState {
 public:
     LoopState(int first, int last, std::function<void(int)> body)
@@ -54,6 +55,26 @@ public:
         m_changed.wait(lock, [this] { return allFinished(); });
     }
 
+    // A pool task has left work() for good, or was withdrawn before it ran.
+    void taskLeft()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        --m_tasksInPool;
+        m_changed.notify_all();
+    }
+
+    void taskStarted()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        ++m_tasksInPool;
+    }
+
+    void waitTasksLeft()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_tasksInPool == 0; });
+    }
+
     double fractionDone()
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -82,6 +103,7 @@ private:
     bool m_cancelled = false;
     int m_running = 0;
     long long m_done = 0;
+    int m_tasksInPool = 0;
 };
 
 // Qt deletes the global pool with the application object and makes no new one afterwards
@@ -92,15 +114,54 @@ QThreadPool* globalPool()
     return QThreadPool::globalInstance();
 }
 
-// Starts up to `tasks` pool tasks that work on the loop.
-void startPoolTasks(const std::shared_ptr<LoopState>& state, long long tasks)
-{
-    QThreadPool* pool = globalPool();
-    if (!pool)
-        return;
-    for (long long t = 0; t < tasks; ++t)
-        pool->start([state] { state->work(); });
-}
+class LoopTask : public QRunnable {
+public:
+    explicit LoopTask(LoopState& state) : m_state(state) { setAutoDelete(false); }
+
+    void run() override
+    {
+        m_state.work();
+        m_state.taskLeft(); // the last access: the caller may end the loop from here on
+    }
+
+private:
+    LoopState& m_state;
+};
+
+// The pool tasks of one loop. Without an application object nobody joins the global pool at
+// process exit, so a task (or a pool thread still starting up for it) that outlived the loop
+// could run into static destruction. Ending the loop therefore withdraws the tasks no pool
+// thread has taken yet and waits for the others; they find no index left and end at once. A
+// loop inside a pool task never waits for a task that is still queued behind busy threads.
+class PoolTasks {
+public:
+    PoolTasks(LoopState& state, long long count) : m_state(state), m_pool(globalPool())
+    {
+        for (long long t = 0; m_pool && t < count; ++t) {
+            m_tasks.push_back(std::make_unique<LoopTask>(state));
+            m_state.taskStarted();
+            m_pool->start(m_tasks.back().get());
+        }
+    }
+
+    ~PoolTasks()
+    {
+        m_state.cancel(); // only matters when the caller's body threw
+        for (const auto& task : m_tasks) {
+            if (m_pool->tryTake(task.get()))
+                m_state.taskLeft();
+        }
+        m_state.waitTasksLeft();
+    }
+
+    PoolTasks(const PoolTasks&) = delete;
+    PoolTasks& operator=(const PoolTasks&) = delete;
+
+private:
+    LoopState& m_state;
+    QThreadPool* const m_pool;
+    std::vector<std::unique_ptr<LoopTask>> m_tasks;
+};
 
 long long workerCount(int first, int last)
 {
@@ -113,12 +174,12 @@ void parallelLoop(int first, int last, std::function<void(int)> body)
 {
     if (last < first)
         return;
-    auto state = std::make_shared<LoopState>(first, last, std::move(body));
+    LoopState state(first, last, std::move(body));
     // The caller is one of the workers, so a loop started from a pool thread (a loop inside a
     // loop) finishes even when no other pool thread is free.
-    startPoolTasks(state, workerCount(first, last) - 1);
-    state->work();
-    state->waitFinished();
+    PoolTasks tasks(state, workerCount(first, last) - 1);
+    state.work();
+    state.waitFinished();
 }
 
 bool parallelLoop(int first, int last, std::function<void(int)> body, CBackgrWorkProt* prot)
@@ -129,20 +190,20 @@ bool parallelLoop(int first, int last, std::function<void(int)> body, CBackgrWor
     }
     if (last < first)
         return true;
-    auto state = std::make_shared<LoopState>(first, last, std::move(body));
+    LoopState state(first, last, std::move(body));
     if (!globalPool()) {
         // No thread to watch the loop from: it runs here, and the protocol is asked before it
         // starts, so that a cancel is still possible.
         if (!prot->exchangeInfo(0.0))
             return false;
-        state->work();
+        state.work();
         return true;
     }
-    startPoolTasks(state, workerCount(first, last));
-    while (!state->waitFinished(std::chrono::milliseconds(20))) {
-        if (!prot->exchangeInfo(state->fractionDone())) {
-            state->cancel();
-            state->waitFinished();
+    PoolTasks tasks(state, workerCount(first, last));
+    while (!state.waitFinished(std::chrono::milliseconds(20))) {
+        if (!prot->exchangeInfo(state.fractionDone())) {
+            state.cancel();
+            state.waitFinished();
             return false;
         }
     }

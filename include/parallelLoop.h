@@ -4,7 +4,9 @@
 // Indices are handed out in increasing order from one shared counter, each exactly once; they
 // run concurrently and finish in any order. The loop itself combines nothing: a body that writes
 // only the results of its own index gives the same results whatever the number of threads.
-// The body must be safe to run for different indices at once and must not throw.
+// The body must be safe to run for different indices at once and must not throw. Nothing of a
+// loop outlives the call: no pool task of it is left queued or running, and the body (with
+// what it captured) is destroyed before the call returns.
 
 #include <functional>
 

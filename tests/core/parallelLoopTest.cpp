@@ -7,11 +7,13 @@
 
 #include <QCoreApplication>
 #include <QThread>
+#include <QThreadPool>
 
 #include <atomic>
 #include <cmath>
 #include <condition_variable>
 #include <cstdlib>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -42,6 +44,44 @@ double valueOf(int i)
         x += std::sin(i * 0.001 * k) / k;
     return x;
 }
+
+// Keeps `count` tasks of the global pool busy until it is destroyed.
+class PoolBlockers {
+public:
+    explicit PoolBlockers(int count) : m_count(count)
+    {
+        for (int i = 0; i < count; ++i) {
+            QThreadPool::globalInstance()->start([gate = m_gate] {
+                std::unique_lock<std::mutex> lock(gate->mutex);
+                ++gate->running;
+                gate->changed.notify_all();
+                gate->changed.wait(lock, [&] { return gate->released; });
+                --gate->running;
+                gate->changed.notify_all();
+            });
+        }
+        std::unique_lock<std::mutex> lock(m_gate->mutex);
+        m_gate->changed.wait(lock, [&] { return m_gate->running == m_count; });
+    }
+
+    ~PoolBlockers()
+    {
+        std::unique_lock<std::mutex> lock(m_gate->mutex);
+        m_gate->released = true;
+        m_gate->changed.notify_all();
+        m_gate->changed.wait(lock, [&] { return m_gate->running == 0; });
+    }
+
+private:
+    struct Gate {
+        std::mutex mutex;
+        std::condition_variable changed;
+        int running = 0;
+        bool released = false;
+    };
+    const int m_count;
+    const std::shared_ptr<Gate> m_gate = std::make_shared<Gate>();
+};
 
 } // namespace
 
@@ -159,6 +199,28 @@ TEST_F(ParallelLoop, NestedLoopsFinishWhenThePoolIsBusy)
         parallelLoop(0, 15, [&](int) { parallelLoop(0, 15, [&](int) { ++count; }); });
         EXPECT_EQ(count.load(), 256) << threads << " threads";
     }
+}
+
+// A task left in the pool after the loop has returned may still be starting up its pool thread
+// when the process exits, and nobody joins the global pool then. So no task of the loop may
+// outlive it, and neither may the body: here every pool thread is busy, the loop's tasks stay
+// queued, and the body's captured token shows whether a task still holds it.
+TEST_F(ParallelLoop, NoTaskOrBodyOutlivesTheLoopWhenThePoolIsBusy)
+{
+    if (!QThreadPool::globalInstance())
+        GTEST_SKIP() << "an earlier test destroyed the application object and with it the pool";
+    setMaxWorkerThreads(2);
+    PoolBlockers blockers(2);
+    const auto token = std::make_shared<int>(0);
+    std::atomic<int> count{0};
+    parallelLoop(0, 99, [token, &count](int) { ++count; });
+    EXPECT_EQ(count.load(), 100);
+    EXPECT_EQ(token.use_count(), 1) << "blocking form";
+
+    AnsweringProt stop;
+    stop.onExchange = [](double) { return false; };
+    parallelLoop(0, 99, [token](int) {}, &stop);
+    EXPECT_EQ(token.use_count(), 1) << "form with protocol";
 }
 
 TEST_F(ParallelLoop, ThreadLimitDefaultsToProcessorCount)
