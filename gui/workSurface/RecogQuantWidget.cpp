@@ -4,6 +4,7 @@
 #include "gui/recogView/RecogView.h"
 #include "gui/workSurface/QuantWidget.h"
 #include "gui/workSurface/sidePageEdit.h"
+#include "gui/workSurface/tabPageTools.h"
 #include "kernel/recogDoc/RecogDoc.h"
 #include "kernel/recogDoc/RecogOpQuantDrag.h"
 #include "mrvHelper/Switch.h"
@@ -55,17 +56,7 @@ void RecogQuantWidget::buildForm()
 
 void RecogQuantWidget::adapt(RecogView* view, int /*changeFlags*/)
 {
-    if (!view) {
-        m_view = nullptr;
-        m_doc = nullptr;
-        hide();
-        return;
-    }
-    m_view = view;
-    m_doc = view->doc();
-    const bool serves = view->displayMode() == RecogView::DisplayRecog;
-    setVisible(serves);
-    if (!serves)
+    if (!bindSidePage(this, view, RecogView::DisplayRecog, m_view, m_doc))
         return;
     {
         const QSignalBlocker block(chkActive);
@@ -88,7 +79,7 @@ void RecogQuantWidget::on_quantChanged(CQuantSettings quant)
 {
     if (!m_doc)
         return;
-    auto* op = new RecogOpQuantDrag(m_doc, sidePageSelection(m_view));
+    auto* op = new RecogOpQuantDrag(m_doc, viewSelection(m_view));
     const bool changed = op->change(quant);
     execSidePageDragOp(m_doc, m_view, op, tr("Quantisierung"), changed);
 }

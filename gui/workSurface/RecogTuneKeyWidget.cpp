@@ -5,6 +5,7 @@
 #include "gui/workSurface/CMusicKeyGuiGroup.h"
 #include "gui/workSurface/ScoreTabPage.h"
 #include "gui/workSurface/sidePageEdit.h"
+#include "gui/workSurface/tabPageTools.h"
 #include "kernel/recogDoc/RecogDoc.h"
 #include "kernel/recogDoc/RecogOpMusicKey.h"
 #include "kernel/recogDoc/RecogOpStdPitchFrq.h"
@@ -106,17 +107,7 @@ void RecogTuneKeyWidget::buildForm()
 
 void RecogTuneKeyWidget::adapt(RecogView* view, int /*changeFlags*/)
 {
-    if (!view) {
-        m_view = nullptr;
-        m_doc = nullptr;
-        hide();
-        return;
-    }
-    m_view = view;
-    m_doc = view->doc();
-    const bool serves = view->displayMode() == RecogView::DisplayRecog;
-    setVisible(serves);
-    if (!serves)
+    if (!bindSidePage(this, view, RecogView::DisplayRecog, m_view, m_doc))
         return;
     const double analysed = m_doc->onsetValues.stdPitchFrq();
     lbTuneSemitones->setText(formatStdPitchFrq(analysed, tr("HT")));
@@ -136,12 +127,12 @@ void RecogTuneKeyWidget::on_spTuneSemitones(int nValue)
         return;
     // Counted from the analysed tuning, whatever the standard pitch was before.
     const double frq = m_doc->onsetValues.stdPitchFrq() * pitchShiftToFrqFact(nValue);
-    execSidePageOp(m_doc, m_view, new RecogOpStdPitchFrq(m_doc, sidePageSelection(m_view), frq), tr("Stimmung"));
+    execSidePageOp(m_doc, m_view, new RecogOpStdPitchFrq(m_doc, viewSelection(m_view), frq), tr("Stimmung"));
 }
 
 void RecogTuneKeyWidget::on_keyChanged(CMusicKey key)
 {
     if (!m_doc)
         return;
-    execSidePageOp(m_doc, m_view, new RecogOpMusicKey(m_doc, sidePageSelection(m_view), key), tr("Tonart"));
+    execSidePageOp(m_doc, m_view, new RecogOpMusicKey(m_doc, viewSelection(m_view), key), tr("Tonart"));
 }

@@ -4,6 +4,7 @@
 #include "gui/recogView/RecogView.h"
 #include "gui/workSurface/CQuantGuiGroup.h"
 #include "gui/workSurface/QuantModeMenu.h"
+#include "gui/workSurface/sidePageEdit.h"
 #include "mrvHelper/QMenuX.h"
 #include "mrvHelper/Switch.h"
 
@@ -74,19 +75,10 @@ void WorkRasterWidget::buildForm()
 
 void WorkRasterWidget::adapt(RecogView* view, int /*changeFlags*/)
 {
-    if (!view) {
-        m_view = nullptr;
-        m_doc = nullptr;
-        // The pop-up would otherwise keep writing into a view that may be gone.
+    // Unbound, the pop-up would otherwise keep writing into a view that may be gone.
+    if (!view)
         m_quantMode->adaptToView(nullptr);
-        hide();
-        return;
-    }
-    m_view = view;
-    m_doc = view->doc();
-    const bool serves = view->displayMode() == RecogView::DisplayPostProcess;
-    setVisible(serves);
-    if (!serves)
+    if (!bindSidePage(this, view, RecogView::DisplayPostProcess, m_view, m_doc))
         return;
     const QuantRaster raster = view->viewSettings().workRaster;
     {

@@ -1,26 +1,29 @@
 #include "gui/workSurface/sidePageEdit.h"
 
-#include "gui/recogView/RecogView.h"
+#include "gui/workSurface/tabPageTools.h"
 #include "kernel/recogDoc/RecogDoc.h"
 #include "kernel/recogDoc/RecogEditor.h"
 
-RecogSel sidePageSelection(const RecogView* view)
+bool bindSidePage(QWidget* page, RecogView* view, RecogView::DisplayMode serves, RecogView*& boundView,
+                  RecogDoc*& boundDoc)
 {
-    return view ? view->selection() : RecogSel();
+    boundView = view;
+    boundDoc = view ? view->doc() : nullptr;
+    const bool shown = view && view->displayMode() == serves;
+    page->setVisible(shown);
+    return shown;
 }
 
 void execSidePageOp(RecogDoc* doc, RecogView* view, RecogOp* op, const QString& stepName)
 {
     RecogSel sel;
     doc->editor->execOp(op, stepName, sel);
-    if (view)
-        view->setSelection(sel, true, RecogView::ScrollAllButAlways);
+    showViewSelection(view, sel);
 }
 
 void execSidePageDragOp(RecogDoc* doc, RecogView* view, RecogOp* op, const QString& stepName, bool changed)
 {
     RecogSel sel;
     doc->editor->execDragOp(op, stepName, changed, sel);
-    if (view)
-        view->setSelection(sel, true, RecogView::ScrollAllButAlways);
+    showViewSelection(view, sel);
 }

@@ -1,17 +1,20 @@
 #pragma once
-// The edit road the side-panel pages share: the operation is built with the view's current
-// selection, runs through the document's editor under a step name, and the selection the
-// editor hands back is shown in the view with every kind of scrolling.
+// What the side-panel pages share: binding to a view, and the edit road, on which the
+// operation is built with the view's selection (`viewSelection`), runs through the document's
+// editor under a step name, and the selection the editor hands back is shown in the view.
+
+#include "gui/recogView/RecogView.h"
 
 #include <QString>
 
+class QWidget;
 class RecogDoc;
 class RecogOp;
-class RecogSel;
-class RecogView;
 
-// The view's selection, or none without a view.
-RecogSel sidePageSelection(const RecogView* view);
+// Remembers the view and its document (both null without a view) and shows the page only when
+// bound in the display mode it serves. Answers whether the page is shown.
+bool bindSidePage(QWidget* page, RecogView* view, RecogView::DisplayMode serves, RecogView*& boundView,
+                  RecogDoc*& boundDoc);
 
 // Always one history step.
 void execSidePageOp(RecogDoc* doc, RecogView* view, RecogOp* op, const QString& stepName);

@@ -1,9 +1,7 @@
 #include "tests/guiTestApp.h"
 #include "tests/gui/modalScript.h"
-#include "tests/kernel/synthRecording.h"
+#include "tests/gui/synthDocTest.h"
 
-#include "gui/recogView/RecogView.h"
-#include "gui/recogView/ViewServices.h"
 #include "gui/workSurface/CMusicKeyGuiGroup.h"
 #include "gui/workSurface/CQuantGuiGroup.h"
 #include "gui/workSurface/QuantModeMenu.h"
@@ -11,8 +9,6 @@
 #include "gui/workSurface/RecogQuantWidget.h"
 #include "gui/workSurface/RecogTuneKeyWidget.h"
 #include "gui/workSurface/WorkRasterWidget.h"
-#include "kernel/recogDoc/RecogDoc.h"
-#include "kernel/recogDoc/RecogEditor.h"
 #include "mrvHelper/QSpinBoxX.h"
 #include "mrvHelper/Switch.h"
 #include "wave/pitchTools.h"
@@ -20,12 +16,9 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QRadioButton>
-#include <QTemporaryDir>
-#include <QThread>
 #include <QToolButton>
 
 #include <cmath>
-#include <memory>
 
 namespace {
 
@@ -147,26 +140,12 @@ TEST_F(QuantGroupTest, SettingTheShownSettingsReportsNothingAndGlobalFieldsKeepT
 
 // A document made from a short synthetic recording, its view, and the three pages, which follow
 // the document's changes as the edit manager has them follow.
-class SidePanelPagesTest : public ::testing::Test
+class SidePanelPagesTest : public SynthDocTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        dir = new QTemporaryDir;
-        synthRecording::writeRecording(dir->filePath("rec.wav"));
-    }
-    static void TearDownTestSuite()
-    {
-        delete dir;
-        dir = nullptr;
-    }
     void SetUp() override
     {
-        doc = std::make_unique<RecogDoc>();
-        QString error;
-        ASSERT_TRUE(doc->load(dir->filePath("rec.wav"), error)) << qPrintable(error);
-        waitForFinishing();
-        view = std::make_unique<RecogView>(doc.get());
+        SynthDocTest::SetUp();
         view->setDisplayMode(RecogView::DisplayRecog);
         QObject::connect(doc.get(), &AbstractDoc::si_changed, &quant, [this](int flags) { adaptAll(flags); });
         QObject::connect(view.get(), &RecogView::si_soundSettingsChanged, &quant, [this] { adaptAll(0); });
@@ -177,42 +156,23 @@ protected:
     void TearDown() override
     {
         waitForFinishing();
-        adaptAll(0, nullptr);
-        view.reset();
-        doc.reset();
-        ViewServices::instance().reset();
+        bindAll(nullptr, 0);
+        SynthDocTest::TearDown();
     }
-    void adaptAll(int flags, RecogView* v = reinterpret_cast<RecogView*>(1))
+    void bindAll(RecogView* bound, int flags)
     {
-        RecogView* bound = v == reinterpret_cast<RecogView*>(1) ? view.get() : v;
         quant.adapt(bound, flags);
         tuneKey.adapt(bound, flags);
         raster.adapt(bound, flags);
     }
+    void adaptAll(int flags) { bindAll(view.get(), flags); }
     void setMode(RecogView::DisplayMode mode)
     {
         view->setDisplayMode(mode);
         adaptAll(0);
     }
-    void waitForFinishing()
-    {
-        while (doc->editor->isFinishing()) {
-            QCoreApplication::processEvents();
-            QThread::yieldCurrentThread();
-        }
-    }
-    QStringList steps() const { return doc->editor->undoRedoNames().mid(0, doc->editor->undoRedoIndex()); }
-    void moveHistory(int by)
-    {
-        RecogSel sel;
-        doc->editor->setUndoRedoIndex(doc->editor->undoRedoIndex() + by, sel);
-        waitForFinishing();
-    }
     static void choose(QComboBox* box, int data) { box->setCurrentIndex(box->findData(data)); }
 
-    static inline QTemporaryDir* dir = nullptr;
-    std::unique_ptr<RecogDoc> doc;
-    std::unique_ptr<RecogView> view;
     RecogQuantWidget quant;
     RecogTuneKeyWidget tuneKey;
     WorkRasterWidget raster;
@@ -234,7 +194,7 @@ TEST_F(SidePanelPagesTest, EachPageServesItsOwnDisplayMode)
         EXPECT_EQ(!raster.isHidden(), c.rasterShown) << c.mode;
         EXPECT_TRUE(raster.quantModeMenu()->isEnabled()) << "other modes leave the pop-up as it was";
     }
-    adaptAll(0, nullptr);
+    bindAll(nullptr, 0);
     EXPECT_TRUE(quant.isHidden() && tuneKey.isHidden() && raster.isHidden());
     // Unbinding the page unbinds its pop-up, which must not write into a view that may be gone.
     EXPECT_FALSE(raster.quantModeMenu()->isEnabled());
@@ -262,11 +222,11 @@ TEST_F(SidePanelPagesTest, QuantisationChoiceIsOneStepThatTheFormFollows)
     EXPECT_EQ(steps().count(), 2);
     EXPECT_EQ(doc->toneTable.globalQuant.triplet, before.triplet ? 0 : 1);
 
-    moveHistory(-2);
+    moveInHistory(-2);
     EXPECT_EQ(doc->toneTable.globalQuant, before);
     EXPECT_EQ(quant.wiQuant->cbRaster->currentData(), QVariant(8));
     EXPECT_EQ(quant.wiQuant->chkTriplet->isChecked(), before.triplet != 0);
-    moveHistory(1);
+    moveInHistory(1);
     EXPECT_EQ(quant.wiQuant->cbRaster->currentData(), QVariant(16));
     EXPECT_EQ(doc->editor->undoRedoNames().count(), 2) << "following undo and redo made no step";
 }
@@ -351,9 +311,9 @@ TEST_F(SidePanelPagesTest, TuningCountsSemitonesFromTheAnalysedPitch)
     EXPECT_EQ(doc->stdPitchFrq, analysed);
     EXPECT_EQ(steps().count(), 3);
 
-    moveHistory(-2);
+    moveInHistory(-2);
     EXPECT_EQ(tuneKey.spTuneSemitones->value(), 2);
-    moveHistory(-1);
+    moveInHistory(-1);
     EXPECT_EQ(tuneKey.spTuneSemitones->value(), 0);
     EXPECT_EQ(doc->editor->undoRedoNames().count(), 3) << "following undo made no step";
 }
@@ -367,10 +327,10 @@ TEST_F(SidePanelPagesTest, KeyChoiceIsOneStepThatTheBoxesFollow)
     EXPECT_EQ(steps(), QStringList{QStringLiteral("Tonart")});
     EXPECT_EQ(doc->toneTable.key, CMusicKey(fifths, before.minor));
 
-    moveHistory(-1);
+    moveInHistory(-1);
     EXPECT_EQ(doc->toneTable.key, before);
     EXPECT_EQ(tuneKey.cbKeyAccs->currentData(), QVariant(before.fifths));
-    moveHistory(1);
+    moveInHistory(1);
     EXPECT_EQ(tuneKey.cbKeyAccs->currentData(), QVariant(fifths));
     EXPECT_EQ(doc->editor->undoRedoNames().count(), 1);
 }
