@@ -19,6 +19,15 @@ QIcon quantModeIcon(bool quantised)
     return icons->icon(quantised ? QStringLiteral("soundMidiQuant-black") : QStringLiteral("soundMidiNotQuant-black"));
 }
 
+void setViewQuantised(RecogView* view, bool quantised)
+{
+    if (!view)
+        return;
+    SoundSettings settings = view->soundSettings();
+    settings.midiQuant = quantised;
+    view->setSoundSettings(settings);
+}
+
 QuantModeMenu::QuantModeMenu(QWidget* parent) : MrvHelper::PopupWidget(parent)
 {
     buildForm();
@@ -92,18 +101,9 @@ void QuantModeMenu::adaptToView(RecogView* view)
     chkSync->setChecked(view->toneEditSettings().editBothTimes);
 }
 
-void QuantModeMenu::on_rbUnquant() { setQuantised(false); }
+void QuantModeMenu::on_rbUnquant() { setViewQuantised(m_view, false); }
 
-void QuantModeMenu::on_rbQuant() { setQuantised(true); }
-
-void QuantModeMenu::setQuantised(bool on)
-{
-    if (!m_view)
-        return;
-    SoundSettings settings = m_view->soundSettings();
-    settings.midiQuant = on;
-    m_view->setSoundSettings(settings);
-}
+void QuantModeMenu::on_rbQuant() { setViewQuantised(m_view, true); }
 
 void QuantModeMenu::on_chkSync(bool bOn)
 {

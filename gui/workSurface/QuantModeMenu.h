@@ -37,10 +37,13 @@ protected slots:
 
 private:
     void buildForm();
-    void setQuantised(bool on);
 
     RecogView* m_view = nullptr;
 };
+
+// Whether the view shows, plays and edits the quantised tones: a sound setting of the view,
+// not a history step. Does nothing without a view.
+void setViewQuantised(RecogView* view, bool quantised);
 
 // The icon of the quantised or the unquantised tones, from the icon manager when there is one.
 QIcon quantModeIcon(bool quantised);

@@ -2,6 +2,7 @@
 
 #include "gui/managers/HelpField.h"
 #include "gui/recogView/RecogView.h"
+#include "gui/workSurface/QuantModeMenu.h"
 #include "gui/workSurface/QuantWidget.h"
 #include "gui/workSurface/sidePageEdit.h"
 #include "gui/workSurface/tabPageTools.h"
@@ -66,14 +67,7 @@ void RecogQuantWidget::adapt(RecogView* view, int /*changeFlags*/)
     wiQuant->setQuant(m_doc->toneTable.globalQuant);
 }
 
-void RecogQuantWidget::on_quantActive(bool bActive)
-{
-    if (!m_view)
-        return;
-    SoundSettings settings = m_view->soundSettings();
-    settings.midiQuant = bActive;
-    m_view->setSoundSettings(settings);
-}
+void RecogQuantWidget::on_quantActive(bool bActive) { setViewQuantised(m_view, bActive); }
 
 void RecogQuantWidget::on_quantChanged(CQuantSettings quant)
 {
