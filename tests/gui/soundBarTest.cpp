@@ -12,10 +12,12 @@
 #include "gui/soundBar/VolumeMenu.h"
 #include "kernel/PlaybackSwitch.h"
 #include "kernel/recogDoc/RecogDoc.h"
+#include "kernel/sound/SoundManager.h"
 #include "mrvHelper/QSliderX.h"
 #include "mrvHelper/VolumeSlider.h"
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QSpinBox>
@@ -286,6 +288,68 @@ TEST_F(SoundBarTest, FailedStartShowsTheRealState)
     EXPECT_TRUE(boxShown);
     EXPECT_FALSE(bar->action(0)->isChecked());
     EXPECT_EQ(playback.state, 0);
+}
+
+TEST_F(SoundBarTest, SoundManagerGetsWhatTheDisplayModePlays)
+{
+    // No tune library, no document: the manager only keeps settings and refuses to play.
+    QPointer<SoundManager> owner;
+    SoundManager sound(owner, QStringLiteral("de"), [](const QString&) -> void* { return nullptr; });
+    bar->setSoundManager(&sound);
+    makeCurrent();
+    setMix(50);
+    SoundSettings s = view->soundSettings();
+    s.metronome = true;
+    view->setSoundSettings(s);
+    // Recognition mode: the notes play, the metronome does not.
+    EXPECT_EQ(sound.soundSettings().waveMidiMix, 50);
+    EXPECT_FALSE(sound.soundSettings().metronome);
+    // Bar-line mode: the original only, with the metronome as the view says.
+    view->setDisplayMode(RecogView::DisplayBarLines);
+    EXPECT_EQ(sound.soundSettings().waveMidiMix, 0);
+    EXPECT_TRUE(sound.soundSettings().metronome);
+    // The view keeps its own settings.
+    EXPECT_EQ(view->soundSettings().waveMidiMix, 50);
+
+    // Play goes to the manager, whose refusal shows its reason.
+    QString reason;
+    QTimer::singleShot(0, [&reason] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            reason = box->informativeText();
+            box->close();
+        }
+    });
+    bar->action(0)->trigger();
+    EXPECT_EQ(reason, sound.lastError());
+    EXPECT_FALSE(reason.isEmpty());
+    EXPECT_TRUE(playback.calls.isEmpty());
+    EXPECT_FALSE(bar->action(0)->isChecked());
+}
+
+TEST_F(SoundBarTest, TappingPlaysWithoutMetronomeAndRestoresTheSettings)
+{
+    makeCurrent();
+    view->setDisplayMode(RecogView::DisplayBarLines);
+    const SoundSettings before = view->soundSettings();
+    // A rejected dialog, and an accepted one without a single tap, leave the beats alone.
+    for (const bool accepted : {false, true}) {
+        SoundSettings during;
+        int stateDuring = -1;
+        SoundBar::setTapBeatsDialog([&](RecogView* v, QWidget*, QVector<double>&) {
+            during = v->soundSettings();
+            stateDuring = playback.state;
+            return accepted;
+        });
+        bar->recordBeatsAction()->trigger();
+        SoundBar::setTapBeatsDialog(nullptr);
+
+        EXPECT_EQ(stateDuring, 1) << accepted;
+        EXPECT_TRUE(during.recordingBeats) << accepted;
+        EXPECT_FALSE(during.metronome) << accepted;
+        EXPECT_EQ(view->soundSettings(), before) << accepted;
+        EXPECT_EQ(playback.state, 0) << accepted;
+        EXPECT_TRUE(doc->beatTable.markers.isEmpty()) << accepted;
+    }
 }
 
 // ---- Pop-ups ---------------------------------------------------------------------------------------
