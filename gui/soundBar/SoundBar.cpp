@@ -8,6 +8,7 @@
 #include "gui/managers/messageBoxes.h"
 #include "gui/recogView/RecogView.h"
 #include "gui/recogView/ViewServices.h"
+#include "gui/soundBar/SoundSettingsPopup.h"
 #include "gui/soundBar/SoundSlider.h"
 #include "gui/soundBar/TempoMenu.h"
 #include "gui/soundBar/VolumeMenu.h"
@@ -468,29 +469,19 @@ void SoundBar::on_actRewindLastPlay()
         rewindTo(view->doc()->playStart);
 }
 
-void SoundBar::changeSoundSettings(const std::function<void(SoundSettings&)>& change)
-{
-    RecogView* view = currView();
-    if (!view)
-        return;
-    SoundSettings s = view->soundSettings();
-    change(s);
-    view->setSoundSettings(s);
-}
-
 void SoundBar::on_actWave()
 {
-    changeSoundSettings([](SoundSettings& s) { s.waveMidiMix = 0; });
+    editSoundSettings(currView(), [](SoundSettings& s) { s.waveMidiMix = 0; });
 }
 
 void SoundBar::on_actMidi()
 {
-    changeSoundSettings([](SoundSettings& s) { s.waveMidiMix = 100; });
+    editSoundSettings(currView(), [](SoundSettings& s) { s.waveMidiMix = 100; });
 }
 
 void SoundBar::on_actMidiNotQuant()
 {
-    changeSoundSettings([](SoundSettings& s) {
+    editSoundSettings(currView(), [](SoundSettings& s) {
         s.midiQuant = false;
         if (s.waveMidiMix == 0)
             s.waveMidiMix = 100;
@@ -499,7 +490,7 @@ void SoundBar::on_actMidiNotQuant()
 
 void SoundBar::on_actMidiQuant()
 {
-    changeSoundSettings([](SoundSettings& s) {
+    editSoundSettings(currView(), [](SoundSettings& s) {
         s.midiQuant = true;
         if (s.waveMidiMix == 0)
             s.waveMidiMix = 100;
@@ -508,7 +499,7 @@ void SoundBar::on_actMidiQuant()
 
 void SoundBar::on_slWaveMidiChanged(int nValue)
 {
-    changeSoundSettings([nValue](SoundSettings& s) { s.waveMidiMix = nValue; });
+    editSoundSettings(currView(), [nValue](SoundSettings& s) { s.waveMidiMix = nValue; });
 }
 
 void SoundBar::on_actTempo() { MrvHelper::showActionMenu(m_actTempo); }

@@ -111,7 +111,6 @@ private:
     // Moves the cursor with the tone cursor's visibility overridden, so the document reports
     // the move even when the cursor already stands at the target.
     void rewindTo(double seconds);
-    void changeSoundSettings(const std::function<void(SoundSettings&)>& change);
     void showSoundError();
     QAction* newAction(const char* text, const char* icon, const QStringList& shortcuts, bool checkable,
                        const char* statusTip, void (SoundBar::*slot)());

@@ -17,7 +17,7 @@ int percent(double factor) { return int(std::floor(factor * 100 + 0.5)); }
 
 } // namespace
 
-TempoMenu::TempoMenu(QWidget* parent) : PopupWidget(parent), m_ui(std::make_unique<Ui_TempoMenu>())
+TempoMenu::TempoMenu(QWidget* parent) : SoundSettingsPopup(parent), m_ui(std::make_unique<Ui_TempoMenu>())
 {
     m_ui->setupUi(this);
     m_ui->buTempoReset->setToolTip(tr("Tempo auf 100% zurück"));
@@ -58,13 +58,8 @@ TempoMenu::~TempoMenu() = default;
 
 void TempoMenu::adaptToView(AbstractView* view)
 {
-    m_view = view;
-    m_recogView = qobject_cast<RecogView*>(view);
-    if (!m_recogView) {
-        setEnabled(false);
+    if (!bindToView(view))
         return;
-    }
-    setEnabled(true);
     const double f = m_recogView->soundSettings().tempoF;
     {
         const QSignalBlocker b1(m_ui->slTempo), b2(m_ui->spTempo);
@@ -76,11 +71,7 @@ void TempoMenu::adaptToView(AbstractView* view)
 
 void TempoMenu::setTempoF(double factor)
 {
-    if (!m_recogView)
-        return;
-    SoundSettings s = m_recogView->soundSettings();
-    s.tempoF = factor;
-    m_recogView->setSoundSettings(s);
+    editSettings([factor](SoundSettings& s) { s.tempoF = factor; });
 }
 
 void TempoMenu::on_slTempo(int nValue)

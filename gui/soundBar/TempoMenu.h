@@ -2,17 +2,14 @@
 // The tempo pop-up of the sound bar: the playback tempo factor of the current recognition view,
 // 1/8 to 8 times the recorded tempo, on a logarithmic slider, as a percentage and with a reset.
 
-#include "mrvHelper/PopupWidget.h"
-
-#include <QPointer>
+#include "gui/soundBar/SoundSettingsPopup.h"
 
 #include <memory>
 
 class AbstractView;
-class RecogView;
 class Ui_TempoMenu;
 
-class TempoMenu : public MrvHelper::PopupWidget
+class TempoMenu : public SoundSettingsPopup
 {
     Q_OBJECT
 
@@ -31,6 +28,4 @@ protected slots:
 
 private:
     std::unique_ptr<Ui_TempoMenu> m_ui;
-    QPointer<AbstractView> m_view;
-    QPointer<RecogView> m_recogView;
 };

@@ -21,7 +21,7 @@ void showValue(QSlider* slider, QSpinBox* spin, int value)
 
 } // namespace
 
-VolumeMenu::VolumeMenu(QWidget* parent) : PopupWidget(parent), m_ui(std::make_unique<Ui_VolumeMenu>())
+VolumeMenu::VolumeMenu(QWidget* parent) : SoundSettingsPopup(parent), m_ui(std::make_unique<Ui_VolumeMenu>())
 {
     m_ui->setupUi(this);
     QMetaObject::connectSlotsByName(this);
@@ -47,13 +47,8 @@ VolumeMenu::~VolumeMenu() = default;
 
 void VolumeMenu::adaptToView(AbstractView* view)
 {
-    m_view = view;
-    m_recogView = qobject_cast<RecogView*>(view);
-    if (!m_recogView) {
-        setEnabled(false);
+    if (!bindToView(view))
         return;
-    }
-    setEnabled(true);
     const SoundSettings s = m_recogView->soundSettings();
     const Ui_VolumeMenu& ui = *m_ui;
     showValue(ui.slWave, ui.spWave, percent(SoundManager::waveTechnToSensedF(s.waveVolume)));
@@ -72,27 +67,15 @@ void VolumeMenu::adaptToView(AbstractView* view)
 
 void VolumeMenu::on_waveChanged(int nValue)
 {
-    if (!m_recogView)
-        return;
-    SoundSettings s = m_recogView->soundSettings();
-    s.waveVolume = SoundManager::waveSensedToTechnF(nValue / 100.0);
-    m_recogView->setSoundSettings(s);
+    editSettings([nValue](SoundSettings& s) { s.waveVolume = SoundManager::waveSensedToTechnF(nValue / 100.0); });
 }
 
 void VolumeMenu::on_midiChanged(int nValue)
 {
-    if (!m_recogView)
-        return;
-    SoundSettings s = m_recogView->soundSettings();
-    s.midiVolume = nValue / 100.0;
-    m_recogView->setSoundSettings(s);
+    editSettings([nValue](SoundSettings& s) { s.midiVolume = nValue / 100.0; });
 }
 
 void VolumeMenu::on_metronomeChanged(int nValue)
 {
-    if (!m_recogView)
-        return;
-    SoundSettings s = m_recogView->soundSettings();
-    s.metronomeVolume = SoundManager::waveSensedToTechnF(nValue / 100.0);
-    m_recogView->setSoundSettings(s);
+    editSettings([nValue](SoundSettings& s) { s.metronomeVolume = SoundManager::waveSensedToTechnF(nValue / 100.0); });
 }

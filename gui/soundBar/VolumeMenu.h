@@ -4,17 +4,14 @@
 // the view's display mode plays are shown. The original and metronome volumes are stored as
 // amplitude factors and shown as perceived volumes.
 
-#include "mrvHelper/PopupWidget.h"
-
-#include <QPointer>
+#include "gui/soundBar/SoundSettingsPopup.h"
 
 #include <memory>
 
 class AbstractView;
-class RecogView;
 class Ui_VolumeMenu;
 
-class VolumeMenu : public MrvHelper::PopupWidget
+class VolumeMenu : public SoundSettingsPopup
 {
     Q_OBJECT
 
@@ -33,6 +30,4 @@ protected slots:
 
 private:
     std::unique_ptr<Ui_VolumeMenu> m_ui;
-    QPointer<AbstractView> m_view;
-    QPointer<RecogView> m_recogView;
 };
