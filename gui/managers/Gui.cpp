@@ -14,6 +14,7 @@
 #include "gui/recogView/RecogViewGuiData.h"
 #include "gui/recogView/ScrollZoomWidget.h"
 #include "identity.h"
+#include "gui/soundBar/SoundBar.h"
 #include "kernel/Kernel.h"
 
 #include <QApplication>
@@ -44,6 +45,8 @@ Gui::Gui(const QString& remotePrgName) : m_remotePrgName(remotePrgName)
     setMrvtuneIcons();
 
     m_mainWindow = new MainWindow;
+    if (g_pKernel && m_mainWindow->soundBar())
+        m_mainWindow->soundBar()->setSoundManager(g_pKernel->soundManag());
     // The style sheet once more, now that the main window and its children exist.
     qApp->setStyleSheet(qApp->styleSheet());
     m_mainWindow->show();
