@@ -2,6 +2,8 @@
 
 #include "gui/managers/IconManager.h"
 
+#include <QImage>
+
 #include <memory>
 
 namespace {
@@ -62,6 +64,35 @@ TEST(GuiIconManagerTest, ServesTheProgramIconsAndCursors)
     EXPECT_EQ(copying.pixmap().size(), QSize(36, 50));
     EXPECT_EQ(copying.hotSpot(), QPoint(0, 30));
     EXPECT_NE(tracking.pixmap().toImage(), copying.pixmap().toImage());
+}
+
+// Every icon the menus, bars, views, pages and dialogs ask for by name is drawn, and its drawing is
+// readable: a missing or broken file would leave an empty button.
+TEST(GuiIconManagerTest, EveryNamedIconOfTheProgramIsDrawn)
+{
+    QPointer<IconManager> ptr;
+    IconManager manager(ptr);
+    const char* const names[] = {
+        "fileOpen", "fileSave", "fileOpen-black", "fileSave-black", "windowSplitH", "windowSplitV", "config", "qt",
+        "undo", "redo", "back", "arrowRight", "add", "delete", "reset", "empty", "helpField", "warnField",
+        "specCarpet", "beat", "tones", "zoomIn", "zoomOut", "intensity", "intensity-black", "directionH",
+        "directionV", "staffInsertAbove", "staffInsertBelow", "moveUp", "moveDown", "twoVoices", "beatMarkerBar",
+        "beatMarkerBeat", "soundPlay", "soundPlay-green", "soundStop", "soundMouse", "soundRewind",
+        "soundRewindLastPlay", "soundRecordBeats", "soundWave", "soundVolume", "soundMidiQuant",
+        "soundMidiNotQuant", "soundMidiQuant-black", "soundMidiNotQuant-black", "soundTest", "tempo", "tempoUp",
+        "tempoDown", "tempo-green", "transpose", "transposeUp", "transposeDown", "popupArrowSmall-green",
+        "morvane", "startInfoMyMrv", "startInfoHelp", "startInfoHelpPdf", "startInfoVideos", "startInfoPrg"};
+    for (const char* name : names) {
+        const QIcon icon = manager.icon(QString::fromLatin1(name));
+        ASSERT_FALSE(icon.isNull()) << name;
+        const QImage image = icon.pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
+        ASSERT_FALSE(image.isNull()) << name;
+        bool drawn = false;
+        for (int y = 0; y < image.height() && !drawn; ++y)
+            for (int x = 0; x < image.width() && !drawn; ++x)
+                drawn = qAlpha(image.pixel(x, y)) > 0;
+        EXPECT_EQ(drawn, qstrcmp(name, "empty") != 0) << name;
+    }
 }
 
 TEST(GuiIncludeIconTest, IconManagerServesInclIcons)
