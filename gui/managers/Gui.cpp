@@ -13,6 +13,7 @@
 #include "gui/managers/guiTools.h"
 #include "gui/recogView/RecogViewGuiData.h"
 #include "gui/recogView/ScrollZoomWidget.h"
+#include "gui/workSurface/EditManager.h"
 #include "identity.h"
 #include "gui/soundBar/SoundBar.h"
 #include "kernel/Kernel.h"
@@ -34,11 +35,12 @@ Gui::Gui(const QString& remotePrgName) : m_remotePrgName(remotePrgName)
     installGuiSeams();
     m_startScreenVisible = true;
 
-    // Each manager may use the ones created before it. The display, edit, configuration and
-    // program managers join this order, in that order, after the document GUI manager.
+    // Each manager may use the ones created before it. The display manager joins this order
+    // before the edit manager, the configuration and program managers after it.
     new IconManager(m_iconManager);
     new StyleManager(m_styleManager);
     new GuiDocManager(m_guiDocManager);
+    new EditManager(m_editManager);
     new HelpManager(m_helpManager, helpEnvironment());
 
     QApplication::setWindowIcon(m_iconManager->prgIcon());
@@ -69,6 +71,7 @@ Gui::~Gui()
     delete m_mainWindow;
     delete m_remoteManager;
     delete m_helpManager;
+    delete m_editManager;
     delete m_guiDocManager;
     delete m_styleManager;
     delete m_iconManager;
@@ -88,6 +91,11 @@ StyleManager* Gui::styleManag() const
 GuiDocManager* Gui::guiDocManag() const
 {
     return m_guiDocManager;
+}
+
+EditManager* Gui::editManag() const
+{
+    return m_editManager;
 }
 
 HelpManager* Gui::helpManag() const

@@ -15,6 +15,7 @@
 class CBackgrWorkGroup;
 class CBackgrWorkProt;
 class GuiDocManager;
+class EditManager;
 class HelpManager;
 class IconManager;
 class MainWindow;
@@ -45,6 +46,7 @@ public:
     StyleManager* styleManag() const;
     GuiDocManager* guiDocManag() const;
     HelpManager* helpManag() const;
+    EditManager* editManag() const;
     RemoteManager* remoteManag() const { return m_remoteManager; }
     MainWindow* mainWindow() const;
 
@@ -87,6 +89,7 @@ private:
     QPointer<StyleManager> m_styleManager;
     QPointer<GuiDocManager> m_guiDocManager;
     QPointer<HelpManager> m_helpManager;
+    QPointer<EditManager> m_editManager;
     QPointer<RemoteManager> m_remoteManager;
     QPointer<MainWindow> m_mainWindow;
     QTimer* m_tick = nullptr;

@@ -9,6 +9,9 @@
 #include "gui/managers/StyleManager.h"
 #include "gui/managers/guiConstants.h"
 #include "gui/recogView/ObjManager.h"
+#include "gui/workSurface/BannerWidget.h"
+#include "gui/workSurface/EditManager.h"
+#include "gui/workSurface/MainWidgetLight.h"
 #include "identity.h"
 #include "kernel/AbstractDoc.h"
 #include "kernel/DocManager.h"
@@ -121,8 +124,12 @@ void MainWindow::createMenuBar()
         // Hidden entries take no room: the menu shows as many recent files as the list holds.
         file->addActions(docs->recentFileActions());
     }
-    // "Bearbeiten" receives the edit manager's undo and redo and the settings action.
-    bar->addMenu(tr("&Bearbeiten"));
+    // "Bearbeiten" receives the settings action after undo and redo.
+    QMenu* edit = bar->addMenu(tr("&Bearbeiten"));
+    if (EditManager* editManag = EditManager::current()) {
+        edit->addAction(editManag->action(EditManager::ActUndo));
+        edit->addAction(editManag->action(EditManager::ActRedo));
+    }
 
     QMenu* window = bar->addMenu(tr("&Fenster"));
     for (QAction* action : qAsConst(m_windowActions))
@@ -173,19 +180,10 @@ void MainWindow::createCentralWidget()
     auto* workLayout = new QVBoxLayout(work);
     workLayout->setContentsMargins(20, 10, 20, 20);
     workLayout->setSpacing(10);
-    // The banner stands above the work surface; until the tabbed work surface exists its place
-    // shows the program's name.
-    auto* placeholder = new QLabel(PRG_NAME_VERSION);
-    placeholder->setObjectName(QStringLiteral("wiWorkSurface"));
-    placeholder->setAlignment(Qt::AlignCenter);
-    placeholder->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    placeholder->setMinimumSize(720, 480);
-    placeholder->setStyleSheet(QStringLiteral("background: white;"));
-    QFont font = placeholder->font();
-    font.setPointSizeF(font.pointSizeF() * 2.0);
-    placeholder->setFont(font);
-    m_workSurface = placeholder;
-    workLayout->addWidget(m_workSurface, 0);
+    workLayout->addWidget(new BannerWidget(work), 0);
+    m_workSurface = new MainWidgetLight(work);
+    m_workSurface->setObjectName(QStringLiteral("wiWorkSurface"));
+    workLayout->addWidget(m_workSurface, 1);
 
     // The start side bar's links and news fill this column.
     m_startSideBar = new QWidget;
@@ -316,8 +314,10 @@ void MainWindow::handleEscape()
         dragging->cancelTracking();
         return;
     }
-    // Next come the current view (keyboard focus) and playback (stop when playing), and last the
-    // edit manager, which clears the current view's selection.
+    // The current view (keyboard focus) and playback (stop when playing) come next once they
+    // exist; last the edit manager clears the current view's selection.
+    if (EditManager* edit = EditManager::current())
+        edit->resetSelection();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)

@@ -24,7 +24,7 @@ void MrvStyle::drawControl(ControlElement element, const QStyleOption* option, Q
 {
     const QMenu* menu = element == CE_MenuItem ? qobject_cast<const QMenu*>(widget) : nullptr;
     const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
-    if (menu && item && item->icon.isNull() && menuHasIcons(menu)) {
+    if (m_iconManager && menu && item && item->icon.isNull() && menuHasIcons(menu)) {
         // An empty icon reserves the icon space, so all entry texts line up.
         QStyleOptionMenuItem withSpace(*item);
         withSpace.icon = m_iconManager->icon(QStringLiteral("empty"));
@@ -36,7 +36,7 @@ void MrvStyle::drawControl(ControlElement element, const QStyleOption* option, Q
 
 int MrvStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const
 {
-    const int size = m_iconManager->iconMetric(metric);
+    const int size = m_iconManager ? m_iconManager->iconMetric(metric) : -1;
     return size >= 0 ? size : QProxyStyle::pixelMetric(metric, option, widget);
 }
 

@@ -3,6 +3,7 @@
 // entry of a menu in which some entries have icons, faded instead of greyed disabled icons, and
 // slightly taller menu entries on macOS Big Sur and later.
 
+#include <QPointer>
 #include <QProxyStyle>
 
 class IconManager;
@@ -10,7 +11,8 @@ class IconManager;
 class MrvStyle : public QProxyStyle {
     Q_OBJECT
 public:
-    // The icon manager is not owned and outlives the style.
+    // The icon manager is not owned. The application keeps its style after the manager has gone
+    // (a GUI root may be built again in the same process); the style then answers as its base.
     explicit MrvStyle(IconManager* iconManager);
     ~MrvStyle() override = default;
 
@@ -23,5 +25,5 @@ public:
     QPixmap generatedIconPixmap(QIcon::Mode mode, const QPixmap& pixmap, const QStyleOption* option) const override;
 
 private:
-    IconManager* m_iconManager;
+    QPointer<IconManager> m_iconManager;
 };

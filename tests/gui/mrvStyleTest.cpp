@@ -84,6 +84,32 @@ TEST_F(MrvStyleTest, IconMetricsComeFromTheIconManager)
     EXPECT_EQ(style.pixelMetric(QStyle::PM_IconViewIconSize), 13);
 }
 
+TEST(MrvStyleLifetimeTest, AnswersAsItsBaseOnceTheIconManagerIsGone)
+{
+    QPointer<IconManager> ptr;
+    auto* icons = new IconManager(ptr);
+    icons->initIconSizes(16, 1);
+    MrvStyle style(icons);
+    auto* base = new RecordingStyle;
+    style.setBaseStyle(base);
+    EXPECT_EQ(style.pixelMetric(QStyle::PM_ButtonIconSize), 16);
+    delete icons;
+    EXPECT_EQ(style.pixelMetric(QStyle::PM_ButtonIconSize), base->buttonIconSize);
+
+    QMenu menu;
+    QPixmap pm(16, 16);
+    pm.fill(Qt::red);
+    menu.addAction(QIcon(pm), QStringLiteral("a"));
+    menu.addAction(QStringLiteral("b"));
+    QImage image(200, 40, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&image);
+    QStyleOptionMenuItem option;
+    option.initFrom(&menu);
+    option.text = QStringLiteral("b");
+    style.drawControl(QStyle::CE_MenuItem, &option, &painter, &menu);
+    EXPECT_EQ(base->iconNull, QList<bool>{true});
+}
+
 TEST_F(MrvStyleTest, DisabledIconsAreFaded)
 {
     QPixmap pm(32, 32);

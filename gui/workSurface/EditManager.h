@@ -1,0 +1,105 @@
+#pragma once
+// The program's edit commands and the edit hints. It keeps undo and redo in step with the
+// current document's history (texts name the step), carries out undo, redo, the beat-marker
+// commands and deletion on the current view, and shows or hides the hints (contradicting beat
+// markers, unquantised tones, the running background recognition) for the current view.
+//
+// Everything follows the current view: the manager listens to every document and view, and its
+// slots always work on the current ones, whichever object sent the signal.
+
+#include <QObject>
+#include <QPointer>
+#include <QVector>
+
+class AbstractDoc;
+class AbstractView;
+class QAction;
+class QLabel;
+class QProgressBar;
+class QWidget;
+class RecogDoc;
+class RecogView;
+class SoundDoc;
+class SoundView;
+
+class EditManager : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum Action {
+        ActUndo = 0,
+        ActUndoMenu = 1,  // undo with a drop-down menu that offers the edit history
+        ActRedo = 2,
+        ActOpProtocol = 3,
+        ActBeatMarkerBar = 4,
+        ActBeatMarkerBeat = 5,
+        ActDelete = 6,
+        NumActions = 7
+    };
+
+    explicit EditManager(QPointer<EditManager>& owner);
+    ~EditManager() override;
+
+    QAction* action(int i) const { return m_actions.value(i); }
+
+    QLabel* hintInvalidBeatWidget() const;
+    QLabel* hintUnquantWidget() const { return m_hintUnquant; }
+    QProgressBar* recogProgressWidget() const { return m_recogProgress; }
+
+    AbstractView* currView() const;
+    RecogView* currRecogView() const;
+    RecogDoc* currRecogDoc() const { return m_currRecogDoc; }
+
+    // Clears the selection of the current recognition view (tone cursor kept) without an edit.
+    void resetSelection();
+
+    // The program-wide instance while it exists.
+    static EditManager* current();
+
+protected slots:
+    void on_docCreated(AbstractDoc* pDoc);
+    void on_docChanged(int nFlags);
+    void on_docUndoRedoChanged();
+    void on_docFinishingChanged(bool bFinishing);
+    void on_docFinishingProgressChanged(double dProgress);
+    void on_viewCreated(AbstractView* pView);
+    void on_currViewChanged();
+    void on_displayModeChanged();
+    void on_viewSettingsChanged();
+    void on_soundSettingsChanged();
+    void on_selectionChanged();
+    void on_toneEditSettingsChanged();
+    void on_soundStateChanged();
+    void on_undo();
+    void on_redo();
+    void on_opProtocol();
+    void on_beatMarkerBar();
+    void on_beatMarkerBeat();
+    void on_delete();
+    void createActions();
+    void updateActions();
+    void createWidgets();
+    void updateWidgets(int nFlags);
+    void updateRecogProgressW();
+    void updateCurrViewsDocs();
+
+private:
+    void undoRedoStep(int step);
+    void setBeatMarkerType(int type);
+    void deleteBeatMarkers();
+    void deleteTones();
+
+    QVector<QAction*> m_actions;
+    QWidget* m_host = nullptr;
+    // The work surface places this hint on its bar-line page: it may go before the manager.
+    QPointer<QLabel> m_hintInvalidBeat;
+    QLabel* m_hintUnquant = nullptr;
+    QProgressBar* m_recogProgress = nullptr;
+
+    QPointer<AbstractView> m_currView;
+    QPointer<RecogView> m_currRecogView;
+    QPointer<SoundView> m_currSoundView;
+    RecogDoc* m_currRecogDoc = nullptr;
+    SoundDoc* m_currSoundDoc = nullptr;
+};

@@ -1,0 +1,454 @@
+#include "tests/guiTestApp.h"
+#include "tests/gui/modalScript.h"
+#include "tests/kernel/synthRecording.h"
+#include "tests/mrvHelper/ipcTestTools.h"
+
+#include "ERR.h"
+#include "gui/dialogs/CreateRecogDocDlg.h"
+#include "gui/dialogs/ui_CreateRecogDocDlg.h"
+#include "gui/managers/Gui.h"
+#include "gui/managers/GuiDocManager.h"
+#include "gui/managers/MainWindow.h"
+#include "gui/managers/guiSeams.h"
+#include "gui/recogView/RecogView.h"
+#include "gui/recogView/ViewServices.h"
+#include "gui/workSurface/BannerWidget.h"
+#include "gui/workSurface/EditManager.h"
+#include "gui/workSurface/ExportTabPage.h"
+#include "gui/workSurface/HandOverButton.h"
+#include "gui/workSurface/LayoutTabPage.h"
+#include "gui/workSurface/TempoTabPage.h"
+#include "gui/workSurface/MainWidgetLight.h"
+#include "gui/workSurface/ScoreMiniPreview.h"
+#include "gui/workSurface/Ui_MainWidgetLight.h"
+#include "kernel/DocManager.h"
+#include "kernel/Kernel.h"
+#include "kernel/recogDoc/RecogDoc.h"
+#include "kernel/recogDoc/RecogEditor.h"
+#include "kernel/recogDoc/RecogExport.h"
+#include "kernel/recogDoc/RecogOpBeatTabDrag.h"
+#include "kernel/recogDoc/RecogOpRecogExportSett.h"
+#include "mrvHelper/ActionToolButton.h"
+#include "mrvHelper/IconLabel.h"
+
+#include <QAction>
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QCheckBox>
+#include <QDesktopServices>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QThread>
+#include <QToolButton>
+#include <QSignalSpy>
+
+#include <memory>
+
+namespace {
+
+// Receives the links the desktop would open.
+class LinkCatcher : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl& url) { urls.append(url); }
+};
+
+TEST(BannerTest, ElementsLinkToTheirPagesAndSwallowThePress)
+{
+    EXPECT_TRUE(BannerWidget::productLink(QStringLiteral("de")).endsWith(QStringLiteral("/morvane_notara_de.cfm")));
+    EXPECT_TRUE(BannerWidget::homeLink(QStringLiteral("de")).endsWith(QStringLiteral("/home_de.cfm")));
+
+    BannerWidget banner;
+    const Ui_BannerWidget& ui = banner.ui();
+    EXPECT_EQ(ui.lbPrg->text(), QStringLiteral("morvane notara"));
+    LinkCatcher catcher;
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "open");
+    const struct {
+        QWidget* element;
+        QString link;
+    } cases[] = {
+        {ui.icPrg, BannerWidget::productLink(QStringLiteral("de"))},
+        {ui.lbPrg, BannerWidget::productLink(QStringLiteral("de"))},
+        {ui.icLogoMrv, BannerWidget::homeLink(QStringLiteral("de"))},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.element->toolTip(), c.link);
+        catcher.urls.clear();
+        // Any button opens the link, once, and the element itself never sees the press.
+        QTest::mousePress(c.element, Qt::RightButton);
+        EXPECT_EQ(catcher.urls, QList<QUrl>{QUrl(c.link)});
+    }
+    catcher.urls.clear();
+    QTest::mousePress(&banner, Qt::LeftButton, Qt::NoModifier, QPoint(banner.width() / 2, 2));
+    EXPECT_TRUE(catcher.urls.isEmpty());
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+}
+
+// The GUI as main builds it, and a document opened from a short recording with its view.
+class WorkSurfaceTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        dir = new QTemporaryDir;
+        synthRecording::writeRecording(dir->filePath(QStringLiteral("rec.wav")));
+    }
+    static void TearDownTestSuite()
+    {
+        delete dir;
+        dir = nullptr;
+    }
+    void SetUp() override
+    {
+        QSettings().clear();
+        setErrReportHandler(nullptr);
+        kernel = std::make_unique<Kernel>();
+        gui = std::make_unique<Gui>(ipcTest::uniquePrgName());
+        surface = qobject_cast<MainWidgetLight*>(gui->mainWindow()->workSurface());
+        edit = gui->editManag();
+        ASSERT_TRUE(surface && edit);
+    }
+    void TearDown() override
+    {
+        closeDoc();
+        gui.reset();
+        kernel.reset();
+        ViewServices::instance().reset();
+    }
+
+    // Opens the recording and makes its view current, then lets the first recognition end.
+    void openDoc()
+    {
+        ModalScript script;
+        script.then<CreateRecogDocDlg>(
+            [](CreateRecogDocDlg* dlg) { dlg->form()->buBox->button(QDialogButtonBox::Ok)->click(); });
+        doc = qobject_cast<RecogDoc*>(gui->guiDocManag()->openFile(dir->filePath(QStringLiteral("rec.wav"))));
+        ASSERT_TRUE(script.done());
+        ASSERT_TRUE(doc);
+        view = qobject_cast<RecogView*>(gui->guiDocManag()->currView());
+        ASSERT_TRUE(view && view->doc() == doc);
+        waitForFinishing();
+    }
+    void closeDoc()
+    {
+        if (!doc)
+            return;
+        kernel->docManag()->closeDoc(doc);
+        view = nullptr;
+        doc = nullptr;
+    }
+    void waitForFinishing()
+    {
+        while (doc->editor->isFinishing()) {
+            QCoreApplication::processEvents();
+            QThread::yieldCurrentThread();
+        }
+        QCoreApplication::processEvents();
+    }
+    const Ui_MainWidgetLight& ui() const { return surface->ui(); }
+    // One undoable beat-table step that changes the markers to the given ones.
+    void setMarkers(const QVector<BeatMarker>& markers, const RecogSel& sel)
+    {
+        auto* op = new RecogOpBeatTabDrag(doc, view->selection());
+        RecogSel result = sel;
+        op->change(nullptr, &markers, &result);
+        doc->editor->execOp(op, QStringLiteral("Marken"), result);
+        view->setSelection(result, true, RecogView::ScrollAllButAlways);
+    }
+
+    static inline QTemporaryDir* dir = nullptr;
+    std::unique_ptr<Kernel> kernel;
+    std::unique_ptr<Gui> gui;
+    MainWidgetLight* surface = nullptr;
+    EditManager* edit = nullptr;
+    RecogDoc* doc = nullptr;
+    RecogView* view = nullptr;
+};
+
+RecogSel markerSel(const QVector<int>& indices)
+{
+    RecogSel sel;
+    sel.setBeatMarkers(indices);
+    return sel;
+}
+
+TEST_F(WorkSurfaceTest, WithoutDocumentOnlyTheStartPageAndNoUndo)
+{
+    QTabWidget* tabs = ui().tabMain;
+    EXPECT_EQ(tabs->currentWidget(), ui().tabPageStart);
+    EXPECT_TRUE(tabs->isTabEnabled(0));
+    for (int i = 1; i < 6; ++i)
+        EXPECT_FALSE(tabs->isTabEnabled(i)) << i;
+    EXPECT_TRUE(gui->isStartScreenVisible());
+    EXPECT_FALSE(ui().buMorvane->isEnabled());
+    EXPECT_EQ(ui().viewPreview->doc(), nullptr);
+
+    // The edit menu shows undo and redo, both impossible.
+    QMenu* editMenu = gui->mainWindow()->menuBar()->actions()[1]->menu();
+    ASSERT_GE(editMenu->actions().size(), 2);
+    EXPECT_EQ(editMenu->actions()[0], edit->action(EditManager::ActUndo));
+    EXPECT_EQ(editMenu->actions()[1], edit->action(EditManager::ActRedo));
+    EXPECT_EQ(edit->action(EditManager::ActUndo)->text(), QStringLiteral("&Rückgängig: Nicht möglich"));
+    EXPECT_EQ(edit->action(EditManager::ActRedo)->text(), QStringLiteral("&Wiederherstellen: Nicht möglich"));
+    for (int i = 0; i < EditManager::NumActions; ++i)
+        EXPECT_FALSE(edit->action(i)->isEnabled()) << i;
+    EXPECT_TRUE(edit->hintInvalidBeatWidget()->isHidden());
+    EXPECT_TRUE(edit->recogProgressWidget()->isHidden());
+    EXPECT_EQ(ui().buUndo->text(), QStringLiteral("..."));
+}
+
+TEST_F(WorkSurfaceTest, TabsFollowTheDocumentAndSetTheDisplayMode)
+{
+    openDoc();
+    QTabWidget* tabs = ui().tabMain;
+    EXPECT_EQ(tabs->currentWidget(), ui().tabPageScore);
+    EXPECT_EQ(view->displayMode(), RecogView::DisplayRecog);
+    EXPECT_FALSE(gui->isStartScreenVisible());
+    for (int i = 0; i < 6; ++i)
+        EXPECT_TRUE(tabs->isTabEnabled(i)) << i;
+
+    const struct {
+        QWidget* page;
+        RecogView::DisplayMode mode;
+        bool startScreen;
+    } cases[] = {
+        {ui().tabPageBarlines, RecogView::DisplayBarLines, false},
+        {ui().tabPageLayout, RecogView::DisplayRecog, false},
+        {ui().tabPageBarlines, RecogView::DisplayBarLines, false},
+        {ui().tabPageStart, RecogView::DisplayRecog, true},
+        {ui().tabPageExport, RecogView::DisplayRecog, false},
+    };
+    for (const auto& c : cases) {
+        tabs->setCurrentWidget(c.page);
+        EXPECT_EQ(view->displayMode(), c.mode) << qPrintable(c.page->objectName());
+        EXPECT_EQ(gui->isStartScreenVisible(), c.startScreen) << qPrintable(c.page->objectName());
+    }
+
+    // The current-view signal once more for the same document keeps the page and the score.
+    tabs->setCurrentWidget(ui().tabPageTempo);
+    StaffCoreDoc* score = surface->exportBuilder()->currExportDoc();
+    ASSERT_NE(score, nullptr);
+    emit ViewServices::instance().si_currViewChanged(view);
+    EXPECT_EQ(tabs->currentWidget(), ui().tabPageTempo);
+    EXPECT_EQ(surface->exportBuilder()->currExportDoc(), score);
+
+    closeDoc();
+    EXPECT_EQ(tabs->currentWidget(), ui().tabPageStart);
+    EXPECT_FALSE(tabs->isTabEnabled(1));
+    EXPECT_TRUE(gui->isStartScreenVisible());
+    EXPECT_EQ(ui().viewPreview->doc(), nullptr);
+    EXPECT_FALSE(edit->action(EditManager::ActUndo)->isEnabled());
+}
+
+TEST_F(WorkSurfaceTest, PreviewShowsTheScoreAndIsRebuiltOnlyForRealChanges)
+{
+    openDoc();
+    // The document's arrival builds the score at once.
+    StaffCoreDoc* score = surface->exportBuilder()->currExportDoc();
+    ASSERT_NE(score, nullptr);
+    EXPECT_EQ(ui().viewPreview->doc(), score);
+    EXPECT_TRUE(ui().buMorvane->isEnabled());
+
+    // An export-settings change the score does not depend on keeps it.
+    RecogExportSettings settings = doc->exportSettings;
+    settings.fileName = QStringLiteral("/tmp/anderer");
+    RecogSel sel;
+    doc->editor->execOp(new RecogOpRecogExportSett(doc, sel, settings), QStringLiteral("Export"), sel);
+    EXPECT_EQ(surface->exportBuilder()->currExportDoc(), score);
+    EXPECT_FALSE(surface->isPreviewTimerActive());
+
+    // A beat change drops it; the rebuild waits for the timer and comes once.
+    QVector<BeatMarker> markers{BeatMarker(50, BeatMarker::BarLine)};
+    setMarkers(markers, RecogSel());
+    waitForFinishing();
+    EXPECT_EQ(surface->exportBuilder()->currExportDoc(), nullptr);
+    EXPECT_TRUE(surface->isPreviewTimerActive());
+    EXPECT_FALSE(ui().buMorvane->isEnabled());
+    EXPECT_EQ(ui().viewPreview->doc(), score);
+    QTRY_VERIFY_WITH_TIMEOUT(surface->exportBuilder()->currExportDoc() != nullptr, 10000);
+    StaffCoreDoc* rebuilt = surface->exportBuilder()->currExportDoc();
+    EXPECT_NE(rebuilt, score);
+    EXPECT_EQ(ui().viewPreview->doc(), rebuilt);
+    EXPECT_TRUE(ui().buMorvane->isEnabled());
+
+    // Undo rebuilds at once, without the timer.
+    edit->action(EditManager::ActUndo)->trigger();
+    waitForFinishing();
+    EXPECT_NE(surface->exportBuilder()->currExportDoc(), nullptr);
+    EXPECT_NE(ui().viewPreview->doc(), rebuilt);
+}
+
+TEST_F(WorkSurfaceTest, ChangeDuringRecognitionWaitsForItsEnd)
+{
+    openDoc();
+    setMarkers({BeatMarker(60, BeatMarker::BarLine)}, RecogSel());
+    // The beat change restarted the background recognition; the timer finds it running.
+    ASSERT_TRUE(doc->editor->isFinishing());
+    EXPECT_FALSE(ui().buMorvane->isEnabled());
+    surface->updatePreview();
+    EXPECT_TRUE(surface->isPreviewPending());
+    EXPECT_EQ(surface->exportBuilder()->currExportDoc(), nullptr);
+    waitForFinishing();
+    EXPECT_FALSE(surface->isPreviewPending());
+    EXPECT_NE(surface->exportBuilder()->currExportDoc(), nullptr);
+    EXPECT_TRUE(ui().buMorvane->isEnabled());
+}
+
+TEST_F(WorkSurfaceTest, PreviewClickMovesThePlayCursorWithoutEcho)
+{
+    openDoc();
+    ScoreMiniPreview* preview = ui().viewPreview;
+    ASSERT_NE(preview->doc(), nullptr);
+    QSignalSpy cursorMoves(doc, &RecogDoc::si_playCursorChanged);
+    const double target = 1.2;
+    TSelection sel(doc->time2Tpos(preview->doc(), target, -1, -1));
+    // A click reports its position through the selection signal.
+    preview->setSelection(sel, false, true);
+    ASSERT_EQ(cursorMoves.size(), 1);
+    EXPECT_NEAR(doc->playCursor, doc->tpos2Time(preview->doc(), sel.pos), 1e-9);
+    // The surface's own cursor update did not come back as a second move.
+    EXPECT_EQ(preview->selection().pos, sel.pos);
+
+    doc->setPlayCursor(0.0);
+    EXPECT_EQ(cursorMoves.size(), 2);
+    EXPECT_EQ(preview->selection().pos, doc->time2Tpos(preview->doc(), 0.0, -1, -1));
+}
+
+TEST_F(WorkSurfaceTest, UndoAndRedoNameTheirStep)
+{
+    openDoc();
+    QAction* undo = edit->action(EditManager::ActUndo);
+    QAction* redo = edit->action(EditManager::ActRedo);
+    EXPECT_FALSE(undo->isEnabled());
+    setMarkers({BeatMarker(40, BeatMarker::BarLine)}, RecogSel());
+    EXPECT_TRUE(undo->isEnabled());
+    EXPECT_EQ(undo->text(), QStringLiteral("&Rückgängig: Marken"));
+    EXPECT_EQ(undo->statusTip(), QStringLiteral("Letzte Aktion rückgängig machen"));
+    EXPECT_EQ(undo->toolTip(), QStringLiteral("Rückgängig: Marken [%1]")
+                                   .arg(undo->shortcuts().value(0).toString(QKeySequence::NativeText)));
+    EXPECT_EQ(edit->action(EditManager::ActUndoMenu)->text(), undo->text());
+
+    undo->trigger();
+    waitForFinishing();
+    EXPECT_FALSE(undo->isEnabled());
+    EXPECT_EQ(undo->text(), QStringLiteral("&Rückgängig: Nicht möglich"));
+    EXPECT_TRUE(redo->isEnabled());
+    EXPECT_EQ(redo->text(), QStringLiteral("&Wiederherstellen: Marken"));
+    redo->trigger();
+    waitForFinishing();
+    EXPECT_EQ(doc->beatTable.markers, (QVector<BeatMarker>{BeatMarker(40, BeatMarker::BarLine)}));
+}
+
+TEST_F(WorkSurfaceTest, MarkerActionsFollowTheSelectedKinds)
+{
+    openDoc();
+    setMarkers({BeatMarker(40, BeatMarker::BarLine), BeatMarker(80, BeatMarker::AnyBeat),
+                BeatMarker(120, BeatMarker::BarLine)},
+               RecogSel());
+    waitForFinishing();
+    QAction* bar = edit->action(EditManager::ActBeatMarkerBar);
+    QAction* beat = edit->action(EditManager::ActBeatMarkerBeat);
+    QAction* del = edit->action(EditManager::ActDelete);
+    const struct {
+        QVector<int> selected;
+        bool barChecked;
+        bool beatChecked;
+    } cases[] = {
+        {{0, 2}, true, false},
+        {{1}, false, true},
+        {{0, 1}, false, false},
+    };
+    for (const auto& c : cases) {
+        view->setSelection(markerSel(c.selected), true, RecogView::ScrollAllButAlways);
+        EXPECT_TRUE(bar->isEnabled() && beat->isEnabled() && del->isEnabled());
+        EXPECT_EQ(bar->isChecked(), c.barChecked) << c.selected.size();
+        EXPECT_EQ(beat->isChecked(), c.beatChecked) << c.selected.size();
+    }
+    view->setSelection(RecogSel(), true, RecogView::ScrollAllButAlways);
+    EXPECT_FALSE(bar->isEnabled() || beat->isEnabled() || del->isEnabled());
+    EXPECT_FALSE(bar->isChecked() || beat->isChecked());
+
+    // Making the mixed selection bar lines is one step, and checks the bar-line action.
+    view->setSelection(markerSel({0, 1}), true, RecogView::ScrollAllButAlways);
+    const int steps = doc->editor->undoRedoIndex();
+    bar->trigger();
+    waitForFinishing();
+    EXPECT_EQ(doc->editor->undoRedoIndex(), steps + 1);
+    EXPECT_EQ(doc->beatTable.markers[1].type, BeatMarker::BarLine);
+    EXPECT_TRUE(bar->isChecked());
+    EXPECT_FALSE(beat->isChecked());
+}
+
+TEST_F(WorkSurfaceTest, DeletingMarkersIsOneStepThatUndoRestores)
+{
+    openDoc();
+    const QVector<BeatMarker> markers{BeatMarker(40, BeatMarker::BarLine), BeatMarker(80, BeatMarker::AnyBeat),
+                                      BeatMarker(120, BeatMarker::BarLine)};
+    setMarkers(markers, RecogSel());
+    waitForFinishing();
+    view->setSelection(markerSel({0, 2}), true, RecogView::ScrollAllButAlways);
+    const int steps = doc->editor->undoRedoIndex();
+    edit->action(EditManager::ActDelete)->trigger();
+    waitForFinishing();
+    EXPECT_EQ(doc->beatTable.markers, (QVector<BeatMarker>{BeatMarker(80, BeatMarker::AnyBeat)}));
+    EXPECT_TRUE(view->selection().isNone());
+    EXPECT_EQ(doc->editor->undoRedoIndex(), steps + 1);
+    EXPECT_EQ(doc->editor->undoRedoNames().last(), QStringLiteral("Schlagmarke(n) löschen"));
+
+    edit->action(EditManager::ActUndo)->trigger();
+    waitForFinishing();
+    EXPECT_EQ(doc->beatTable.markers, markers);
+    EXPECT_EQ(view->selection().markers, (QVector<int>{0, 2}));
+}
+
+TEST_F(WorkSurfaceTest, InvalidBeatHintShowsContradictingMarkersOnTheBarLinePage)
+{
+    openDoc();
+    QLabel* hint = edit->hintInvalidBeatWidget();
+    EXPECT_TRUE(ui().tabPageBarlines->isAncestorOf(hint));
+    doc->beatTable.markersConsistent = false;
+    setMarkers(doc->beatTable.markers, RecogSel());  // any beat step lets the hint look again
+    doc->beatTable.markersConsistent = false;
+    emit doc->si_changed(0x04);
+    EXPECT_FALSE(hint->isHidden());
+    doc->beatTable.markersConsistent = true;
+    emit doc->si_changed(0x04);
+    EXPECT_TRUE(hint->isHidden());
+    doc->beatTable.markersConsistent = false;
+    emit doc->si_changed(0x04);
+    closeDoc();
+    EXPECT_TRUE(hint->isHidden());
+}
+
+TEST_F(WorkSurfaceTest, EscapeClearsTheSelectionWithoutAStep)
+{
+    openDoc();
+    setMarkers({BeatMarker(40, BeatMarker::BarLine)}, markerSel({0}));
+    waitForFinishing();
+    ASSERT_TRUE(view->selection().isBeatMarkers());
+    const int steps = doc->editor->undoRedoIndex();
+    gui->mainWindow()->handleEscape();
+    EXPECT_TRUE(view->selection().isNone());
+    EXPECT_EQ(doc->editor->undoRedoIndex(), steps);
+}
+
+TEST_F(WorkSurfaceTest, OpenAfterExportSurvivesARestart)
+{
+    ui().tabPageExport->chkOpenAfterExport->setChecked(true);
+    surface->writeSettings();
+    gui.reset();
+    gui = std::make_unique<Gui>(ipcTest::uniquePrgName());
+    surface = qobject_cast<MainWidgetLight*>(gui->mainWindow()->workSurface());
+    EXPECT_TRUE(surface->ui().tabPageExport->chkOpenAfterExport->isChecked());
+}
+
+} // namespace
+
+#include "workSurfaceTest.moc"
