@@ -8,6 +8,10 @@
 #include "gui/recogView/RecogView.h"
 #include "gui/recogView/SoundView.h"
 #include "gui/recogView/ViewServices.h"
+#include "gui/workSurface/RecogQuantWidget.h"
+#include "gui/workSurface/RecogSensitivityWidget.h"
+#include "gui/workSurface/RecogTuneKeyWidget.h"
+#include "gui/workSurface/WorkRasterWidget.h"
 #include "kernel/DocManager.h"
 #include "kernel/Kernel.h"
 #include "kernel/recogDoc/RecogDoc.h"
@@ -15,6 +19,7 @@
 #include "kernel/recogDoc/RecogEdits.h"
 #include "kernel/recogDoc/RecogOpBeatTabDrag.h"
 #include "kernel/recogDoc/RecogOpTonesDrag.h"
+#include "kernel/sound/SoundManager.h"
 
 #include <QAction>
 #include <QFontMetrics>
@@ -22,6 +27,7 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QSignalBlocker>
+#include <QVBoxLayout>
 #include <cmath>
 
 namespace {
@@ -56,7 +62,8 @@ EditManager::EditManager(QPointer<EditManager>& owner) : QObject(nullptr)
             on_docCreated(doc);
     }
     connectCurrentDocViewChanged(this, &EditManager::on_currViewChanged);
-    // The sound manager's si_soundStateChanged reaches on_soundStateChanged once it exists.
+    if (SoundManager* sound = g_pKernel ? g_pKernel->soundManag() : nullptr)
+        connect(sound, &SoundManager::si_soundStateChanged, this, &EditManager::on_soundStateChanged);
 
     updateCurrViewsDocs();
     updateActions();
@@ -133,9 +140,18 @@ void EditManager::createActions()
 
 void EditManager::createWidgets()
 {
-    // The side-panel pages (titles, beat pages, tuning and key, sensitivity, quantisation, voice
-    // parameters, work raster) join this host in that order once they exist.
+    // The side-panel pages stand on this host in their panel order; each shows itself only in
+    // the display mode it serves. The title, beat and voice-parameter pages join them once they
+    // exist, in the order titles, beat pages, tuning and key, sensitivity, quantisation, voice
+    // parameters, work raster.
     m_host = hostedWidget(this);
+    auto* pages = new QVBoxLayout(m_host);
+    m_tuneKeyPage = new RecogTuneKeyWidget(m_host);
+    m_sensitivityPage = new RecogSensitivityWidget(m_host);
+    m_quantPage = new RecogQuantWidget(m_host);
+    m_workRasterPage = new WorkRasterWidget(m_host);
+    for (QWidget* page : sidePages())
+        pages->addWidget(page);
 
     m_hintInvalidBeat = new QLabel(tr("Die Klopfer widersprechen sich. Bitte korrigieren."), m_host);
     m_hintInvalidBeat->setObjectName(QStringLiteral("hintInvalidBeatWidget"));
@@ -310,10 +326,18 @@ void EditManager::updateActions()
     m_actions[ActDelete]->setEnabled(markers || tones);
 }
 
-void EditManager::updateWidgets(int)
+QList<QWidget*> EditManager::sidePages() const
 {
-    // The side-panel pages adapt here to the current view with the flags once they exist.
+    return {m_tuneKeyPage, m_sensitivityPage, m_quantPage, m_workRasterPage};
+}
+
+void EditManager::updateWidgets(int nFlags)
+{
     RecogView* view = m_currRecogView;
+    m_tuneKeyPage->adapt(view, nFlags);
+    m_sensitivityPage->adapt(view, nFlags);
+    m_quantPage->adapt(view, nFlags);
+    m_workRasterPage->adapt(view, nFlags);
     RecogDoc* doc = view ? view->doc() : nullptr;
     if (m_hintInvalidBeat)
         m_hintInvalidBeat->setVisible(doc && !doc->beatTable.markersConsistent);

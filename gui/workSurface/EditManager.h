@@ -7,6 +7,7 @@
 // Everything follows the current view: the manager listens to every document and view, and its
 // slots always work on the current ones, whichever object sent the signal.
 
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QVector>
@@ -18,9 +19,13 @@ class QLabel;
 class QProgressBar;
 class QWidget;
 class RecogDoc;
+class RecogQuantWidget;
+class RecogSensitivityWidget;
+class RecogTuneKeyWidget;
 class RecogView;
 class SoundDoc;
 class SoundView;
+class WorkRasterWidget;
 
 class EditManager : public QObject
 {
@@ -46,6 +51,9 @@ public:
     QLabel* hintInvalidBeatWidget() const;
     QLabel* hintUnquantWidget() const { return m_hintUnquant; }
     QProgressBar* recogProgressWidget() const { return m_recogProgress; }
+    // The side-panel pages in their panel order: tuning and key, sensitivity, quantisation,
+    // work raster. They follow the current view.
+    QList<QWidget*> sidePages() const;
 
     AbstractView* currView() const;
     RecogView* currRecogView() const;
@@ -96,6 +104,10 @@ private:
     QPointer<QLabel> m_hintInvalidBeat;
     QLabel* m_hintUnquant = nullptr;
     QProgressBar* m_recogProgress = nullptr;
+    RecogTuneKeyWidget* m_tuneKeyPage = nullptr;
+    RecogSensitivityWidget* m_sensitivityPage = nullptr;
+    RecogQuantWidget* m_quantPage = nullptr;
+    WorkRasterWidget* m_workRasterPage = nullptr;
 
     QPointer<AbstractView> m_currView;
     QPointer<RecogView> m_currRecogView;

@@ -11,16 +11,19 @@
 #include "gui/managers/guiTools.h"
 #include "gui/recogView/RecogView.h"
 #include "gui/recogView/ViewServices.h"
+#include "gui/workSurface/BarlineTabPage.h"
 #include "gui/workSurface/EditManager.h"
 #include "gui/workSurface/ExportSettingsEditor.h"
 #include "gui/workSurface/ExportTabPage.h"
 #include "gui/workSurface/HandOverButton.h"
 #include "gui/workSurface/LayoutTabPage.h"
 #include "gui/workSurface/ScoreMiniPreview.h"
+#include "gui/workSurface/ScoreTabPage.h"
 #include "gui/workSurface/TempoTabPage.h"
 #include "gui/workSurface/Ui_MainWidgetLight.h"
 #include "gui/workSurface/currentDocView.h"
 #include "identity.h"
+#include "kernel/Kernel.h"
 #include "kernel/recogDoc/RecogDoc.h"
 #include "kernel/recogDoc/RecogEditor.h"
 #include "kernel/recogDoc/RecogExport.h"
@@ -69,6 +72,11 @@ MainWidgetLight::MainWidgetLight(QWidget* parent) : QWidget(parent), m_ui(new Ui
     connect(m_exportEditor, &ExportSettingsEditor::si_refreshed, this, &MainWidgetLight::on_exportRefreshed);
     connect(m_exportEditor, &ExportSettingsEditor::si_previewNow, this, &MainWidgetLight::updatePreview);
     createExportPages();
+    // Edits on the Noten and Taktstriche pages that leave the score out of date at once.
+    connect(m_ui->tabPageScore, &ScoreTabPage::si_previewNow, this, &MainWidgetLight::updatePreview);
+    connect(m_ui->tabPageBarlines, &BarlineTabPage::si_previewNow, this, &MainWidgetLight::updatePreview);
+    if (g_pKernel)
+        m_ui->tabPageScore->setSoundManager(g_pKernel->soundManag());
     m_previewTimer = new QTimer(this);
     m_previewTimer->setSingleShot(true);
     connect(m_previewTimer, &QTimer::timeout, this, &MainWidgetLight::updatePreview);
@@ -96,24 +104,14 @@ MainWidgetLight::MainWidgetLight(QWidget* parent) : QWidget(parent), m_ui(new Ui
         m_ui->buRedo->setUpdateFlags(1);
         m_ui->buRedo->setAction(edit->action(EditManager::ActRedo));
         // The hint stands at the end of the bar-line page; the edit manager shows and hides it.
-        m_ui->layoutBarlines->insertWidget(m_ui->layoutBarlines->count() - 1, edit->hintInvalidBeatWidget());
+        m_ui->tabPageBarlines->setInvalidBeatHint(edit->hintInvalidBeatWidget());
     }
     connect(m_ui->viewPreview, &StaffCoreView::si_selectionChanged, this, &MainWidgetLight::on_previewSelection);
     m_ui->viewPreview->activateCursor();
 
-    // The Layout, Tempo and Export pages bring their own help buttons.
-    const struct {
-        QToolButton* button;
-        void (MainWidgetLight::*slot)();
-    } helpButtons[] = {
-        {m_ui->buHelpStart, &MainWidgetLight::on_buHelpStart},
-        {m_ui->buHelpScore, &MainWidgetLight::on_buHelpScore},
-        {m_ui->buHelpBarlines, &MainWidgetLight::on_buHelpBarlines},
-    };
-    for (const auto& help : helpButtons) {
-        help.button->setIcon(namedIcon("helpField"));
-        connect(help.button, &QToolButton::clicked, this, help.slot);
-    }
+    // Every page but Start brings its own help button.
+    m_ui->buHelpStart->setIcon(namedIcon("helpField"));
+    connect(m_ui->buHelpStart, &QToolButton::clicked, this, &MainWidgetLight::on_buHelpStart);
     m_ui->hfFileSave->setHelpText(tr("<p>Das Abspeichern als notara-Projekt ermöglicht Ihnen, alle Einstellungen "
                                      "(inkl. Taktstriche) später wieder zu laden.</p>"));
 
@@ -216,6 +214,8 @@ void MainWidgetLight::on_currViewChanged()
 
     // Another document drops the builder's score; the settings copy becomes the document's.
     m_exportEditor->setDoc(m_currDoc);
+    m_ui->tabPageScore->adapt(m_currDoc, m_currView);
+    m_ui->tabPageBarlines->adapt(m_currDoc, m_currView);
     updateGui();
     if (!m_currDoc) {
         updatePreview();
@@ -259,9 +259,9 @@ void MainWidgetLight::updateGui()
             names << docs->fileNameWithoutPath(file, true);
     m_ui->liRecentFiles->setFiles(files, names, true);
 
-    // The controls of the Noten and Taktstriche pages refresh here. The Layout, Tempo and Export
-    // pages and the export buttons follow the editor's refresh, which also hands the settings to
-    // the builder and reaches on_exportRefreshed.
+    // The Noten and Taktstriche pages follow the document themselves. The Layout, Tempo and
+    // Export pages and the export buttons follow the editor's refresh, which also hands the
+    // settings to the builder and reaches on_exportRefreshed.
     m_exportEditor->refresh();
 }
 
@@ -404,16 +404,6 @@ void MainWidgetLight::openHelp(const QString& target)
 void MainWidgetLight::on_buHelpStart()
 {
     openHelp(QStringLiteral("tabStart"));
-}
-
-void MainWidgetLight::on_buHelpScore()
-{
-    openHelp(QStringLiteral("tabScore"));
-}
-
-void MainWidgetLight::on_buHelpBarlines()
-{
-    openHelp(QStringLiteral("tabBarlines"));
 }
 
 void MainWidgetLight::readSettings()

@@ -67,8 +67,6 @@ protected slots:
     // After every refresh of the export settings: the rebuild timer and the export buttons.
     void on_exportRefreshed();
     void on_buHelpStart();
-    void on_buHelpScore();
-    void on_buHelpBarlines();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

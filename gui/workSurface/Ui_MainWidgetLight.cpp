@@ -1,15 +1,19 @@
 #include "gui/workSurface/Ui_MainWidgetLight.h"
 
 #include "gui/managers/HelpField.h"
+#include "gui/workSurface/BarlineTabPage.h"
 #include "gui/workSurface/ScoreMiniPreview.h"
+#include "gui/workSurface/ScoreTabPage.h"
 #include "mrvHelper/ActionToolButton.h"
 #include "mrvHelper/FileListWidget.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
@@ -53,16 +57,6 @@ QToolButton* Ui_MainWidgetLight::finishPage(QWidget* page, QVBoxLayout* layout, 
     row->addStretch(1);
     layout->addLayout(row);
     return help;
-}
-
-void Ui_MainWidgetLight::addPendingNote(QWidget* page, QVBoxLayout* layout, const char* objectName)
-{
-    auto* note = new QLabel(page);
-    note->setObjectName(QLatin1String(objectName));
-    note->setWordWrap(true);
-    note->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    layout->addWidget(note);
-    layout->addStretch(1);
 }
 
 void Ui_MainWidgetLight::setupUi(QWidget* surface)
@@ -112,18 +106,15 @@ void Ui_MainWidgetLight::setupUi(QWidget* surface)
     buHelpStart = finishPage(tabPageStart, layout, "buHelpStart");
     tabMain->addTab(tabPageStart, QString());
 
-    tabPageScore = addPage("tabPageScore", layout);
-    addPendingNote(tabPageScore, layout, "lbScorePending");
-    m_noteScore = tabPageScore->findChild<QLabel*>(QStringLiteral("lbScorePending"));
-    buHelpScore = finishPage(tabPageScore, layout, "buHelpScore");
+    tabPageScore = new ScoreTabPage;
     tabMain->addTab(tabPageScore, QString());
 
-    tabPageBarlines = addPage("tabPageBarlines", layout);
+    tabPageBarlines = new BarlineTabPage;
     tabPageBarlines->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    layoutBarlines = layout;
-    addPendingNote(tabPageBarlines, layout, "lbBarlinesPending");
-    m_noteBarlines = tabPageBarlines->findChild<QLabel*>(QStringLiteral("lbBarlinesPending"));
-    buHelpBarlines = finishPage(tabPageBarlines, layout, "buHelpBarlines");
+    spMusicTimeNum = tabPageBarlines->spMusicTimeNum;
+    cbMusicTimeDenom = tabPageBarlines->cbMusicTimeDenom;
+    buDeleteMarkers = tabPageBarlines->buDeleteMarkers;
+    buHelpBarlines = tabPageBarlines->buHelpBarlines;
     tabMain->addTab(tabPageBarlines, QString());
 
     // The Layout, Tempo and Export pages are made by the surface around its export settings.
@@ -177,8 +168,10 @@ void Ui_MainWidgetLight::setupUi(QWidget* surface)
 
     QWidget::setTabOrder(tabMain, buFileOpen);
     QWidget::setTabOrder(buFileOpen, buHelpStart);
-    QWidget::setTabOrder(buHelpStart, buHelpScore);
-    QWidget::setTabOrder(buHelpScore, buHelpBarlines);
+    QWidget::setTabOrder(buHelpStart, spMusicTimeNum);
+    QWidget::setTabOrder(spMusicTimeNum, cbMusicTimeDenom);
+    QWidget::setTabOrder(cbMusicTimeDenom, buDeleteMarkers);
+    QWidget::setTabOrder(buDeleteMarkers, buHelpBarlines);
     QWidget::setTabOrder(buUndo, buRedo);
     QWidget::setTabOrder(buRedo, viewPreview);
     QWidget::setTabOrder(viewPreview, buFileSave);
@@ -197,12 +190,7 @@ void Ui_MainWidgetLight::retranslateUi(QWidget*)
     buFileOpen->setText(tr("Audio-Datei oder Projekt &öffnen..."));
     groupBox_14->setTitle(tr("Zuletzt geöffnet"));
 
-    m_noteScore->setText(tr("Hier wählen Sie bald Besetzung, Schlüssel, Klang, Transposition, Tonart und "
-                            "Empfindlichkeit der Erkennung."));
-    m_noteBarlines->setText(tr("Hier legen Sie bald die Taktart fest und korrigieren die Taktstriche."));
-
-    for (QToolButton* help : {buHelpStart, buHelpScore, buHelpBarlines})
-        help->setText(tr("Hilfe"));
+    buHelpStart->setText(tr("Hilfe"));
 
     label->setText(tr("<b>Ergebnis</b>"));
     buUndo->setText(QStringLiteral("..."));

@@ -4,6 +4,7 @@
 #include <QFrame>
 #include <QWidget>
 
+class BarlineTabPage;
 class ExportTabPage;
 class HandOverButton;
 class HelpField;
@@ -13,10 +14,13 @@ class TempoTabPage;
 class QCheckBox;
 class QGroupBox;
 class QLabel;
+class QSpinBox;
+class QComboBox;
 class QTabWidget;
 class QToolButton;
 class QVBoxLayout;
 class ScoreMiniPreview;
+class ScoreTabPage;
 namespace MrvHelper {
 class ActionToolButton;
 class FileListWidget;
@@ -34,10 +38,13 @@ public:
     MrvHelper::FileListWidget* liRecentFiles = nullptr;
     QToolButton* buHelpStart = nullptr;
 
-    QWidget* tabPageScore = nullptr;
-    QToolButton* buHelpScore = nullptr;
-    QWidget* tabPageBarlines = nullptr;
-    QVBoxLayout* layoutBarlines = nullptr;
+    // The Noten page brings its own help button.
+    ScoreTabPage* tabPageScore = nullptr;
+    BarlineTabPage* tabPageBarlines = nullptr;
+    // The bar-line page's own controls, named here for the tab order.
+    QSpinBox* spMusicTimeNum = nullptr;
+    QComboBox* cbMusicTimeDenom = nullptr;
+    QToolButton* buDeleteMarkers = nullptr;
     QToolButton* buHelpBarlines = nullptr;
     // Made by the surface: they edit its export settings.
     LayoutTabPage* tabPageLayout = nullptr;
@@ -64,9 +71,4 @@ private:
     // A page with its vertical layout; the help row is added by finishPage.
     QWidget* addPage(const char* objectName, QVBoxLayout*& layout);
     QToolButton* finishPage(QWidget* page, QVBoxLayout* layout, const char* helpName);
-    // The note on a page whose controls are not there yet.
-    void addPendingNote(QWidget* page, QVBoxLayout* layout, const char* objectName);
-
-    QLabel* m_noteScore = nullptr;
-    QLabel* m_noteBarlines = nullptr;
 };

@@ -13,6 +13,7 @@
 #include "gui/recogView/RecogView.h"
 #include "gui/recogView/ViewServices.h"
 #include "gui/workSurface/BannerWidget.h"
+#include "gui/workSurface/BarlineTabPage.h"
 #include "gui/workSurface/EditManager.h"
 #include "gui/workSurface/ExportTabPage.h"
 #include "gui/workSurface/HandOverButton.h"
@@ -20,6 +21,7 @@
 #include "gui/workSurface/TempoTabPage.h"
 #include "gui/workSurface/MainWidgetLight.h"
 #include "gui/workSurface/ScoreMiniPreview.h"
+#include "gui/workSurface/ScoreTabPage.h"
 #include "gui/workSurface/Ui_MainWidgetLight.h"
 #include "kernel/DocManager.h"
 #include "kernel/Kernel.h"
@@ -35,11 +37,13 @@
 #include <QDialogButtonBox>
 #include <QPushButton>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDesktopServices>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
 #include <QThread>
@@ -406,6 +410,44 @@ TEST_F(WorkSurfaceTest, DeletingMarkersIsOneStepThatUndoRestores)
     waitForFinishing();
     EXPECT_EQ(doc->beatTable.markers, markers);
     EXPECT_EQ(view->selection().markers, (QVector<int>{0, 2}));
+}
+
+TEST_F(WorkSurfaceTest, NotenAndTaktstricheTabsHoldTheirPagesBoundToTheCurrentDocument)
+{
+    QTabWidget* tabs = ui().tabMain;
+    EXPECT_EQ(tabs->tabText(1), QStringLiteral("Noten"));
+    EXPECT_EQ(qobject_cast<ScoreTabPage*>(tabs->widget(1)), ui().tabPageScore);
+    EXPECT_EQ(tabs->tabText(2), QStringLiteral("Taktstriche"));
+    EXPECT_EQ(qobject_cast<BarlineTabPage*>(tabs->widget(2)), ui().tabPageBarlines);
+    EXPECT_EQ(ui().buHelpBarlines, ui().tabPageBarlines->buHelpBarlines);
+    EXPECT_FALSE(ui().tabPageScore->isEnabled());
+    EXPECT_FALSE(ui().tabPageBarlines->isEnabled());
+
+    openDoc();
+    EXPECT_TRUE(ui().tabPageScore->isEnabled());
+    EXPECT_TRUE(ui().tabPageBarlines->isEnabled());
+    QSpinBox* numerator = ui().spMusicTimeNum;
+    QComboBox* denominator = ui().cbMusicTimeDenom;
+    EXPECT_EQ(numerator->value(), doc->beatTable.musicTime.numerator);
+    const CMusicTime before = doc->beatTable.musicTime;
+
+    // An edit on the page changes the document and rebuilds the preview at once, without the timer.
+    tabs->setCurrentWidget(ui().tabPageBarlines);
+    denominator->setCurrentIndex(denominator->findData(8));
+    waitForFinishing();
+    EXPECT_EQ(doc->beatTable.musicTime.denominator, 8);
+    EXPECT_FALSE(surface->exportBuilder()->needsUpdate());
+    EXPECT_FALSE(surface->isPreviewTimerActive());
+
+    // Undo through the edit manager reaches the page.
+    edit->action(EditManager::ActUndo)->trigger();
+    waitForFinishing();
+    EXPECT_EQ(doc->beatTable.musicTime, before);
+    EXPECT_EQ(denominator->currentData().toInt(), before.denominator);
+
+    closeDoc();
+    EXPECT_FALSE(ui().tabPageScore->isEnabled());
+    EXPECT_FALSE(ui().tabPageBarlines->isEnabled());
 }
 
 TEST_F(WorkSurfaceTest, InvalidBeatHintShowsContradictingMarkersOnTheBarLinePage)
