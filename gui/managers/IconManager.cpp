@@ -1,5 +1,6 @@
 #include "gui/managers/IconManager.h"
 
+#include "gui/managers/musicSymbolIcons.h"
 #include "gui/managers/programVariant.h"
 #include "mrvHelper/IconProvider.h"
 
@@ -40,6 +41,16 @@ IconManager* IconManager::current()
 
 QIcon IconManager::icon(const QString& name)
 {
+    // The music symbols of the layers below come from the music font rather than from files.
+    static const QString musicPrefix = QStringLiteral("incl-music");
+    if (name.startsWith(musicPrefix)) {
+        auto cached = m_musicIcons.constFind(name);
+        if (cached != m_musicIcons.constEnd())
+            return *cached;
+        const QIcon drawn = musicSymbolIcon(name.mid(5));
+        if (!drawn.isNull())
+            return *m_musicIcons.insert(name, drawn);
+    }
     return m_provider->icon(name);
 }
 

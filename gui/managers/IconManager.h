@@ -7,6 +7,7 @@
 #include "gui/managers/IncludeIconProvider.h"
 
 #include <QCursor>
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QSize>
@@ -60,4 +61,5 @@ private:
     QSize m_largeToolBarIconSize;
     QSize m_largeIconSize;
     MrvHelper::IconProvider* m_provider = nullptr;
+    QHash<QString, QIcon> m_musicIcons; // drawn once, so that every request shares one icon
 };

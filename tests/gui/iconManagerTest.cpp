@@ -1,12 +1,29 @@
 #include "tests/guiTestApp.h"
 
 #include "gui/managers/IconManager.h"
+#include "gui/managers/musicSymbolIcons.h"
+#include "music/CMusicChord.h"
+#include "music/CMusicKey.h"
 
 #include <QImage>
 
 #include <memory>
 
 namespace {
+
+QImage iconImage(const QIcon& icon, int size)
+{
+    return icon.pixmap(size, size).toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+bool hasVisiblePixels(const QImage& image)
+{
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(image.pixel(x, y)) > 0)
+                return true;
+    return false;
+}
 
 TEST(GuiIconSizeTest, WantedSizesSnapToDrawnSizes)
 {
@@ -85,14 +102,41 @@ TEST(GuiIconManagerTest, EveryNamedIconOfTheProgramIsDrawn)
     for (const char* name : names) {
         const QIcon icon = manager.icon(QString::fromLatin1(name));
         ASSERT_FALSE(icon.isNull()) << name;
-        const QImage image = icon.pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
+        const QImage image = iconImage(icon, 16);
         ASSERT_FALSE(image.isNull()) << name;
-        bool drawn = false;
-        for (int y = 0; y < image.height() && !drawn; ++y)
-            for (int x = 0; x < image.width() && !drawn; ++x)
-                drawn = qAlpha(image.pixel(x, y)) > 0;
-        EXPECT_EQ(drawn, qstrcmp(name, "empty") != 0) << name;
+        EXPECT_EQ(hasVisiblePixels(image), qstrcmp(name, "empty") != 0) << name;
     }
+}
+
+// The note, rest, triplet and key symbols the music types name are drawn at the sizes the
+// controls use, and each symbol looks different from the others.
+TEST(GuiIncludeIconTest, EveryMusicSymbolIsDrawnAndDistinct)
+{
+    QPointer<IconManager> ptr;
+    IconManager manager(ptr);
+    QStringList names{CMusicChord::getRestIconName(0), CMusicChord::getTripletIconName()};
+    for (int value : {1, 2, 4, 8, 16, 32, 64, 128})
+        names << CMusicChord::getNoteIconName(value) << CMusicChord::getRestIconName(value);
+    for (int fifths = -7; fifths <= 7; ++fifths)
+        names << CMusicKey::getKeyIconName(fifths);
+    QHash<QByteArray, QString> seen;
+    for (const QString& name : names) {
+        const QIcon icon = getIncludeIcon(name);
+        ASSERT_FALSE(icon.isNull()) << name.toStdString();
+        EXPECT_EQ(icon.cacheKey(), getIncludeIcon(name).cacheKey()) << name.toStdString();
+        for (int size : {16, 20, 24}) {
+            const QImage image = iconImage(icon, size);
+            EXPECT_EQ(image.size(), QSize(size, size)) << name.toStdString();
+            EXPECT_TRUE(hasVisiblePixels(image)) << name.toStdString() << " at " << size;
+        }
+        const QImage large = iconImage(icon, 32);
+        const QByteArray pixels(reinterpret_cast<const char*>(large.constBits()), int(large.sizeInBytes()));
+        EXPECT_FALSE(seen.contains(pixels)) << name.toStdString() << " looks like " << seen.value(pixels).toStdString();
+        seen.insert(pixels, name);
+    }
+    // Names outside the symbol ranges stay without an icon.
+    for (const char* name : {"musicNote3", "musicNote256", "musicKeySh8", "musicKeyFl0", "musicTriplet2"})
+        EXPECT_TRUE(musicSymbolIcon(QString::fromLatin1(name)).isNull()) << name;
 }
 
 TEST(GuiIncludeIconTest, IconManagerServesInclIcons)
