@@ -7,6 +7,7 @@
 #include "gui/managers/HelpManager.h"
 #include "gui/managers/IconManager.h"
 #include "gui/managers/MainWindow.h"
+#include "gui/managers/PrgManager.h"
 #include "gui/managers/StyleManager.h"
 #include "gui/managers/guiConstants.h"
 #include "gui/managers/guiSeams.h"
@@ -36,11 +37,12 @@ Gui::Gui(const QString& remotePrgName) : m_remotePrgName(remotePrgName)
     m_startScreenVisible = true;
 
     // Each manager may use the ones created before it. The display manager joins this order
-    // before the edit manager, the configuration and program managers after it.
+    // before the edit manager, the configuration manager between the edit and program managers.
     new IconManager(m_iconManager);
     new StyleManager(m_styleManager);
     new GuiDocManager(m_guiDocManager);
     new EditManager(m_editManager);
+    new PrgManager(m_prgManager);
     new HelpManager(m_helpManager, helpEnvironment());
 
     QApplication::setWindowIcon(m_iconManager->prgIcon());
@@ -52,7 +54,7 @@ Gui::Gui(const QString& remotePrgName) : m_remotePrgName(remotePrgName)
     // The style sheet once more, now that the main window and its children exist.
     qApp->setStyleSheet(qApp->styleSheet());
     m_mainWindow->show();
-    // The program manager's late initialisation follows here.
+    m_prgManager->lateInit();
 
     m_tick = new QTimer(this);
     connect(m_tick, &QTimer::timeout, this, &Gui::si_timer);
@@ -71,6 +73,7 @@ Gui::~Gui()
     delete m_mainWindow;
     delete m_remoteManager;
     delete m_helpManager;
+    delete m_prgManager;
     delete m_editManager;
     delete m_guiDocManager;
     delete m_styleManager;
@@ -96,6 +99,11 @@ GuiDocManager* Gui::guiDocManag() const
 EditManager* Gui::editManag() const
 {
     return m_editManager;
+}
+
+PrgManager* Gui::prgManag() const
+{
+    return m_prgManager;
 }
 
 HelpManager* Gui::helpManag() const
@@ -151,6 +159,8 @@ void Gui::on_afterInit3()
     // The welcome offers: the sound manager lets the tune library offer its SoundFont download
     // (title "Willkommen bei <program>", the text naming the settings menu path), then the
     // program manager asks the update plug-in to check for updates.
+    if (m_prgManager)
+        m_prgManager->checkUpdates();
 }
 
 void Gui::on_fileOpen(const QString& sFileName)

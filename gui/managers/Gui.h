@@ -19,6 +19,7 @@ class EditManager;
 class HelpManager;
 class IconManager;
 class MainWindow;
+class PrgManager;
 class QTimer;
 class ScrollZoomWidget;
 class StyleManager;
@@ -45,6 +46,7 @@ public:
     IconManager* iconManag() const;
     StyleManager* styleManag() const;
     GuiDocManager* guiDocManag() const;
+    PrgManager* prgManag() const;
     HelpManager* helpManag() const;
     EditManager* editManag() const;
     RemoteManager* remoteManag() const { return m_remoteManager; }
@@ -90,6 +92,7 @@ private:
     QPointer<GuiDocManager> m_guiDocManager;
     QPointer<HelpManager> m_helpManager;
     QPointer<EditManager> m_editManager;
+    QPointer<PrgManager> m_prgManager;
     QPointer<RemoteManager> m_remoteManager;
     QPointer<MainWindow> m_mainWindow;
     QTimer* m_tick = nullptr;

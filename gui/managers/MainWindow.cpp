@@ -5,6 +5,7 @@
 #include "gui/soundBar/SoundBar.h"
 #include "gui/managers/GuiDocManager.h"
 #include "gui/managers/HelpManager.h"
+#include "gui/managers/PrgManager.h"
 #include "gui/managers/IconManager.h"
 #include "gui/managers/StyleManager.h"
 #include "gui/managers/guiConstants.h"
@@ -146,7 +147,13 @@ void MainWindow::createMenuBar()
         for (int i : {HelpManager::ActContents, HelpManager::ActIndex, HelpManager::ActPdf})
             help->addAction(helpManag->action(i));
     }
-    // The program manager's online update and the two information entries follow here.
+    if (PrgManager* prgManag = g_pGui ? g_pGui->prgManag() : nullptr) {
+        help->addSeparator();
+        help->addAction(prgManag->action(PrgManager::ActUpdate));
+        help->addSeparator();
+        help->addAction(prgManag->action(PrgManager::ActInfo));
+        help->addAction(prgManag->action(PrgManager::ActInfoQt));
+    }
 
     // Entries without an icon get the blank one, so that all texts of a menu line up. The menu
     // titles themselves keep none: a menu bar outside macOS shows a title's icon instead of its text.
