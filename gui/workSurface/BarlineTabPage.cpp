@@ -108,9 +108,12 @@ QWidget* BarlineTabPage::createBarlinesGroup()
     const Qt::Alignment topLeft = Qt::AlignLeft | Qt::AlignTop;
     for (int row = 0; row < 4; ++row) {
         grid->addWidget(new QLabel(QStringLiteral("%1.").arg(row + 1)), row, 0, topLeft);
+        // The text fills its cell: aligned in the layout it would keep its one-line size hint
+        // and show only the first line of its wrapped text.
         auto* text = new QLabel(steps[row].text);
         text->setWordWrap(true);
-        grid->addWidget(text, row, 1, topLeft);
+        text->setAlignment(topLeft);
+        grid->addWidget(text, row, 1);
         if (steps[row].iconObject)
             grid->addWidget(stepIcon(steps[row].iconObject, steps[row].iconName), row, 2, topLeft);
     }

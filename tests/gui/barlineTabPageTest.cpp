@@ -241,3 +241,31 @@ TEST(BarlineTabUnbound, WithoutDocumentThePageIsDisabledAndMakesNoStep)
 }
 
 } // namespace
+
+namespace {
+
+// Each tapping step shows its whole text: the wrapped labels get the width of their column and
+// the height their lines need, at widths the work surface gives the page (its tab bar keeps it wide).
+TEST(BarlineTabUnbound, TappingStepsShowTheirWholeText)
+{
+    for (int width : {420, 560}) {
+        QWidget window;
+        auto* page = new BarlineTabPage(&window);
+        window.resize(width, 700);
+        page->resize(width, 700);
+        window.show();
+        QApplication::processEvents();
+        int steps = 0;
+        for (QLabel* label : page->findChildren<QLabel*>()) {
+            if (!label->wordWrap() || label->objectName().startsWith(QStringLiteral("label_")) ||
+                label->objectName().startsWith(QStringLiteral("hint")))
+                continue;
+            ++steps;
+            EXPECT_GE(label->height(), label->heightForWidth(label->width()))
+                << label->text().toStdString() << " at " << width;
+        }
+        EXPECT_EQ(steps, 4);
+    }
+}
+
+} // namespace
