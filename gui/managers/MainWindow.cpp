@@ -10,6 +10,7 @@
 #include "gui/managers/StyleManager.h"
 #include "gui/managers/guiConstants.h"
 #include "gui/recogView/ObjManager.h"
+#include "gui/recogView/RecordBeatsDlg.h"
 #include "gui/workSurface/BannerWidget.h"
 #include "gui/workSurface/EditManager.h"
 #include "gui/workSurface/MainWidgetLight.h"
@@ -28,6 +29,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPointer>
 #include <QSettings>
 #include <QStatusBar>
 #include <QTimer>
@@ -174,6 +176,9 @@ void MainWindow::createToolBars()
     m_soundBar->setFloatable(false);
     m_soundBar->setMovable(false);
     addToolBar(Qt::BottomToolBarArea, m_soundBar);
+    SoundBar::setTapBeatsDialog([bar = QPointer<SoundBar>(m_soundBar)](RecogView* view, QWidget* parent, QVector<double>& beatTimes) {
+        return RecordBeatsDlg::run(view, parent, bar, beatTimes);
+    });
 }
 
 void MainWindow::createDockWidgets()

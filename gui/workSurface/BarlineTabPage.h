@@ -8,8 +8,8 @@
 // it was makes no step. The page follows the document's changes, undo and redo included;
 // refreshing it never creates a step.
 //
-// Tapping itself is started from the sound bar, not from this page. Until the tapping dialog
-// exists, whoever collects the tapped times hands them to applyTappedBeats().
+// Tapping itself is started from the sound bar, not from this page; whoever else collects
+// tapped times hands them to applyTappedBeats().
 
 #include <QPointer>
 #include <QVector>
