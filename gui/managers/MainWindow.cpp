@@ -7,6 +7,7 @@
 #include "gui/managers/HelpManager.h"
 #include "gui/managers/PrgManager.h"
 #include "gui/managers/IconManager.h"
+#include "gui/managers/StartSideBar.h"
 #include "gui/managers/StyleManager.h"
 #include "gui/managers/guiConstants.h"
 #include "gui/recogView/ObjManager.h"
@@ -197,9 +198,7 @@ void MainWindow::createCentralWidget()
     m_workSurface->setObjectName(QStringLiteral("wiWorkSurface"));
     workLayout->addWidget(m_workSurface, 1);
 
-    // The start side bar's links and news fill this column.
-    m_startSideBar = new QWidget;
-    m_startSideBar->setObjectName(QStringLiteral("startSideBar"));
+    m_startSideBar = new StartSideBar;
     m_startSideBar->setMinimumWidth(240);
 
     auto* outer = new QWidget;

@@ -4,6 +4,8 @@
 // the title in step with the current document, remembers its geometry, handles Escape, accepts
 // dropped files and runs the close road: stop playback, write all settings, ask to save.
 
+#include "gui/managers/StartSideBar.h"
+
 #include <QMainWindow>
 #include <QPointer>
 #include <QSize>
@@ -25,7 +27,7 @@ public:
 
     // The playback tool bar "Vorspiel".
     SoundBar* soundBar() const { return m_soundBar; }
-    QWidget* startSideBar() const { return m_startSideBar; }
+    StartSideBar* startSideBar() const { return m_startSideBar; }
     QWidget* workSurface() const { return m_workSurface; }
     QAction* windowAction(int index) const { return m_windowActions.value(index); }
 
@@ -67,7 +69,7 @@ private:
     void updateStartScreen();
 
     SoundBar* m_soundBar = nullptr;
-    QWidget* m_startSideBar = nullptr;
+    StartSideBar* m_startSideBar = nullptr;
     QWidget* m_workSurface = nullptr;
     QVector<QAction*> m_windowActions;
     QPointer<AbstractDoc> m_currDoc;
