@@ -3,6 +3,7 @@
 #include "gui/managers/App.h"
 #include "gui/managers/CBackgrWorkGroupDlg.h"
 #include "gui/managers/CBackgrWorkProtDlg.h"
+#include "gui/managers/ConfigManager.h"
 #include "gui/managers/GuiDocManager.h"
 #include "gui/managers/HelpManager.h"
 #include "gui/managers/IconManager.h"
@@ -37,11 +38,12 @@ Gui::Gui(const QString& remotePrgName) : m_remotePrgName(remotePrgName)
     m_startScreenVisible = true;
 
     // Each manager may use the ones created before it. The display manager joins this order
-    // before the edit manager, the configuration manager between the edit and program managers.
+    // before the edit manager.
     new IconManager(m_iconManager);
     new StyleManager(m_styleManager);
     new GuiDocManager(m_guiDocManager);
     new EditManager(m_editManager);
+    new ConfigManager(m_configManager);
     new PrgManager(m_prgManager);
     new HelpManager(m_helpManager, helpEnvironment());
 
@@ -74,6 +76,7 @@ Gui::~Gui()
     delete m_remoteManager;
     delete m_helpManager;
     delete m_prgManager;
+    delete m_configManager;
     delete m_editManager;
     delete m_guiDocManager;
     delete m_styleManager;
@@ -99,6 +102,11 @@ GuiDocManager* Gui::guiDocManag() const
 EditManager* Gui::editManag() const
 {
     return m_editManager;
+}
+
+ConfigManager* Gui::configManag() const
+{
+    return m_configManager;
 }
 
 PrgManager* Gui::prgManag() const

@@ -14,6 +14,7 @@
 
 class CBackgrWorkGroup;
 class CBackgrWorkProt;
+class ConfigManager;
 class GuiDocManager;
 class EditManager;
 class HelpManager;
@@ -49,6 +50,7 @@ public:
     PrgManager* prgManag() const;
     HelpManager* helpManag() const;
     EditManager* editManag() const;
+    ConfigManager* configManag() const;
     RemoteManager* remoteManag() const { return m_remoteManager; }
     MainWindow* mainWindow() const;
 
@@ -92,6 +94,7 @@ private:
     QPointer<GuiDocManager> m_guiDocManager;
     QPointer<HelpManager> m_helpManager;
     QPointer<EditManager> m_editManager;
+    QPointer<ConfigManager> m_configManager;
     QPointer<PrgManager> m_prgManager;
     QPointer<RemoteManager> m_remoteManager;
     QPointer<MainWindow> m_mainWindow;

@@ -3,6 +3,7 @@
 #include "gui/managers/App.h"
 #include "gui/managers/Gui.h"
 #include "gui/soundBar/SoundBar.h"
+#include "gui/managers/ConfigManager.h"
 #include "gui/managers/GuiDocManager.h"
 #include "gui/managers/HelpManager.h"
 #include "gui/managers/PrgManager.h"
@@ -134,6 +135,8 @@ void MainWindow::createMenuBar()
         edit->addAction(editManag->action(EditManager::ActUndo));
         edit->addAction(editManag->action(EditManager::ActRedo));
     }
+    if (ConfigManager* configManag = g_pGui ? g_pGui->configManag() : nullptr)
+        edit->addAction(configManag->action(ConfigManager::ActConfig));
 
     QMenu* window = bar->addMenu(tr("&Fenster"));
     for (QAction* action : qAsConst(m_windowActions))
