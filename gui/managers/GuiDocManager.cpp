@@ -1,5 +1,6 @@
 #include "gui/managers/GuiDocManager.h"
 
+#include "gui/dialogs/RecogExportDlg.h"
 #include "gui/dialogs/WindowDlg.h"
 #include "gui/managers/App.h"
 #include "gui/managers/Gui.h"
@@ -12,6 +13,7 @@
 #include "gui/managers/guiTools.h"
 #include "gui/managers/messageBoxes.h"
 #include "gui/recogView/AbstractView.h"
+#include "gui/recogView/RecogView.h"
 #include "gui/recogView/ViewServices.h"
 #include "ERR.h"
 #include "identity.h"
@@ -374,8 +376,9 @@ void GuiDocManager::on_fileOpenForschung()
 
 void GuiDocManager::on_exportScore()
 {
-    // The export settings are edited on the work surface's export tab; the separate export
-    // dialog that this entry would open does not exist yet.
+    DocManager* docs = docManag();
+    auto* doc = qobject_cast<RecogDoc*>(docs ? docs->currDoc() : nullptr);
+    RecogExportDlg::openAndStore(doc, qobject_cast<RecogView*>(currDocView(doc)), mainWindow());
 }
 
 // ---- Recent files -------------------------------------------------------------------------------
