@@ -1,4 +1,5 @@
 #include "gui/managers/Gui.h"
+#include "gui/workSurface/VoiceValuesUserData.h"
 
 #include "gui/managers/App.h"
 #include "gui/managers/CBackgrWorkGroupDlg.h"
@@ -30,9 +31,9 @@ Gui::Gui(const QString& remotePrgName) : m_remotePrgName(remotePrgName)
 {
     g_pGui = this;
 
-    // Saved view states travel in QVariants through project files. The voice panel's state type
-    // is registered here beside it once that panel exists.
+    // Saved view states and the voice panels' states travel in QVariants through project files.
     RecogViewGuiData::registerType();
+    VoiceValuesUserData::registerType();
     // From here on a fatal error shows its box and long work shows its progress dialog.
     installGuiSeams();
     m_startScreenVisible = true;

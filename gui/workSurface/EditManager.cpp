@@ -11,6 +11,7 @@
 #include "gui/workSurface/RecogQuantWidget.h"
 #include "gui/workSurface/RecogSensitivityWidget.h"
 #include "gui/workSurface/RecogTuneKeyWidget.h"
+#include "gui/workSurface/VoiceParamsWidget.h"
 #include "gui/workSurface/WorkRasterWidget.h"
 #include "kernel/DocManager.h"
 #include "kernel/Kernel.h"
@@ -141,7 +142,7 @@ void EditManager::createActions()
 void EditManager::createWidgets()
 {
     // The side-panel pages stand on this host in their panel order; each shows itself only in
-    // the display mode it serves. The title, beat and voice-parameter pages join them once they
+    // the display mode it serves. The title and beat pages join them once they
     // exist, in the order titles, beat pages, tuning and key, sensitivity, quantisation, voice
     // parameters, work raster.
     m_host = hostedWidget(this);
@@ -149,6 +150,8 @@ void EditManager::createWidgets()
     m_tuneKeyPage = new RecogTuneKeyWidget(m_host);
     m_sensitivityPage = new RecogSensitivityWidget(m_host);
     m_quantPage = new RecogQuantWidget(m_host);
+    for (int voice = 0; voice < NumVoicePages; ++voice)
+        m_voicePages.append(new VoiceParamsWidget(voice, m_host));
     m_workRasterPage = new WorkRasterWidget(m_host);
     for (QWidget* page : sidePages())
         pages->addWidget(page);
@@ -328,7 +331,11 @@ void EditManager::updateActions()
 
 QList<QWidget*> EditManager::sidePages() const
 {
-    return {m_tuneKeyPage, m_sensitivityPage, m_quantPage, m_workRasterPage};
+    QList<QWidget*> pages{m_tuneKeyPage, m_sensitivityPage, m_quantPage};
+    for (VoiceParamsWidget* page : m_voicePages)
+        pages.append(page);
+    pages.append(m_workRasterPage);
+    return pages;
 }
 
 void EditManager::updateWidgets(int nFlags)
@@ -337,6 +344,8 @@ void EditManager::updateWidgets(int nFlags)
     m_tuneKeyPage->adapt(view, nFlags);
     m_sensitivityPage->adapt(view, nFlags);
     m_quantPage->adapt(view, nFlags);
+    for (VoiceParamsWidget* page : m_voicePages)
+        page->adapt(view, nFlags);
     m_workRasterPage->adapt(view, nFlags);
     RecogDoc* doc = view ? view->doc() : nullptr;
     if (m_hintInvalidBeat)

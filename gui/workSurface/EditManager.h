@@ -25,6 +25,7 @@ class RecogTuneKeyWidget;
 class RecogView;
 class SoundDoc;
 class SoundView;
+class VoiceParamsWidget;
 class WorkRasterWidget;
 
 class EditManager : public QObject
@@ -52,7 +53,7 @@ public:
     QLabel* hintUnquantWidget() const { return m_hintUnquant; }
     QProgressBar* recogProgressWidget() const { return m_recogProgress; }
     // The side-panel pages in their panel order: tuning and key, sensitivity, quantisation,
-    // work raster. They follow the current view.
+    // one voice-parameter page per possible voice, work raster. They follow the current view.
     QList<QWidget*> sidePages() const;
 
     AbstractView* currView() const;
@@ -107,6 +108,9 @@ private:
     RecogTuneKeyWidget* m_tuneKeyPage = nullptr;
     RecogSensitivityWidget* m_sensitivityPage = nullptr;
     RecogQuantWidget* m_quantPage = nullptr;
+    // One per possible voice; a page whose voice the document lacks hides itself.
+    static constexpr int NumVoicePages = 30;
+    QVector<VoiceParamsWidget*> m_voicePages;
     WorkRasterWidget* m_workRasterPage = nullptr;
 
     QPointer<AbstractView> m_currView;
