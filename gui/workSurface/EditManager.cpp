@@ -2,15 +2,21 @@
 
 #include "gui/workSurface/currentDocView.h"
 
+#include "gui/managers/Gui.h"
 #include "gui/managers/IconManager.h"
+#include "gui/managers/MainWindow.h"
 #include "gui/managers/WidgetHost.h"
 #include "gui/managers/keyTools.h"
 #include "gui/recogView/RecogView.h"
 #include "gui/recogView/SoundView.h"
 #include "gui/recogView/ViewServices.h"
+#include "gui/workSurface/HintScoreDiffWidget.h"
+#include "gui/workSurface/OpProtocolDlg.h"
 #include "gui/workSurface/RecogQuantWidget.h"
 #include "gui/workSurface/RecogSensitivityWidget.h"
 #include "gui/workSurface/RecogTuneKeyWidget.h"
+#include "gui/workSurface/SelNoneTitleWidget.h"
+#include "gui/workSurface/SelTitleWidget.h"
 #include "gui/workSurface/VoiceParamsWidget.h"
 #include "gui/workSurface/WorkRasterWidget.h"
 #include "kernel/DocManager.h"
@@ -142,11 +148,10 @@ void EditManager::createActions()
 void EditManager::createWidgets()
 {
     // The side-panel pages stand on this host in their panel order; each shows itself only in
-    // the display mode it serves. The title and beat pages join them once they
-    // exist, in the order titles, beat pages, tuning and key, sensitivity, quantisation, voice
-    // parameters, work raster.
+    // the display mode it serves. The beat pages join them once they exist, before tuning and key.
     m_host = hostedWidget(this);
     auto* pages = new QVBoxLayout(m_host);
+    m_selNoneTitle = new SelNoneTitleWidget(m_host);
     m_tuneKeyPage = new RecogTuneKeyWidget(m_host);
     m_sensitivityPage = new RecogSensitivityWidget(m_host);
     m_quantPage = new RecogQuantWidget(m_host);
@@ -155,10 +160,13 @@ void EditManager::createWidgets()
     m_workRasterPage = new WorkRasterWidget(m_host);
     for (QWidget* page : sidePages())
         pages->addWidget(page);
+    m_selTitle = new SelTitleWidget(m_host);
 
     m_hintInvalidBeat = new QLabel(tr("Die Klopfer widersprechen sich. Bitte korrigieren."), m_host);
     m_hintInvalidBeat->setObjectName(QStringLiteral("hintInvalidBeatWidget"));
     m_hintInvalidBeat->setWordWrap(true);
+
+    m_hintScoreDiff = new HintScoreDiffWidget(m_host);
 
     m_hintUnquant = new QLabel(tr("Sie sehen, hören und bearbeiten die <b>unquantisierten</b> Töne."), m_host);
     m_hintUnquant->setWordWrap(true);
@@ -338,18 +346,33 @@ QList<QWidget*> EditManager::sidePages() const
     return pages;
 }
 
+QStringList EditManager::sidePageIds()
+{
+    QStringList ids{QStringLiteral("RECOG_TUNE_KEY_WIDGET"), QStringLiteral("RECOG_SENSITIVITY_WIDGET"),
+                    QStringLiteral("RECOG_QUANT_WIDGET")};
+    for (int voice = 0; voice < NumVoicePages; ++voice)
+        ids.append(QStringLiteral("VOICE_PARAMS_WIDGET_%1").arg(voice));
+    ids.append(QStringLiteral("WORK_RASTER_WIDGET"));
+    return ids;
+}
+
 void EditManager::updateWidgets(int nFlags)
 {
     RecogView* view = m_currRecogView;
+    m_selNoneTitle->adapt(m_currView);
     m_tuneKeyPage->adapt(view, nFlags);
     m_sensitivityPage->adapt(view, nFlags);
     m_quantPage->adapt(view, nFlags);
     for (VoiceParamsWidget* page : m_voicePages)
         page->adapt(view, nFlags);
     m_workRasterPage->adapt(view, nFlags);
+    m_selTitle->adapt(m_currView);
     RecogDoc* doc = view ? view->doc() : nullptr;
     if (m_hintInvalidBeat)
         m_hintInvalidBeat->setVisible(doc && !doc->beatTable.markersConsistent);
+    m_hintScoreDiff->setVisible(view && view->areTonesVisible() && view->viewSettings().showTones &&
+                                view->soundSettings().midiQuant && doc->toneTable.isScoreDiff());
+    m_hintScoreDiff->setView(view);
     m_hintUnquant->setVisible(view && view->areTonesRelevant() && !view->soundSettings().midiQuant);
     updateRecogProgressW();
 }
@@ -398,7 +421,10 @@ void EditManager::on_redo()
 
 void EditManager::on_opProtocol()
 {
-    // The edit-history dialog opens here, modal over the main window, once it exists.
+    if (!m_currRecogDoc)
+        return;
+    OpProtocolDlg dialog(m_currRecogDoc, g_pGui ? g_pGui->mainWindow() : nullptr);
+    dialog.exec();
 }
 
 void EditManager::setBeatMarkerType(int type)

@@ -10,10 +10,12 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QStringList>
 #include <QVector>
 
 class AbstractDoc;
 class AbstractView;
+class HintScoreDiffWidget;
 class QAction;
 class QLabel;
 class QProgressBar;
@@ -24,6 +26,8 @@ class RecogSensitivityWidget;
 class RecogTuneKeyWidget;
 class RecogView;
 class SoundDoc;
+class SelNoneTitleWidget;
+class SelTitleWidget;
 class SoundView;
 class VoiceParamsWidget;
 class WorkRasterWidget;
@@ -55,6 +59,17 @@ public:
     // The side-panel pages in their panel order: tuning and key, sensitivity, quantisation,
     // one voice-parameter page per possible voice, work raster. They follow the current view.
     QList<QWidget*> sidePages() const;
+    // A stable ID per side page, in the order of sidePages(), for saving rubric states.
+    static QStringList sidePageIds();
+
+    SelNoneTitleWidget* selNoneTitleWidget() const { return m_selNoneTitle; }
+    SelTitleWidget* selTitleWidget() const { return m_selTitle; }
+    HintScoreDiffWidget* hintScoreDiffWidget() const { return m_hintScoreDiff; }
+    RecogTuneKeyWidget* recogTuneKeyWidget() const { return m_tuneKeyPage; }
+    RecogSensitivityWidget* recogSensitivityWidget() const { return m_sensitivityPage; }
+    RecogQuantWidget* recogQuantWidget() const { return m_quantPage; }
+    QList<VoiceParamsWidget*> voiceParamsWidgets() const { return m_voicePages.toList(); }
+    WorkRasterWidget* workRasterWidget() const { return m_workRasterPage; }
 
     AbstractView* currView() const;
     RecogView* currRecogView() const;
@@ -104,6 +119,9 @@ private:
     // The work surface places this hint on its bar-line page: it may go before the manager.
     QPointer<QLabel> m_hintInvalidBeat;
     QLabel* m_hintUnquant = nullptr;
+    SelNoneTitleWidget* m_selNoneTitle = nullptr;
+    SelTitleWidget* m_selTitle = nullptr;
+    HintScoreDiffWidget* m_hintScoreDiff = nullptr;
     QProgressBar* m_recogProgress = nullptr;
     RecogTuneKeyWidget* m_tuneKeyPage = nullptr;
     RecogSensitivityWidget* m_sensitivityPage = nullptr;

@@ -14,12 +14,16 @@
 #include "gui/recogView/ViewServices.h"
 #include "gui/workSurface/BannerWidget.h"
 #include "gui/workSurface/BarlineTabPage.h"
+#include "gui/workSurface/DockWidgetEdit.h"
 #include "gui/workSurface/EditManager.h"
 #include "gui/workSurface/ExportTabPage.h"
 #include "gui/workSurface/HandOverButton.h"
 #include "gui/workSurface/LayoutTabPage.h"
 #include "gui/workSurface/TempoTabPage.h"
 #include "gui/workSurface/MainWidgetLight.h"
+#include "gui/workSurface/OpProtocolDlg.h"
+#include "gui/workSurface/RecogTuneKeyWidget.h"
+#include "gui/workSurface/SelNoneTitleWidget.h"
 #include "gui/workSurface/ScoreMiniPreview.h"
 #include "gui/workSurface/ScoreTabPage.h"
 #include "gui/workSurface/Ui_MainWidgetLight.h"
@@ -32,6 +36,8 @@
 #include "kernel/recogDoc/RecogOpRecogExportSett.h"
 #include "mrvHelper/ActionToolButton.h"
 #include "mrvHelper/IconLabel.h"
+#include "mrvHelper/RubricWidget.h"
+#include "mrvHelper/SlidingStackedWidget.h"
 
 #include <QAction>
 #include <QDialogButtonBox>
@@ -40,6 +46,7 @@
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QLabel>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
@@ -492,5 +499,67 @@ TEST_F(WorkSurfaceTest, OpenAfterExportSurvivesARestart)
 }
 
 } // namespace
+
+TEST_F(WorkSurfaceTest, HistoryActionOpensTheDialogThatJumpsToTheOldestState)
+{
+    openDoc();
+    setMarkers({BeatMarker(40, BeatMarker::BarLine)}, RecogSel());
+    setMarkers({BeatMarker(40, BeatMarker::BarLine), BeatMarker(90, BeatMarker::BarLine)}, RecogSel());
+    QAction* history = edit->action(EditManager::ActOpProtocol);
+    ASSERT_TRUE(history->isEnabled());
+
+    QStringList rows;
+    ModalScript script;
+    script.then<OpProtocolDlg>([&rows](OpProtocolDlg* dlg) {
+        for (int row = 0; row < dlg->listOps()->count(); ++row)
+            rows << dlg->listOps()->item(row)->text();
+        dlg->listOps()->setCurrentRow(dlg->listOps()->count() - 1);
+        dlg->findChild<QPushButton*>(QStringLiteral("buClose"))->click();
+    });
+    history->trigger();
+    ASSERT_TRUE(script.done());
+    waitForFinishing();
+    ASSERT_GE(rows.size(), 3);
+    EXPECT_EQ(rows.first(), QStringLiteral("Marken [Neuester Stand]"));
+    EXPECT_EQ(rows.last(), QStringLiteral("[Ältester Stand]"));
+    // Closing keeps the position reached.
+    EXPECT_EQ(doc->editor->undoRedoIndex(), 0);
+    EXPECT_TRUE(doc->beatTable.markers.isEmpty());
+    EXPECT_FALSE(edit->action(EditManager::ActUndo)->isEnabled());
+}
+
+TEST_F(WorkSurfaceTest, EditDockHostsThePagesAndSlidesToTheSelection)
+{
+    openDoc();
+    const QList<QWidget*> pages = edit->sidePages();
+    QWidget* host = pages.first()->parentWidget();
+    {
+        DockWidgetEdit dock(gui->mainWindow());
+        MrvHelper::RubricWidget* rubrics = dock.pagesRubrics();
+        ASSERT_EQ(rubrics->numRubrics(), pages.size());
+        for (int i = 0; i < pages.size(); ++i)
+            EXPECT_EQ(rubrics->rubricWidget(i), pages[i]) << i;
+        EXPECT_EQ(rubrics->rubricID(0), QStringLiteral("RECOG_TUNE_KEY_WIDGET"));
+        EXPECT_EQ(rubrics->rubricID(3), QStringLiteral("VOICE_PARAMS_WIDGET_0"));
+        EXPECT_EQ(rubrics->rubricID(pages.size() - 1), QStringLiteral("WORK_RASTER_WIDGET"));
+        EXPECT_EQ(rubrics->rubricTitle(0), edit->recogTuneKeyWidget()->rubricTitle());
+        EXPECT_TRUE(dock.isAncestorOf(edit->selNoneTitleWidget()));
+        EXPECT_FALSE(dock.isHidden());
+        EXPECT_EQ(dock.stack()->currentIndex(), 0);
+
+        setMarkers({BeatMarker(40, BeatMarker::BarLine)}, RecogSel());
+        RecogSel sel = view->selection();
+        sel.kind = RecogSel::KindBeatMarkers;
+        sel.markers = {0};
+        view->setSelection(sel, true, RecogView::ScrollAllButAlways);
+        QTRY_COMPARE(dock.stack()->currentIndex(), 1);
+
+        closeDoc();
+        EXPECT_TRUE(dock.isHidden());
+    }
+    // The pages go back to the manager, which keeps adapting them.
+    for (QWidget* page : pages)
+        EXPECT_EQ(page->parentWidget(), host);
+}
 
 #include "workSurfaceTest.moc"
