@@ -12,6 +12,11 @@
 #include "gui/recogView/ViewServices.h"
 #include "gui/workSurface/HintScoreDiffWidget.h"
 #include "gui/workSurface/OpProtocolDlg.h"
+#include "gui/workSurface/BeatHelperWidget.h"
+#include "gui/workSurface/BeatManualWidget.h"
+#include "gui/workSurface/BeatMarkerPropsWidget.h"
+#include "gui/workSurface/BeatRecordWidget.h"
+#include "gui/workSurface/MusicTimeWidget.h"
 #include "gui/workSurface/RecogQuantWidget.h"
 #include "gui/workSurface/RecogSensitivityWidget.h"
 #include "gui/workSurface/RecogTuneKeyWidget.h"
@@ -148,10 +153,16 @@ void EditManager::createActions()
 void EditManager::createWidgets()
 {
     // The side-panel pages stand on this host in their panel order; each shows itself only in
-    // the display mode it serves. The beat pages join them once they exist, before tuning and key.
+    // the display mode it serves, in the order titles, beat pages, tuning and key, sensitivity,
+    // quantisation, voice parameters, work raster.
     m_host = hostedWidget(this);
     auto* pages = new QVBoxLayout(m_host);
     m_selNoneTitle = new SelNoneTitleWidget(m_host);
+    m_beatManualPage = new BeatManualWidget(m_host);
+    m_beatRecordPage = new BeatRecordWidget(m_host);
+    m_musicTimePage = new MusicTimeWidget(m_host);
+    m_beatHelperPage = new BeatHelperWidget(m_host);
+    m_markerPropsPage = new BeatMarkerPropsWidget(m_host);
     m_tuneKeyPage = new RecogTuneKeyWidget(m_host);
     m_sensitivityPage = new RecogSensitivityWidget(m_host);
     m_quantPage = new RecogQuantWidget(m_host);
@@ -339,7 +350,8 @@ void EditManager::updateActions()
 
 QList<QWidget*> EditManager::sidePages() const
 {
-    QList<QWidget*> pages{m_tuneKeyPage, m_sensitivityPage, m_quantPage};
+    QList<QWidget*> pages{m_beatManualPage, m_beatRecordPage, m_musicTimePage, m_beatHelperPage,
+                          m_markerPropsPage, m_tuneKeyPage, m_sensitivityPage, m_quantPage};
     for (VoiceParamsWidget* page : m_voicePages)
         pages.append(page);
     pages.append(m_workRasterPage);
@@ -348,8 +360,10 @@ QList<QWidget*> EditManager::sidePages() const
 
 QStringList EditManager::sidePageIds()
 {
-    QStringList ids{QStringLiteral("RECOG_TUNE_KEY_WIDGET"), QStringLiteral("RECOG_SENSITIVITY_WIDGET"),
-                    QStringLiteral("RECOG_QUANT_WIDGET")};
+    QStringList ids{QStringLiteral("BEAT_MANUAL_WIDGET"), QStringLiteral("BEAT_RECORD_WIDGET"),
+                    QStringLiteral("MUSIC_TIME_WIDGET"), QStringLiteral("BEAT_HELPER_WIDGET"),
+                    QStringLiteral("BEAT_MARKER_PROPS_WIDGET"), QStringLiteral("RECOG_TUNE_KEY_WIDGET"),
+                    QStringLiteral("RECOG_SENSITIVITY_WIDGET"), QStringLiteral("RECOG_QUANT_WIDGET")};
     for (int voice = 0; voice < NumVoicePages; ++voice)
         ids.append(QStringLiteral("VOICE_PARAMS_WIDGET_%1").arg(voice));
     ids.append(QStringLiteral("WORK_RASTER_WIDGET"));
@@ -360,6 +374,11 @@ void EditManager::updateWidgets(int nFlags)
 {
     RecogView* view = m_currRecogView;
     m_selNoneTitle->adapt(m_currView);
+    m_beatManualPage->adapt(view, nFlags);
+    m_beatRecordPage->adapt(view, nFlags);
+    m_musicTimePage->adapt(view, nFlags);
+    m_beatHelperPage->adapt(view, nFlags);
+    m_markerPropsPage->adapt(view, nFlags);
     m_tuneKeyPage->adapt(view, nFlags);
     m_sensitivityPage->adapt(view, nFlags);
     m_quantPage->adapt(view, nFlags);

@@ -16,6 +16,11 @@
 class AbstractDoc;
 class AbstractView;
 class HintScoreDiffWidget;
+class BeatHelperWidget;
+class BeatManualWidget;
+class BeatMarkerPropsWidget;
+class BeatRecordWidget;
+class MusicTimeWidget;
 class QAction;
 class QLabel;
 class QProgressBar;
@@ -56,7 +61,8 @@ public:
     QLabel* hintInvalidBeatWidget() const;
     QLabel* hintUnquantWidget() const { return m_hintUnquant; }
     QProgressBar* recogProgressWidget() const { return m_recogProgress; }
-    // The side-panel pages in their panel order: tuning and key, sensitivity, quantisation,
+    // The side-panel pages in their panel order: the beat pages (instructions, tapping, time
+    // signature, display aids, marker properties), tuning and key, sensitivity, quantisation,
     // one voice-parameter page per possible voice, work raster. They follow the current view.
     QList<QWidget*> sidePages() const;
     // A stable ID per side page, in the order of sidePages(), for saving rubric states.
@@ -123,6 +129,11 @@ private:
     SelTitleWidget* m_selTitle = nullptr;
     HintScoreDiffWidget* m_hintScoreDiff = nullptr;
     QProgressBar* m_recogProgress = nullptr;
+    BeatManualWidget* m_beatManualPage = nullptr;
+    BeatRecordWidget* m_beatRecordPage = nullptr;
+    MusicTimeWidget* m_musicTimePage = nullptr;
+    BeatHelperWidget* m_beatHelperPage = nullptr;
+    BeatMarkerPropsWidget* m_markerPropsPage = nullptr;
     RecogTuneKeyWidget* m_tuneKeyPage = nullptr;
     RecogSensitivityWidget* m_sensitivityPage = nullptr;
     RecogQuantWidget* m_quantPage = nullptr;

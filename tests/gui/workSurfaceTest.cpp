@@ -14,8 +14,10 @@
 #include "gui/recogView/ViewServices.h"
 #include "gui/workSurface/BannerWidget.h"
 #include "gui/workSurface/BarlineTabPage.h"
+#include "gui/workSurface/BeatMarkerPropsWidget.h"
 #include "gui/workSurface/DockWidgetEdit.h"
 #include "gui/workSurface/EditManager.h"
+#include "mrvHelper/ActionPushButton.h"
 #include "gui/workSurface/ExportTabPage.h"
 #include "gui/workSurface/HandOverButton.h"
 #include "gui/workSurface/LayoutTabPage.h"
@@ -395,6 +397,52 @@ TEST_F(WorkSurfaceTest, MarkerActionsFollowTheSelectedKinds)
     EXPECT_EQ(doc->beatTable.markers[1].type, BeatMarker::BarLine);
     EXPECT_TRUE(bar->isChecked());
     EXPECT_FALSE(beat->isChecked());
+}
+
+TEST_F(WorkSurfaceTest, MarkerPropertiesPageSetsTheTypeAsOneStepAndFollowsUndo)
+{
+    openDoc();
+    BeatMarkerPropsWidget* page = nullptr;
+    for (QWidget* w : edit->sidePages())
+        if (auto* p = qobject_cast<BeatMarkerPropsWidget*>(w))
+            page = p;
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->buDelete->text(), QStringLiteral("Löschen"));
+    EXPECT_FALSE(page->buDelete->isEnabled());
+
+    setMarkers({BeatMarker(40, BeatMarker::BarLine), BeatMarker(80, BeatMarker::AnyBeat)}, markerSel({0, 1}));
+    waitForFinishing();
+    EXPECT_FALSE(page->isHidden());
+    EXPECT_FALSE(page->rbTypeBar->isChecked() || page->rbTypeBeat->isChecked()) << "mixed selection";
+    EXPECT_TRUE(page->buDelete->isEnabled());
+
+    view->setSelection(markerSel({1}), true, RecogView::ScrollAllButAlways);
+    EXPECT_TRUE(page->rbTypeBeat->isChecked());
+    EXPECT_FALSE(page->rbTypeBar->isChecked());
+    const int steps = doc->editor->undoRedoIndex();
+    page->rbTypeBar->click();
+    waitForFinishing();
+    EXPECT_EQ(doc->editor->undoRedoIndex(), steps + 1);
+    EXPECT_EQ(doc->beatTable.markers[1].type, BeatMarker::BarLine);
+    EXPECT_TRUE(page->rbTypeBar->isChecked());
+    EXPECT_FALSE(page->rbTypeBeat->isChecked());
+    // Clicking the type the markers have already makes no step and keeps the button on.
+    page->rbTypeBar->click();
+    waitForFinishing();
+    EXPECT_EQ(doc->editor->undoRedoIndex(), steps + 1);
+    EXPECT_TRUE(page->rbTypeBar->isChecked());
+
+    edit->action(EditManager::ActUndo)->trigger();
+    waitForFinishing();
+    EXPECT_EQ(doc->beatTable.markers[1].type, BeatMarker::AnyBeat);
+    EXPECT_TRUE(page->rbTypeBeat->isChecked());
+    EXPECT_FALSE(page->rbTypeBar->isChecked());
+    EXPECT_EQ(doc->editor->undoRedoIndex(), steps);
+
+    // Nothing selected leaves the page as it was.
+    view->setSelection(RecogSel(), true, RecogView::ScrollAllButAlways);
+    EXPECT_FALSE(page->isHidden());
+    EXPECT_FALSE(page->buDelete->isEnabled());
 }
 
 TEST_F(WorkSurfaceTest, DeletingMarkersIsOneStepThatUndoRestores)
