@@ -587,10 +587,13 @@ TEST_F(WorkSurfaceTest, EditDockHostsThePagesAndSlidesToTheSelection)
         ASSERT_EQ(rubrics->numRubrics(), pages.size());
         for (int i = 0; i < pages.size(); ++i)
             EXPECT_EQ(rubrics->rubricWidget(i), pages[i]) << i;
-        EXPECT_EQ(rubrics->rubricID(0), QStringLiteral("RECOG_TUNE_KEY_WIDGET"));
-        EXPECT_EQ(rubrics->rubricID(3), QStringLiteral("VOICE_PARAMS_WIDGET_0"));
+        EXPECT_EQ(rubrics->rubricID(0), QStringLiteral("BEAT_MANUAL_WIDGET"));
+        EXPECT_EQ(rubrics->rubricID(4), QStringLiteral("BEAT_MARKER_PROPS_WIDGET"));
+        EXPECT_EQ(rubrics->rubricID(5), QStringLiteral("RECOG_TUNE_KEY_WIDGET"));
+        EXPECT_EQ(rubrics->rubricID(8), QStringLiteral("VOICE_PARAMS_WIDGET_0"));
         EXPECT_EQ(rubrics->rubricID(pages.size() - 1), QStringLiteral("WORK_RASTER_WIDGET"));
-        EXPECT_EQ(rubrics->rubricTitle(0), edit->recogTuneKeyWidget()->rubricTitle());
+        EXPECT_EQ(rubrics->rubricTitle(0), QStringLiteral("Anleitung"));
+        EXPECT_EQ(rubrics->rubricTitle(5), edit->recogTuneKeyWidget()->rubricTitle());
         EXPECT_TRUE(dock.isAncestorOf(edit->selNoneTitleWidget()));
         EXPECT_FALSE(dock.isHidden());
         EXPECT_EQ(dock.stack()->currentIndex(), 0);
