@@ -67,6 +67,18 @@ AbstractDoc* DocManager::openDoc(const QString& path)
     return doc;
 }
 
+AbstractDoc* DocManager::openForschungDoc(const QString& name)
+{
+    RecogDoc* doc = new RecogDoc;
+    if (!doc->loadForschung(name, error)) {
+        delete doc;
+        return nullptr;
+    }
+    doc->setFileName(name);
+    addDoc(doc);
+    return doc;
+}
+
 bool DocManager::saveDoc(AbstractDoc* doc, const QString& path)
 {
     if (findDoc(path, doc, false)) {

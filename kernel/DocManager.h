@@ -30,6 +30,9 @@ public:
 
     // Picks the document type by suffix and loads the file; null on failure.
     AbstractDoc* openDoc(const QString& path);
+    // Builds a research document of that name (not a file path) and makes it current; null
+    // with the message in lastError() when its files are missing or damaged.
+    AbstractDoc* openForschungDoc(const QString& name);
     bool saveDoc(AbstractDoc* doc, const QString& path);
     // Makes the next document current, deletes the document and reports its old pointer.
     void closeDoc(AbstractDoc* doc);

@@ -370,8 +370,23 @@ void GuiDocManager::on_fileOpenForschung()
     if (!ok || name.isEmpty())
         return;
     m_lastForschungDocName = name;
-    // Research documents built from data-set folders are not part of this program yet.
-    showMsgBoxCrit(mainWindow(), QString(), tr("Datei öffnen"), tr("Nicht unterstützt."));
+    DocManager* docs = docManag();
+    if (!docs)
+        return;
+    // Only one document is open at a time.
+    if (AbstractDoc* current = docs->currDoc()) {
+        if (!askForSave(current))
+            return;
+        WaitCursor wait;
+        docs->closeDoc(current);
+    }
+    AbstractDoc* doc = nullptr;
+    {
+        WaitCursor wait;
+        doc = docs->openForschungDoc(name);
+    }
+    if (!doc)
+        showMsgBoxCrit(mainWindow(), QString(), tr("Datei öffnen"), docs->lastError());
 }
 
 void GuiDocManager::on_exportScore()

@@ -25,6 +25,7 @@ class RecogEdits;
 class RecogEditor;
 class StaffCoreDoc;
 class ToneRecog;
+struct MusicDatasetNote;
 struct TPos;
 
 // The recognition document of one recording: everything the program knows about it, from the
@@ -72,6 +73,20 @@ public:
     // Finds the project's audio file again (asking the user where needed) and reads it.
     bool queryAudioFile(const QString& projectPath, CWavePool*& pool0, CWavePool*& pool1);
     bool loadFspecFile(const QString& path, QString& error);
+    // A research document: the stored spectrum (".spec"), tone carpet (".carpet"), settings
+    // (".ini", optional) and reference notes (".tones" or the data set's labels, optional) of
+    // the name in its data folder. A name "MusicNet_<id>" is looked up in the data set, any
+    // other in forschungDataDir(). The reference notes become the tones, one voice per
+    // instrument; no beat tracking or finishing runs. A failure leaves the document empty.
+    bool loadForschung(const QString& name, QString& error);
+    bool loadForschungDoc(const QString& name, QString& error);
+    // The root folder of the transcription data set.
+    static QString musicNetRoot();
+    static void setMusicNetRoot(const QString& root);
+    // The folder of the other research documents; by default "_project/Forschung/data" beside
+    // the program's folder.
+    static QString forschungDataDir();
+    static void setForschungDataDir(const QString& dir);
     // The document's part of the project file (everything after the magic).
     void serialize(CArchive& ar);
 
@@ -135,5 +150,7 @@ private:
                             CBackgrWorkProt* onsetsProt, CMusicKey& key);
     // The loaded project describes a document this program can have made; the reason otherwise.
     bool isPlausibleProject(QString& reason) const;
+    // Voices and tones from reference notes (times in seconds).
+    void setReferenceTones(const QVector<MusicDatasetNote>& notes);
     bool rebuildSpectrum(const QString& projectPath, QString& error);
 };
