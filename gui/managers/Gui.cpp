@@ -14,6 +14,7 @@
 #include "gui/managers/guiConstants.h"
 #include "gui/managers/guiSeams.h"
 #include "gui/managers/guiTools.h"
+#include "gui/recogView/DisplayManager.h"
 #include "gui/recogView/RecogViewGuiData.h"
 #include "gui/recogView/ScrollZoomWidget.h"
 #include "gui/workSurface/EditManager.h"
@@ -38,11 +39,11 @@ Gui::Gui(const QString& remotePrgName) : m_remotePrgName(remotePrgName)
     installGuiSeams();
     m_startScreenVisible = true;
 
-    // Each manager may use the ones created before it. The display manager joins this order
-    // before the edit manager.
+    // Each manager may use the ones created before it.
     new IconManager(m_iconManager);
     new StyleManager(m_styleManager);
     new GuiDocManager(m_guiDocManager);
+    new DisplayManager(m_displayManager);
     new EditManager(m_editManager);
     new ConfigManager(m_configManager);
     new PrgManager(m_prgManager);
@@ -79,6 +80,7 @@ Gui::~Gui()
     delete m_prgManager;
     delete m_configManager;
     delete m_editManager;
+    delete m_displayManager;
     delete m_guiDocManager;
     delete m_styleManager;
     delete m_iconManager;
@@ -98,6 +100,11 @@ StyleManager* Gui::styleManag() const
 GuiDocManager* Gui::guiDocManag() const
 {
     return m_guiDocManager;
+}
+
+DisplayManager* Gui::displayManag() const
+{
+    return m_displayManager;
 }
 
 EditManager* Gui::editManag() const

@@ -16,6 +16,7 @@ class CBackgrWorkGroup;
 class CBackgrWorkProt;
 class ConfigManager;
 class GuiDocManager;
+class DisplayManager;
 class EditManager;
 class HelpManager;
 class IconManager;
@@ -47,6 +48,7 @@ public:
     IconManager* iconManag() const;
     StyleManager* styleManag() const;
     GuiDocManager* guiDocManag() const;
+    DisplayManager* displayManag() const;
     PrgManager* prgManag() const;
     HelpManager* helpManag() const;
     EditManager* editManag() const;
@@ -92,6 +94,7 @@ private:
     QPointer<IconManager> m_iconManager;
     QPointer<StyleManager> m_styleManager;
     QPointer<GuiDocManager> m_guiDocManager;
+    QPointer<DisplayManager> m_displayManager;
     QPointer<HelpManager> m_helpManager;
     QPointer<EditManager> m_editManager;
     QPointer<ConfigManager> m_configManager;
