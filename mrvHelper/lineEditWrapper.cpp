@@ -152,7 +152,7 @@ void singleLineEditWrapper::insertText(const QString& text)
     edit()->insert(text);
 }
 
-bool singleLineEditWrapper::keyPressEvent(QKeyEvent* e)
+bool lineEditWrapper::keyPressEvent(QKeyEvent* e)
 {
     if (e->key() == Qt::Key_Escape) {
         e->accept();
@@ -162,6 +162,12 @@ bool singleLineEditWrapper::keyPressEvent(QKeyEvent* e)
     if (!isReturn(e))
         return false;
     e->accept();
+    returnPressed(e);
+    return true;
+}
+
+void singleLineEditWrapper::returnPressed(QKeyEvent*)
+{
     if (isAcceptable()) {
         end(true);
     } else {
@@ -169,7 +175,6 @@ bool singleLineEditWrapper::keyPressEvent(QKeyEvent* e)
         validator()->fixup(t);
         setText(t);
     }
-    return true;
 }
 
 multiLineEditWrapper::multiLineEditWrapper(QWidget* parent, const QRect& target, const QString& text,
@@ -196,21 +201,12 @@ void multiLineEditWrapper::insertText(const QString& text)
     edit()->insertPlainText(text);
 }
 
-bool multiLineEditWrapper::keyPressEvent(QKeyEvent* e)
+void multiLineEditWrapper::returnPressed(QKeyEvent* e)
 {
-    if (e->key() == Qt::Key_Escape) {
-        e->accept();
-        end(false);
-        return true;
-    }
-    if (!isReturn(e))
-        return false;
-    e->accept();
     if (e->modifiers() & Qt::ControlModifier)
         insertText(QStringLiteral("\n"));
     else
         end(true);
-    return true;
 }
 
 void multiLineEditWrapper::textChanged()

@@ -25,8 +25,9 @@ public:
     virtual QString text() const = 0;
     virtual void setText(const QString& text) = 0;
     virtual void insertText(const QString& text) = 0;
-    // Answers whether the key was used; unused keys go to the editor.
-    virtual bool keyPressEvent(QKeyEvent* e) = 0;
+    // Answers whether the key was used; unused keys go to the editor. Escape cancels; Return and
+    // Enter go to returnPressed.
+    bool keyPressEvent(QKeyEvent* e);
     virtual void textChanged() {}
     // The height the text needs; 0 when the editor keeps the target height.
     virtual int textHeight() const { return 0; }
@@ -47,6 +48,8 @@ signals:
 
 protected:
     lineEditWrapper(QWidget* editor, const QRect& target, void* userData);
+    // What Return or Enter does in this kind of editor; the key is already accepted.
+    virtual void returnPressed(QKeyEvent* e) = 0;
     // Shows the editor on its target with the text, all selected, and gives it the focus.
     void start(const QString& text);
 
@@ -103,7 +106,7 @@ public:
     QString text() const override;
     void setText(const QString& text) override;
     void insertText(const QString& text) override;
-    bool keyPressEvent(QKeyEvent* e) override;
+    void returnPressed(QKeyEvent* e) override;
 
 private:
     singleLineEdit* edit() const { return static_cast<singleLineEdit*>(m_editor); }
@@ -120,7 +123,7 @@ public:
     QString text() const override;
     void setText(const QString& text) override;
     void insertText(const QString& text) override;
-    bool keyPressEvent(QKeyEvent* e) override;
+    void returnPressed(QKeyEvent* e) override;
     void textChanged() override;
     int textHeight() const override;
 
