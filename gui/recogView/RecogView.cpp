@@ -3,6 +3,8 @@
 
 #include "gui/recogView/RecogView.h"
 
+#include "gui/recogView/DoubleToneSplit.h"
+#include "gui/recogView/ObjManager.h"
 #include "gui/recogView/ScrollZoomWidget.h"
 #include "gui/recogView/SplitWidget.h"
 #include "gui/recogView/TitleWidget.h"
@@ -91,7 +93,15 @@ RecogView::RecogView(RecogDoc* doc)
     connect(&ViewServices::instance(), &ViewServices::si_timer, this, &RecogView::on_timer);
 }
 
-RecogView::~RecogView() { ViewServices::instance().unregisterView(this); }
+RecogView::~RecogView()
+{
+    // A drag in one of the panes ends while the view is still whole, so that it gives back what
+    // it holds of the view, the mouse cursor and the document's editor.
+    ObjManager* dragging = ObjManager::trackingManag();
+    if (dragging && isAncestorOf(dragging->host()))
+        dragging->cancelTracking();
+    ViewServices::instance().unregisterView(this);
+}
 
 RecogDoc* RecogView::doc() const { return static_cast<RecogDoc*>(AbstractView::doc()); }
 

@@ -2,6 +2,7 @@
 
 #include "gui/recogView/RecogView.h"
 
+#include "gui/recogView/DoubleToneSplit.h"
 #include "gui/recogView/ObjManager.h"
 #include "gui/recogView/ScrollZoomClientWidget.h"
 #include "gui/recogView/ScrollZoomWidget.h"
@@ -15,7 +16,6 @@
 #include "kernel/recogDoc/RecogDoc.h"
 #include "kernel/recogDoc/RecogEditor.h"
 
-#include "ERR.h"
 #include "sysTools.h"
 
 #include <QApplication>
@@ -251,8 +251,10 @@ void RecogView::setToneCursorVisibleOverride(bool visible) { m_toneCursorOverrid
 
 bool RecogView::resetToneCursorVisibleOverride()
 {
+    // A pop without its push (a drag ended twice, a caller gone astray) must not end the
+    // program: with nothing pushed nothing is overridden.
     if (m_toneCursorOverrides.isEmpty())
-        ERR("RecogView::resetToneCursorVisibleOverride - No override to reset");
+        return false;
     return m_toneCursorOverrides.takeLast();
 }
 

@@ -1,7 +1,7 @@
 #pragma once
-// Stand-ins for the panes, scales, show pop-ups and the double-tone split of the recognition
-// view, with the constructors the view uses. Each paints only its name on a plain background
-// and keeps no content; the real classes replace them one by one (then move the class out of
+// Stand-ins for the panes, scales and show pop-ups of the recognition view, with the
+// constructors the view uses. Each paints only its name on a plain background and keeps no
+// content; the real classes replace them one by one (then move the class out of
 // this file into its own).
 
 #include "gui/recogView/ScrollZoomBackgrWidget.h"
@@ -138,23 +138,4 @@ class ShowTonesMenu : public MrvHelper::PopupWidget
 public:
     explicit ShowTonesMenu(QWidget* parent = nullptr);
     void adaptToView(RecogView* view);
-};
-
-// How coinciding tones share their pitch row: slice count and index (0 at the top of the row).
-struct DoubleToneSplitInfo {
-    int numSlices = 1;
-    int slice = 0;
-};
-
-// Every tone keeps its whole row.
-class DoubleToneSplit
-{
-public:
-    explicit DoubleToneSplit(RecogView* view) : m_view(view) {}
-    void calc() {}
-    DoubleToneSplitInfo splitInfoSample(int, int) const { return DoubleToneSplitInfo(); }
-    DoubleToneSplitInfo splitInfoRhythmT(int, int) const { return DoubleToneSplitInfo(); }
-
-private:
-    RecogView* m_view;
 };

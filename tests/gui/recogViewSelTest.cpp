@@ -184,6 +184,9 @@ TEST_F(RecogViewSelTest, ToneCursorMovesThePlayCursorOnlyWhenActive)
     EXPECT_FALSE(view->isToneCursorVisible(false));
     EXPECT_FALSE(view->canEditTones());
     EXPECT_FALSE(view->resetToneCursorVisibleOverride());
+    // One pop too many leaves the cursor as the edition has it instead of ending the program.
+    EXPECT_FALSE(view->resetToneCursorVisibleOverride());
+    EXPECT_FALSE(view->isToneCursorVisible(true));
 }
 
 TEST_F(RecogViewSelTest, PassiveToneCursorFollowsThePlayCursor)
