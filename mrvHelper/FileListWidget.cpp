@@ -49,7 +49,9 @@ void FileListWidget::updateItems()
     for (int i = 0; i < m_files.size(); ++i) {
         const QFileInfo info(m_files[i]);
         auto* item = new QListWidgetItem;
-        item->setText(m_names.isEmpty() ? info.fileName() : m_names.value(i));
+        // A names list shorter than the files (or an empty name) leaves the file name shown.
+        const QString name = m_names.value(i);
+        item->setText(name.isEmpty() ? info.fileName() : name);
         item->setToolTip(m_files[i]);
         item->setIcon(icons.icon(info));
         item->setData(Qt::UserRole, m_files[i]);

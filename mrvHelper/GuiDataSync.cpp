@@ -18,6 +18,8 @@
 #include <QSpinBox>
 #include <QTextEdit>
 
+#include <climits>
+
 namespace MrvHelper {
 
 namespace {
@@ -118,14 +120,16 @@ void showValue(QCheckBox* box, const GuiDataSync::CheckBoxRecord& r)
     showCheckBox(box, r, r.twoState);
 }
 
-// Shows every entry of a snapshot of the table, each with its signals blocked.
+// Shows every entry of a snapshot of the table, each with its signals blocked. An entry whose
+// widget went during the walk has left the live table and is passed over.
 template <class W, class V>
 void refreshBlocked(const QMap<W*, V>& table)
 {
     const QMap<W*, V> snapshot = table;
     for (auto it = snapshot.cbegin(); it != snapshot.cend(); ++it) {
         W* w = it.key();
-        blocked(w, [&] { showValue(w, it.value()); });
+        if (table.contains(w))
+            blocked(w, [&] { showValue(w, it.value()); });
     }
 }
 
@@ -136,7 +140,8 @@ void refreshEdits(const QMap<Edit*, QString*>& table)
     const QMap<Edit*, QString*> snapshot = table;
     for (auto it = snapshot.cbegin(); it != snapshot.cend(); ++it) {
         Edit* w = it.key();
-        setEditTextKeepingPlace(w, [&] { showValue(w, it.value()); });
+        if (table.contains(w))
+            setEditTextKeepingPlace(w, [&] { showValue(w, it.value()); });
     }
 }
 
@@ -154,80 +159,112 @@ void GuiDataSync::bind(QMap<W*, V>& table, W* w, const V& var)
     blocked(w, [&] { showValue(w, var); });
 }
 
+template <class W, class Signal, class Slot>
+void GuiDataSync::connectOnce(W* w, Signal signal, Slot slot)
+{
+    // Binding a widget again only replaces its variable: each change is written, reported and
+    // refreshed once.
+    connect(w, signal, this, slot, Qt::UniqueConnection);
+    connect(w, &QObject::destroyed, this, &GuiDataSync::on_itemDestroyed, Qt::UniqueConnection);
+}
+
+// A widget may go before its binder (a page rebuilt, a dialog closed early): its entries go with
+// it, so that no later refresh or signal reaches it.
+void GuiDataSync::on_itemDestroyed(QObject* item)
+{
+    auto forget = [item](auto& table) {
+        for (auto it = table.begin(); it != table.end();) {
+            if (static_cast<QObject*>(it.key()) == item)
+                it = table.erase(it);
+            else
+                ++it;
+        }
+    };
+    forget(m_spinBoxes);
+    forget(m_spinBoxesShort);
+    forget(m_doubleSpinBoxes);
+    forget(m_doubleSpinBoxesX);
+    forget(m_spinBoxesX);
+    forget(m_sliders);
+    forget(m_slidersX);
+    forget(m_comboBoxes);
+    forget(m_comboBoxesBool);
+    forget(m_comboBoxesText);
+    forget(m_listBoxes);
+    forget(m_buttonGroups);
+    forget(m_checkBoxes);
+    forget(m_colorButtons);
+    forget(m_textEdits);
+    forget(m_plainTextEdits);
+    forget(m_lineEdits);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Binding
 
 void GuiDataSync::addItem(QSpinBox* w, int* var)
 {
-    connect(w, QOverload<int>::of(&QSpinBox::valueChanged), this,
-            &GuiDataSync::on_spinBox_valueChanged);
+    connectOnce(w, QOverload<int>::of(&QSpinBox::valueChanged), &GuiDataSync::on_spinBox_valueChanged);
     bind(m_spinBoxes, w, var);
 }
 
 void GuiDataSync::addItem(QSpinBox* w, short* var)
 {
-    connect(w, QOverload<int>::of(&QSpinBox::valueChanged), this,
-            &GuiDataSync::on_spinBox_valueChanged_short);
+    connectOnce(w, QOverload<int>::of(&QSpinBox::valueChanged), &GuiDataSync::on_spinBox_valueChanged_short);
     bind(m_spinBoxesShort, w, var);
 }
 
 void GuiDataSync::addItem(QDoubleSpinBox* w, double* var)
 {
-    connect(w, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,
-            &GuiDataSync::on_doubleSpinBox_valueChanged);
+    connectOnce(w, QOverload<double>::of(&QDoubleSpinBox::valueChanged), &GuiDataSync::on_doubleSpinBox_valueChanged);
     bind(m_doubleSpinBoxes, w, var);
 }
 
 void GuiDataSync::addItem(QDoubleSpinBoxX* w, double* var)
 {
-    connect(w, &QDoubleSpinBoxX::si_value3Changed, this,
-            &GuiDataSync::on_doubleSpinBoxX_value3Changed);
+    connectOnce(w, &QDoubleSpinBoxX::si_value3Changed, &GuiDataSync::on_doubleSpinBoxX_value3Changed);
     bind(m_doubleSpinBoxesX, w, var);
 }
 
 void GuiDataSync::addItem(QSpinBoxX* w, int* var)
 {
-    connect(w, &QSpinBoxX::si_value3Changed, this, &GuiDataSync::on_spinBoxX_value3Changed);
+    connectOnce(w, &QSpinBoxX::si_value3Changed, &GuiDataSync::on_spinBoxX_value3Changed);
     bind(m_spinBoxesX, w, var);
 }
 
 void GuiDataSync::addItem(QSlider* w, int* var)
 {
-    connect(w, &QSlider::valueChanged, this, &GuiDataSync::on_slider_valueChanged);
+    connectOnce(w, &QSlider::valueChanged, &GuiDataSync::on_slider_valueChanged);
     bind(m_sliders, w, var);
 }
 
 void GuiDataSync::addItem(QSliderX* w, int* var)
 {
-    connect(w, &QSliderX::si_value3Changed, this, &GuiDataSync::on_sliderX_value3Changed);
+    connectOnce(w, &QSliderX::si_value3Changed, &GuiDataSync::on_sliderX_value3Changed);
     bind(m_slidersX, w, var);
 }
 
 void GuiDataSync::addItem(QComboBox* w, int* var)
 {
-    connect(w, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
-            &GuiDataSync::on_comboBox_currentIndexChanged);
+    connectOnce(w, QOverload<int>::of(&QComboBox::currentIndexChanged), &GuiDataSync::on_comboBox_currentIndexChanged);
     bind(m_comboBoxes, w, var);
 }
 
 void GuiDataSync::addItem(QComboBox* w, bool* var)
 {
-    connect(w, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
-            &GuiDataSync::on_comboBox_currentIndexChanged_bool);
+    connectOnce(w, QOverload<int>::of(&QComboBox::currentIndexChanged), &GuiDataSync::on_comboBox_currentIndexChanged_bool);
     bind(m_comboBoxesBool, w, var);
 }
 
 void GuiDataSync::addItem(QComboBox* w, QString* var)
 {
-    connect(w, &QComboBox::currentTextChanged, this,
-            &GuiDataSync::on_comboBox_currentTextChanged);
+    connectOnce(w, &QComboBox::currentTextChanged, &GuiDataSync::on_comboBox_currentTextChanged);
     bind(m_comboBoxesText, w, var);
 }
 
 void GuiDataSync::addItem(QListWidget* w, QString* var)
 {
-    connect(w, &QListWidget::currentTextChanged, this,
-            &GuiDataSync::on_listBox_currentTextChanged);
+    connectOnce(w, &QListWidget::currentTextChanged, &GuiDataSync::on_listBox_currentTextChanged);
     bind(m_listBoxes, w, var);
 }
 
@@ -237,7 +274,7 @@ void GuiDataSync::addItem(QButtonGroup* w, int* var, int idOffset, int mask)
     r.intVar = var;
     r.idOffset = idOffset;
     r.mask = mask;
-    connect(w, &QButtonGroup::idClicked, this, &GuiDataSync::on_buttonGroup_buttonClicked);
+    connectOnce(w, &QButtonGroup::idClicked, &GuiDataSync::on_buttonGroup_buttonClicked);
     bind(m_buttonGroups, w, r);
 }
 
@@ -245,7 +282,7 @@ void GuiDataSync::addItem(QButtonGroup* w, bool* var)
 {
     ButtonGroupRecord r;
     r.boolVar = var;
-    connect(w, &QButtonGroup::idClicked, this, &GuiDataSync::on_buttonGroup_buttonClicked);
+    connectOnce(w, &QButtonGroup::idClicked, &GuiDataSync::on_buttonGroup_buttonClicked);
     bind(m_buttonGroups, w, r);
 }
 
@@ -257,7 +294,7 @@ void GuiDataSync::addItem(QCheckBox* w, int* var, bool twoState, bool invert, in
     r.invert = invert;
     r.mask = mask;
     m_checkBoxes[w] = r;
-    connect(w, &QCheckBox::stateChanged, this, &GuiDataSync::on_checkBox_stateChanged);
+    connectOnce(w, &QCheckBox::stateChanged, &GuiDataSync::on_checkBox_stateChanged);
     blocked(w, [&] { showCheckBox(w, r, twoState); }); // the given flag, not the stored one
 }
 
@@ -267,7 +304,7 @@ void GuiDataSync::addItem(QCheckBox* w, bool* var, bool invert)
     r.boolVar = var;
     r.twoState = true;
     r.invert = invert;
-    connect(w, &QCheckBox::stateChanged, this, &GuiDataSync::on_checkBox_stateChanged);
+    connectOnce(w, &QCheckBox::stateChanged, &GuiDataSync::on_checkBox_stateChanged);
     bind(m_checkBoxes, w, r);
 }
 
@@ -277,31 +314,31 @@ void GuiDataSync::addItem(QCheckBox* w, TriStateBool* var, bool twoState, bool i
     r.tsbVar = var;
     r.twoState = twoState;
     r.invert = invert;
-    connect(w, &QCheckBox::stateChanged, this, &GuiDataSync::on_checkBox_stateChanged);
+    connectOnce(w, &QCheckBox::stateChanged, &GuiDataSync::on_checkBox_stateChanged);
     bind(m_checkBoxes, w, r);
 }
 
 void GuiDataSync::addItem(ColorButton* w, QColor* var)
 {
-    connect(w, &ColorButton::colorChanged, this, &GuiDataSync::on_colorButton_colorChanged);
+    connectOnce(w, &ColorButton::colorChanged, &GuiDataSync::on_colorButton_colorChanged);
     bind(m_colorButtons, w, var);
 }
 
 void GuiDataSync::addItem(QTextEdit* w, QString* var)
 {
-    connect(w, &QTextEdit::textChanged, this, &GuiDataSync::on_textEdit_textChanged);
+    connectOnce(w, &QTextEdit::textChanged, &GuiDataSync::on_textEdit_textChanged);
     bind(m_textEdits, w, var);
 }
 
 void GuiDataSync::addItem(QPlainTextEdit* w, QString* var)
 {
-    connect(w, &QPlainTextEdit::textChanged, this, &GuiDataSync::on_plainTextEdit_textChanged);
+    connectOnce(w, &QPlainTextEdit::textChanged, &GuiDataSync::on_plainTextEdit_textChanged);
     bind(m_plainTextEdits, w, var);
 }
 
 void GuiDataSync::addItem(QLineEdit* w, QString* var)
 {
-    connect(w, &QLineEdit::textChanged, this, &GuiDataSync::on_lineEdit_textChanged);
+    connectOnce(w, &QLineEdit::textChanged, &GuiDataSync::on_lineEdit_textChanged);
     bind(m_lineEdits, w, var);
 }
 
@@ -348,6 +385,8 @@ void GuiDataSync::updateGui()
     const QMap<QLineEdit*, QString*> lineEdits = m_lineEdits;
     for (auto it = lineEdits.cbegin(); it != lineEdits.cend(); ++it) {
         QLineEdit* w = it.key();
+        if (!m_lineEdits.contains(w))
+            continue;
         const int pos = w->cursorPosition();
         blocked(w, [&] { showValue(w, it.value()); });
         w->setCursorPosition(pos);
@@ -380,8 +419,9 @@ void GuiDataSync::on_spinBox_valueChanged(int)
 
 void GuiDataSync::on_spinBox_valueChanged_short(int)
 {
+    // A spin box may offer more than a short holds: the value is clamped, never wrapped.
     userChange(m_spinBoxesShort, [](QSpinBox* w, short* v) {
-        *v = short(w->value());
+        *v = short(qBound<int>(SHRT_MIN, w->value(), SHRT_MAX));
         return true;
     });
 }

@@ -5,7 +5,8 @@
 // widgets sharing a variable stay consistent. After changing variables itself, the owner calls
 // updateGui (and emitGuiChanged to report the change like a user change).
 //
-// The binder owns neither widgets, variables nor validators; all must outlive it.
+// The binder owns neither widgets, variables nor validators. A bound widget that is destroyed
+// leaves the binder's tables at once; variables and validators must outlive the binder.
 
 #include "mrvHelper/TriStateBool.h"
 
@@ -65,6 +66,7 @@ public:
     explicit GuiDataSync(QObject* parent = nullptr);
 
     void addItem(QSpinBox* w, int* var);
+    // Values beyond the range of a short are clamped into it.
     void addItem(QSpinBox* w, short* var);
     void addItem(QDoubleSpinBox* w, double* var);
     void addItem(QDoubleSpinBoxX* w, double* var);
@@ -125,7 +127,14 @@ protected slots:
     void on_plainTextEdit_textChanged();
     void on_lineEdit_textChanged();
 
+private slots:
+    void on_itemDestroyed(QObject* item);
+
 private:
+    // Connects a widget's change signal at most once and watches the widget's end.
+    template <class W, class Signal, class Slot>
+    void connectOnce(W* w, Signal signal, Slot slot);
+
     // Writes the sender's new value through write (which answers whether anything changed),
     // then reports and refreshes. Senders of another class or not in table are ignored.
     template <class W, class V, class Write>

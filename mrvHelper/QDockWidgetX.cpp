@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMainWindow>
+#include <QPointer>
 #include <QTimer>
 
 #include <cmath>
@@ -128,8 +129,13 @@ void QDockWidgetX::on_visChanged(bool bVis)
         m_filterInstalled = true;
     }
     adaptTitleBar();
-    if (bVis)
+    if (bVis) {
+        // The size adoption runs the event loop, in which anything may delete this dock.
+        const QPointer<QDockWidgetX> self(this);
         adaptSize();
+        if (!self)
+            return;
+    }
     m_lastReportedVisible = bVis;
     if (!m_styleSheetControl)
         return;
@@ -175,10 +181,14 @@ void QDockWidgetX::adaptSize()
         content->setFixedWidth(m_rememberedWidth >= 0 ? m_rememberedWidth : hint.width());
     if (m_rememberHeight)
         content->setFixedHeight(m_rememberedHeight >= 0 ? m_rememberedHeight : hint.height());
-    // Lets the dock layout adopt the fixed size before it is freed again.
+    // Lets the dock layout adopt the fixed size before it is freed again. Events run meanwhile,
+    // so the content (or the whole dock) may be gone afterwards.
+    const QPointer<QWidget> guardedContent(content);
     waitGUI(SIZE_ADOPTION_SECS, false);
-    content->setMinimumSize(minSize);
-    content->setMaximumSize(maxSize);
+    if (!guardedContent)
+        return;
+    guardedContent->setMinimumSize(minSize);
+    guardedContent->setMaximumSize(maxSize);
 }
 
 bool QDockWidgetX::eventFilter(QObject* obj, QEvent* event)

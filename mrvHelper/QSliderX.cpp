@@ -1,6 +1,7 @@
 #include "mrvHelper/QSliderX.h"
 
 #include "mrvHelper/IconLabel.h"
+#include "ERR.h"
 #include "numTools.h"
 
 #include <QMouseEvent>
@@ -173,6 +174,10 @@ void QSliderX::mousePressEvent(QMouseEvent* e)
 
 void QSliderX::setLogRange(double lo, double hi)
 {
+    // The mapping takes logarithms of lo and of hi / lo: anything but 0 < lo < hi yields NaN
+    // or an empty range.
+    if (!(lo > 0.0 && lo < hi && std::isfinite(hi)))
+        MrvHelper::ERR(QStringLiteral("QSliderX::setLogRange - Invalid log range"));
     m_logMin = lo;
     m_logMax = hi;
 }
@@ -189,6 +194,9 @@ int QSliderX::fromLog(double v) const
 {
     if (minimum() >= maximum())
         return 0;
+    // A value of 0 or below lies below every value of the range.
+    if (!(v > 0.0))
+        return minimum();
     const double f = std::log(v / m_logMin) / std::log(m_logMax / m_logMin);
     return qBound(minimum(), RND(f * (maximum() - minimum()) + minimum()), maximum());
 }

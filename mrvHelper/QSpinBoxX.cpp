@@ -1,5 +1,9 @@
 #include "mrvHelper/QSpinBoxX.h"
 
+#include "ERR.h"
+
+#include <cmath>
+
 namespace MrvHelper {
 
 namespace {
@@ -16,13 +20,15 @@ void stepBy3(Box& box, int steps)
         return;
     }
     const T before = box.value();
-    box.blockSignals(true);
-    box.Base::stepBy(steps);
-    if (box.value() < box.minimum3()) {
-        // Stepping never lands on the reserved position.
-        box.setValue(box.wrapping() && steps < 0 ? box.maximum() : box.minimum3());
+    {
+        // The caller's own blocking of the box's signals outlasts the step.
+        const QSignalBlocker blocker(&box);
+        box.Base::stepBy(steps);
+        if (box.value() < box.minimum3()) {
+            // Stepping never lands on the reserved position.
+            box.setValue(box.wrapping() && steps < 0 ? box.maximum() : box.minimum3());
+        }
     }
-    box.blockSignals(false);
     if (box.value() != before)
         emit box.valueChanged(box.value());
 }
@@ -127,8 +133,12 @@ QDoubleSpinBoxX::QDoubleSpinBoxX(QWidget* parent, double factor)
             &QDoubleSpinBoxX::on_valueChanged);
 }
 
+QDoubleSpinBoxX::~QDoubleSpinBoxX() = default;
+
 void QDoubleSpinBoxX::setDisplayFactor(double factor)
 {
+    if (factor == 0.0 || !std::isfinite(factor))
+        MrvHelper::ERR(QStringLiteral("QDoubleSpinBoxX::setDisplayFactor - Invalid display factor"));
     const bool changed = factor != m_factor;
     m_factor = factor;
     setSingleStep(1.0 / factor); // one shown unit per step
@@ -183,7 +193,9 @@ double QDoubleSpinBoxX::valueFromText(const QString& text) const
 {
     if (m_triStateMode && text.isEmpty())
         return minimum();
-    return QDoubleSpinBox::valueFromText(text) / m_factor;
+    if (m_factor == 1.0)
+        return QDoubleSpinBox::valueFromText(text);
+    return shownBox().valueFromText(text) / m_factor;
 }
 
 QValidator::State QDoubleSpinBoxX::validate(QString& text, int& pos) const
@@ -192,7 +204,25 @@ QValidator::State QDoubleSpinBoxX::validate(QString& text, int& pos) const
         pos = 0;
         return QValidator::Acceptable;
     }
-    return QDoubleSpinBox::validate(text, pos);
+    if (m_factor == 1.0)
+        return QDoubleSpinBox::validate(text, pos);
+    return shownBox().validate(text, pos);
+}
+
+// The user types shown numbers, which the plain validation would judge against the stored
+// range. A hidden box with the shown range, decimals, affixes and locale judges them instead.
+const QDoubleSpinBox& QDoubleSpinBoxX::shownBox() const
+{
+    if (!m_shownBox)
+        m_shownBox = std::make_unique<QDoubleSpinBox>();
+    const double a = minimum() * m_factor;
+    const double b = maximum() * m_factor;
+    m_shownBox->setDecimals(decimals());
+    m_shownBox->setRange(qMin(a, b), qMax(a, b));
+    m_shownBox->setPrefix(prefix());
+    m_shownBox->setSuffix(suffix());
+    m_shownBox->setLocale(locale());
+    return *m_shownBox;
 }
 
 QAbstractSpinBox::StepEnabled QDoubleSpinBoxX::stepEnabled() const

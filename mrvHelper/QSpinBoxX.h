@@ -8,6 +8,7 @@
 
 #include <climits>
 #include <limits>
+#include <memory>
 
 namespace MrvHelper {
 
@@ -64,9 +65,12 @@ class QDoubleSpinBoxX : public QDoubleSpinBox
     Q_OBJECT
 
 public:
-    // The field shows the stored value times factor; typed numbers are divided by it.
+    // The field shows the stored value times factor; typed numbers are divided by it and judged
+    // against the shown range.
     explicit QDoubleSpinBoxX(QWidget* parent = nullptr, double factor = 1.0);
+    ~QDoubleSpinBoxX() override;
 
+    // A factor of 0 (or not finite) is a broken invariant.
     void setDisplayFactor(double factor);
     double displayFactor() const { return m_factor; }
 
@@ -104,11 +108,13 @@ private:
     // Every underlying value below minimum + 1 means "differing".
     bool isReserved(double u) const { return m_triStateMode && u < minimum() + 1; }
     double toValue3(double u) const { return isReserved(u) ? m_triStateValue : u; }
+    const QDoubleSpinBox& shownBox() const;
 
     double m_factor = 1.0;
     bool m_triStateMode = false;
     double m_triStateValue = std::numeric_limits<double>::min();
     double m_exitValue = 0.0;
+    mutable std::unique_ptr<QDoubleSpinBox> m_shownBox;
 };
 
 } // namespace MrvHelper

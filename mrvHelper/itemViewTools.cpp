@@ -41,6 +41,9 @@ void liststyle::init(QWidget* w)
 
 QColor mixcolor(int wa, QColor a, int wb, QColor b)
 {
+    // Without any weight neither colour dominates: the even mix.
+    if (wa + wb == 0)
+        wa = wb = 1;
     const int s = wa + wb;
     return QColor((wa * a.red() + wb * b.red()) / s, (wa * a.green() + wb * b.green()) / s,
                   (wa * a.blue() + wb * b.blue()) / s);

@@ -33,7 +33,8 @@ struct liststyle
 
 extern liststyle myliststyle;
 
-// (wa * a + wb * b) / (wa + wb) per RGB channel, integer division, opaque.
+// (wa * a + wb * b) / (wa + wb) per RGB channel, integer division, opaque; weights summing to 0
+// give the even mix.
 QColor mixcolor(int wa, QColor a, int wb, QColor b);
 // Fills section, text, font, alignment, icon and section position from the model's header data.
 void fillStyleOptionHeaderFromModel(QStyleOptionHeader& option, QFont& font, const QAbstractItemModel* model, int section);

@@ -65,6 +65,54 @@ InkBox findInk(QImage& image)
     return ink;
 }
 
+// The tune font's codes (257 up to U+E000) as SMuFL code points of the music font. The codes
+// 300..314 are the parts of the composite codes of drawmorvanechar: brackets (300, 301) and
+// parentheses (302, 303) around accidentals, so that the composites draw bracketed natural
+// combinations (310..315) and cautionary accidentals (279, 301..309). The suppressed codes keep
+// their gaps.
+char16_t tuneFontGlyph(unsigned code)
+{
+    struct Entry
+    {
+        unsigned short code;
+        char16_t smufl;
+    };
+    static const Entry table[] = {
+        // Note values and the dot of tempo marks.
+        {257, 0xE1D0}, {258, 0xE1D2}, {259, 0xE1D3}, {260, 0xE1D5}, {261, 0xE1D7}, {262, 0xE1D9},
+        {263, 0xE1DB}, {264, 0xE1E7},
+        // Rests (269 is suppressed).
+        {265, 0xE4E3}, {266, 0xE4E4}, {267, 0xE4E5}, {268, 0xE4E6}, {270, 0xE4E7}, {271, 0xE4E8},
+        // Holds, breaths, navigation and repeats.
+        {272, 0xE4C0}, {273, 0xE4CE}, {274, 0xE4D1}, {275, 0xE047}, {276, 0xE048}, {277, 0xE040},
+        {278, 0xE041},
+        // Dynamics and hairpins (282 is suppressed).
+        {280, 0xE520}, {281, 0xE521}, {283, 0xE522}, {284, 0xE524}, {285, 0xE525}, {286, 0xE523},
+        {287, 0xE53E}, {288, 0xE53F},
+        // Articulations, ornaments, pedal and tremolo.
+        {289, 0xE4A0}, {290, 0xE4A2}, {291, 0xE4A4}, {292, 0xE4AC}, {293, 0xE566}, {294, 0xE56D},
+        {295, 0xE567}, {296, 0xE650}, {297, 0xE655}, {298, 0xE220},
+        // Brackets and parentheses of accidentals.
+        {300, 0xE26C}, {301, 0xE26D}, {302, 0xE26A}, {303, 0xE26B},
+        // Accidentals: flat, natural, sharp, double flat, double sharp, triple flat, triple sharp,
+        // quarter-tone flat and sharp, three-quarter-tone flat and sharp.
+        {304, 0xE260}, {305, 0xE261}, {306, 0xE262}, {307, 0xE264}, {308, 0xE263}, {309, 0xE266},
+        {310, 0xE265}, {311, 0xE280}, {312, 0xE282}, {313, 0xE281}, {314, 0xE283},
+    };
+    for (const Entry& e : table) {
+        if (e.code == code)
+            return e.smufl;
+    }
+    return 0;
+}
+
+char16_t glyphFor(unsigned code)
+{
+    if (code >= FIRST_TUNE_CODE && code < 0xE000)
+        return tuneFontGlyph(code);
+    return StaffCoreGlyphs::smuflForMusicFontCode(code);
+}
+
 } // namespace
 
 QFont musicFont(int pixelSize)
@@ -78,7 +126,7 @@ QString musicGlyphText(const unsigned short* codes)
     for (const unsigned short* c = codes; *c; ++c) {
         if (isSuppressed(*c))
             continue;
-        const char16_t smufl = *c >= FIRST_TUNE_CODE && *c < 0xE000 ? 0 : StaffCoreGlyphs::smuflForMusicFontCode(*c);
+        const char16_t smufl = glyphFor(*c);
         if (smufl)
             s += QChar(smufl);
     }

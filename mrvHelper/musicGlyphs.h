@@ -1,9 +1,9 @@
 #pragma once
 // Drawing music symbols given as the maker's music-font codes so that their ink fits a rectangle
 // exactly, whatever the font's metrics say. All codes are drawn with the score library's SMuFL
-// font through its code table: codes below 257 (the older font's private-use block from U+F000),
-// the codes from 257 of the tune font (none of which has a glyph here) and SMuFL code points
-// from U+E001.
+// font: codes below 257 (the older font's private-use block from U+F000) through the score
+// library's code table, the codes from 257 of the tune font through a table of their own, and
+// SMuFL code points from U+E001 as they are.
 
 #include <QFont>
 #include <QRect>

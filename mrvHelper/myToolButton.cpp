@@ -157,6 +157,15 @@ void myToolButton::closePopupMenu()
 
 void myToolButton::setAction(QAction* a)
 {
+    if (m_action) {
+        disconnect(this, &QAbstractButton::clicked, m_action.data(), &QAction::trigger);
+        disconnect(m_action.data(), &QAction::changed, this, &myToolButton::updateButtonStatusFromAction);
+    }
+    if (m_actionMenu) {
+        if (menu() == m_actionMenu)
+            setMenu(nullptr);
+        delete m_actionMenu;
+    }
     m_action = a;
     if (!a)
         return;
@@ -164,9 +173,9 @@ void myToolButton::setAction(QAction* a)
     connect(this, &QAbstractButton::clicked, a, &QAction::trigger);
     connect(a, &QAction::changed, this, &myToolButton::updateButtonStatusFromAction);
     if (a->menu()) {
-        auto* m = new QMenu;
-        m->addActions(a->menu()->actions());
-        setMenu(m);
+        m_actionMenu = new QMenu(this);
+        m_actionMenu->addActions(a->menu()->actions());
+        setMenu(m_actionMenu);
     }
 }
 

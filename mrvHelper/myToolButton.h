@@ -8,8 +8,11 @@
 
 #include "DblToolButton.h"
 
+#include <QPointer>
+
 class QAction;
 class QLayout;
+class QMenu;
 class QGridLayout;
 class QStyleOptionMenuItem;
 class QStyleOptionToolButton;
@@ -37,6 +40,8 @@ public:
     QPointF transposeMousePos(QPointF p) const;
     // Anchors a tabbed menu to the button's top or right edge, as the options ask.
     void alignMenu();
+    // Mirrors a (text, icon, tips, enabled state) and triggers it on click; a button mirrors one
+    // action at a time. An action with a menu gets a copy of that menu, owned by the button.
     void setAction(QAction* a);
     void initStyleOptionMenuItem(QStyleOptionMenuItem& opt) const;
     QSize sizeHint() const override;
@@ -49,7 +54,7 @@ public:
     bool m_anchorMenuAbove = false;
     bool m_anchorMenuRight = false;
     bool m_centredLabel = false;
-    QAction* m_action = nullptr;
+    QPointer<QAction> m_action;
 
 signals:
     // Emitted before the menu opens from the keyboard or on hover; set proceed to false to veto.
@@ -75,6 +80,9 @@ private:
     void leaveToolBar(bool down);
     void paintVertical(QStylePainter& p, QStyleOptionToolButton& opt);
     void paintCentredLabel(QStylePainter& p, QStyleOptionToolButton& opt);
+
+    // The menu made by setAction for the mirrored action's menu.
+    QPointer<QMenu> m_actionMenu;
 };
 
 } // namespace MrvHelper

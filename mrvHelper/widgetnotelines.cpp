@@ -155,7 +155,7 @@ bool widgetnotelines::setBarlineTo(int row, int alternative)
 void widgetnotelines::connectStdButton(QAbstractButton* button, const char* lines)
 {
     m_stdButtons.append(button);
-    m_stdLines.append(lines);
+    m_stdLines.append(lines ? QByteArray(lines) : QByteArray());
     connect(button, &QAbstractButton::clicked, this, &widgetnotelines::setStdNotelines);
 }
 
@@ -173,9 +173,9 @@ void widgetnotelines::checkStdButton()
                             || (m_scene->m_barFrom[0] == DEFAULT_FROM && m_scene->m_barTo[0] == DEFAULT_TO);
     QAbstractButton* custom = nullptr;
     for (int i = 0; i < m_stdButtons.size(); ++i) {
-        if (!m_stdLines[i]) {
+        if (m_stdLines[i].isNull()) {
             custom = m_stdButtons[i];
-        } else if (barDefault && std::strncmp(m_stdLines[i], lines, NOTELINES_ROWS) == 0) {
+        } else if (barDefault && std::strncmp(m_stdLines[i].constData(), lines, NOTELINES_ROWS) == 0) {
             if (m_stdButtons[i]->isCheckable())
                 m_stdButtons[i]->setChecked(true);
             return;
@@ -188,9 +188,9 @@ void widgetnotelines::checkStdButton()
 void widgetnotelines::setStdNotelines()
 {
     const int i = m_stdButtons.indexOf(qobject_cast<QAbstractButton*>(sender()));
-    if (i < 0 || !m_stdLines[i])
+    if (i < 0 || m_stdLines[i].isNull())
         return;
-    if (copyLines(m_stdLines[i]))
+    if (copyLines(m_stdLines[i].constData()))
         emitLinesChanged();
     m_scene->m_barFrom[0] = DEFAULT_FROM;
     m_scene->m_barFrom[1] = -1;

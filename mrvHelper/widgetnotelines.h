@@ -5,6 +5,7 @@
 
 #include "sceneNotelines.h"
 
+#include <QByteArray>
 #include <QGraphicsView>
 
 class QAbstractButton;
@@ -30,8 +31,8 @@ public:
     // unchanged. Nothing is repainted or reported.
     bool setBarlineFrom(int row, int alternative);
     bool setBarlineTo(int row, int alternative);
-    // A button that sets a standard pattern; null lines makes it the custom button, which is
-    // checked when the pattern matches no other.
+    // A button that sets a standard pattern (copied, so the caller's text may go); null lines
+    // makes it the custom button, which is checked when the pattern matches no other.
     void connectStdButton(QAbstractButton* button, const char* lines);
     // Checks the button of the current pattern (after a change made with the items).
     void checkStdButton();
@@ -54,7 +55,8 @@ private:
     static bool setBarlineEnd(signed char* end, int row, int alternative);
 
     QList<QAbstractButton*> m_stdButtons;
-    QList<const char*> m_stdLines;
+    // Copies of the buttons' patterns; a null array marks the custom button.
+    QList<QByteArray> m_stdLines;
     sceneNotelines* m_scene;
 };
 

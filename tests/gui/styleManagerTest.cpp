@@ -4,6 +4,10 @@
 #include "gui/managers/IconManager.h"
 #include "gui/managers/MrvStyle.h"
 #include "gui/managers/StyleManager.h"
+#include "gui/managers/guiConstants.h"
+#include "gui/soundBar/SoundBar.h"
+#include "mrvHelper/Switch.h"
+#include "mrvHelper/VolumeSlider.h"
 
 #include <QAction>
 #include <QCommonStyle>
@@ -127,6 +131,25 @@ TEST_F(StyleManagerTest, ShippedTemplateExpandsCompletelyAndParses)
     EXPECT_TRUE(g_styleWarnings.filter(QRegularExpression(QStringLiteral("parse"), QRegularExpression::CaseInsensitiveOption))
                     .isEmpty())
         << g_styleWarnings.join(QLatin1Char('\n'));
+}
+
+// Library widgets take their look from the sheet: every switch draws as a switch, and the sound
+// bar's mix slider has four areas around its middle.
+TEST_F(StyleManagerTest, ShippedTemplateGivesLibraryWidgetsTheirProperties)
+{
+    MrvHelper::Switch toggle(QStringLiteral("an"));
+    EXPECT_TRUE(toggle.checkbox());
+    toggle.ensurePolished();
+    EXPECT_FALSE(toggle.checkbox());
+    EXPECT_EQ(toggle.brush().color(), COL_PRG);
+    EXPECT_EQ(toggle.brushOff().color(), COL_GRAY2);
+
+    SoundBar bar;
+    auto* mix = bar.findChild<MrvHelper::VolumeSlider*>(QStringLiteral("sliderWaveMidi"));
+    ASSERT_NE(mix, nullptr);
+    mix->ensurePolished();
+    EXPECT_TRUE(mix->isSymmetric());
+    EXPECT_EQ(mix->numAreas(), 4);
 }
 
 TEST_F(StyleManagerTest, EditActionAndDialogKeepTheirState)

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <sstream>
 
 using namespace MrvHelper;
@@ -67,7 +68,10 @@ TEST_F(GuiDataSyncTest, ShortAndTriStateWidgets)
     spin.setRange(-100000, 100000);
     sync.addItem(&spin, &s);
     spin.setValue(70000);
-    EXPECT_EQ(s, short(70000)); // cut to 16 bits
+    EXPECT_EQ(s, SHRT_MAX); // clamped, not wrapped to 4464
+    spin.setValue(-70000);
+    EXPECT_EQ(s, SHRT_MIN);
+    EXPECT_EQ(spin.value(), SHRT_MIN) << "the refresh shows what was stored";
 
     int n = -1;
     QSliderX sliderX;
@@ -315,7 +319,7 @@ TEST_F(GuiDataSyncTest, LineEditKeepsTheCursor)
     EXPECT_EQ(edit.cursorPosition(), 3);
 }
 
-TEST_F(GuiDataSyncTest, BindingTwiceKeepsOneEntryButTwoConnections)
+TEST_F(GuiDataSyncTest, BindingTwiceKeepsOneEntryAndOneConnection)
 {
     int a = 1;
     int b = 2;
@@ -326,7 +330,35 @@ TEST_F(GuiDataSyncTest, BindingTwiceKeepsOneEntryButTwoConnections)
     spin.setValue(9);
     EXPECT_EQ(a, 1);
     EXPECT_EQ(b, 9);
-    EXPECT_EQ(changed.count(), 2);
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(refreshed.count(), 1);
+}
+
+// A page rebuilt while its binder lives on: the widgets it bound are gone before the next refresh.
+TEST_F(GuiDataSyncTest, DestroyedWidgetsLeaveTheBinder)
+{
+    int v = 3;
+    QString text = "a";
+    bool flag = true;
+    auto* spin = new QSpinBox;
+    auto* edit = new QLineEdit;
+    auto* box = new QCheckBox;
+    QSlider survivor;
+    survivor.setRange(0, 10);
+    sync.addItem(spin, &v);
+    sync.addItem(edit, &text);
+    sync.addItem(box, &flag);
+    sync.addItem(&survivor, &v);
+    delete spin;
+    delete edit;
+    delete box;
+
+    v = 5;
+    sync.updateGui();
+    EXPECT_EQ(survivor.value(), 5);
+    survivor.setValue(8);
+    EXPECT_EQ(v, 8);
+    EXPECT_EQ(changed.count(), 1);
 }
 
 TEST_F(GuiDataSyncTest, ForeignSendersAreIgnored)

@@ -5,7 +5,9 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QSignalSpy>
+#include <QPointer>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -111,6 +113,23 @@ TEST_F(DockWidgetXTest, SizeIsRememberedOnlyAfterTheQuietTime)
     dockA->saveSize();  // hidden: nothing is taken
     EXPECT_EQ(dockA->rememberedWidth(), 77);
     EXPECT_EQ(dockA->visState(), 0);
+}
+
+// The size adoption runs the event loop; what it runs may delete the content or the dock itself.
+TEST_F(DockWidgetXTest, DeletionDuringTheSizeAdoptionIsSurvived)
+{
+    dockA->setSizeRememberEnabled(true, true);
+    QTimer::singleShot(20, dockA->widget(), [this] { delete dockA->widget(); });
+    dockA->on_visChanged(true);
+    EXPECT_EQ(dockA->widget(), nullptr);
+    EXPECT_EQ(dockA->visState(), 2);
+
+    dockB->setSizeRememberEnabled(true, false);
+    QPointer<Dock> watched(dockB);
+    QTimer::singleShot(20, dockB, [this] { delete dockB; });
+    watched->on_visChanged(true);
+    EXPECT_TRUE(watched.isNull());
+    dockB = nullptr;
 }
 
 TEST_F(DockWidgetXTest, CloseVetoEscapeAndLockedFloatingDock)

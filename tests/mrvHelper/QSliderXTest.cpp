@@ -146,12 +146,29 @@ TEST_F(QSliderXTest, LogarithmicMapping)
     EXPECT_EQ(slider.fromLog(1.0), 50);
     EXPECT_EQ(slider.fromLog(0.01), 0);   // below the log range
     EXPECT_EQ(slider.fromLog(1000.0), 100);
+    EXPECT_EQ(slider.fromLog(0.0), 0);
+    EXPECT_EQ(slider.fromLog(-3.0), 0);
     for (int p = 0; p <= 100; p += 7)
         EXPECT_EQ(slider.fromLog(slider.toLog(p)), p);
 
     slider.setRange(5, 5);
     EXPECT_EQ(slider.toLog(5), 0.0);
     EXPECT_EQ(slider.fromLog(1.0), 0);
+}
+
+// A range that is not 0 < lo < hi would turn every position into NaN.
+TEST(QSliderXDeathTest, LogRangeMustBePositiveAndRising)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const auto& range : {std::pair<double, double>{0.0, 10.0}, {-1.0, 10.0}, {2.0, 2.0}, {10.0, 0.1}}) {
+        EXPECT_EXIT(
+            {
+                QSliderX s;
+                s.setLogRange(range.first, range.second);
+            },
+            ::testing::ExitedWithCode(1), "QSliderX::setLogRange - Invalid log range")
+            << range.first << " " << range.second;
+    }
 }
 
 TEST_F(QSliderXTest, PaintsTickItemsInTheTickBand)

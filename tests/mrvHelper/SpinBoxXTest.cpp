@@ -85,6 +85,29 @@ TEST_F(SpinBoxXTest, StepsNeverReachTheReservedPosition)
     EXPECT_FALSE(box.signalsBlocked());
 }
 
+// A caller that blocked the box's signals (a refresh from the document) keeps them blocked.
+TEST_F(SpinBoxXTest, SteppingKeepsTheCallersBlocking)
+{
+    box.setValue3(4);
+    QDoubleSpinBoxX dbox(nullptr, 1.0);
+    dbox.setRange3(0.0, 10.0, -1.0, 5.0);
+    dbox.setValue3(4.0);
+    QSignalSpy spy(&box, &QSpinBoxX::si_value3Changed);
+    QSignalSpy dspy(&dbox, &QDoubleSpinBoxX::si_value3Changed);
+    {
+        const QSignalBlocker blockBox(&box);
+        const QSignalBlocker blockDbox(&dbox);
+        box.stepBy(1);
+        dbox.stepBy(1);
+        EXPECT_TRUE(box.signalsBlocked());
+        EXPECT_TRUE(dbox.signalsBlocked());
+    }
+    EXPECT_EQ(box.value3(), 5);
+    EXPECT_DOUBLE_EQ(dbox.value3(), 5.0);
+    EXPECT_EQ(spy.count(), 0);
+    EXPECT_EQ(dspy.count(), 0);
+}
+
 TEST_F(SpinBoxXTest, ClearingTheTextSelectsTheDifferingState)
 {
     box.setValue3(4);
@@ -137,6 +160,46 @@ TEST_F(DoubleSpinBoxXTest, DisplayFactorScalesTheShownNumber)
 
     box.stepBy(1);
     EXPECT_DOUBLE_EQ(box.value(), 450.0);
+}
+
+// The export dialog's lengths: stored in 1/100 mm from 1 to 99999, shown and typed in mm.
+TEST_F(DoubleSpinBoxXTest, TypedNumbersAreJudgedAgainstTheShownRange)
+{
+    QDoubleSpinBoxX box(nullptr, 0.01);
+    box.setRange(1, 99999);
+    box.setSuffix(QStringLiteral(" mm"));
+    QLocale loc = box.locale();
+    loc.setNumberOptions(QLocale::OmitGroupSeparator);
+    struct Case {
+        double shown;
+        QValidator::State state;
+    };
+    const Case cases[] = {{0.5, QValidator::Acceptable},  {0.01, QValidator::Acceptable},
+                          {999.99, QValidator::Acceptable}, {1000, QValidator::Invalid},
+                          {1500, QValidator::Invalid},      {12.5, QValidator::Acceptable}};
+    for (const Case& c : cases) {
+        QString text = loc.toString(c.shown) + QStringLiteral(" mm");
+        int pos = text.size();
+        EXPECT_EQ(box.validate(text, pos), c.state) << c.shown;
+    }
+
+    box.show();
+    box.findChild<QLineEdit*>()->selectAll();
+    QTest::keyClicks(box.findChild<QLineEdit*>(), loc.toString(0.5));
+    QTest::keyClick(&box, Qt::Key_Return);
+    EXPECT_DOUBLE_EQ(box.value(), 50.0);
+    EXPECT_EQ(box.text(), loc.toString(0.5, 'f', 2) + QStringLiteral(" mm"));
+}
+
+TEST(DoubleSpinBoxXDeathTest, ZeroDisplayFactorIsABrokenInvariant)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            QDoubleSpinBoxX box(nullptr, 1.0);
+            box.setDisplayFactor(0.0);
+        },
+        ::testing::ExitedWithCode(1), "QDoubleSpinBoxX::setDisplayFactor - Invalid display factor");
 }
 
 TEST_F(DoubleSpinBoxXTest, ValuesBelowTheLowestRealValueCountAsDiffering)

@@ -22,6 +22,10 @@ TEST(FileListWidgetTest, RowsShowNamesAndReportPaths)
 
     list.setFiles(PATHS, {QStringLiteral("Erstes"), QStringLiteral("Zweites")}, false);
     EXPECT_EQ(list.item(1)->text(), QStringLiteral("Zweites"));
+    // A names list shorter than the files never leaves a row blank.
+    list.setFiles(PATHS, {QStringLiteral("Erstes")}, false);
+    EXPECT_EQ(list.item(0)->text(), QStringLiteral("Erstes"));
+    EXPECT_EQ(list.item(1)->text(), QStringLiteral("second.wav"));
     QSignalSpy clicked(&list, &FileListWidget::si_fileClicked);
     emit list.itemClicked(list.item(1));
     ASSERT_EQ(clicked.count(), 1);

@@ -16,6 +16,7 @@ TEST(ItemViewToolsTest, MixcolorAndIconRect)
 {
     EXPECT_EQ(mixcolor(1, Qt::red, 1, Qt::black), QColor(127, 0, 0));
     EXPECT_EQ(mixcolor(3, QColor(100, 200, 0), 1, QColor(0, 0, 40)), QColor(75, 150, 10));
+    EXPECT_EQ(mixcolor(0, QColor(100, 200, 0), 0, QColor(0, 0, 40)), QColor(50, 100, 20)); // no division by 0
     const QRect r = centredIconRect(QRect(0, 0, 100, 24), QSize(16, 16));
     EXPECT_EQ(r.topLeft(), QPoint(42, 4));
     EXPECT_EQ(r.bottomRight(), QPoint(57, 19));

@@ -3,6 +3,7 @@
 #include "mrvHelper/TabbedMenu.h"
 #include "mrvHelper/myToolButton.h"
 
+#include <QMenu>
 #include <QSignalSpy>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -264,4 +265,36 @@ TEST(MyToolButtonTest, MirrorsAnAction)
     QSignalSpy triggered(&action, &QAction::triggered);
     b.click();
     EXPECT_EQ(triggered.count(), 1);
+}
+
+// Mirroring another action lets go of the first one and of the menu made for it.
+TEST(MyToolButtonTest, SetActionAgainReplacesTheMirroredAction)
+{
+    QMenu choices;
+    choices.addAction(QStringLiteral("a"));
+    QAction first(QStringLiteral("Erste"), nullptr);
+    first.setMenu(&choices);
+    QAction second(QStringLiteral("Zweite"), nullptr);
+    second.setMenu(&choices);
+    QSignalSpy firstTriggered(&first, &QAction::triggered);
+    QSignalSpy secondTriggered(&second, &QAction::triggered);
+
+    myToolButton b;
+    for (int i = 0; i < 3; ++i) {
+        b.setAction(&first);
+        b.setAction(&second);
+    }
+    EXPECT_EQ(b.findChildren<QMenu*>().size(), 1);
+    ASSERT_NE(b.menu(), nullptr);
+    EXPECT_EQ(b.menu()->actions().size(), 1);
+    b.click();
+    EXPECT_EQ(firstTriggered.count(), 0);
+    EXPECT_EQ(secondTriggered.count(), 1);
+    first.setText(QStringLiteral("geändert"));
+    EXPECT_EQ(b.text(), QStringLiteral("Zweite"));
+
+    b.setAction(nullptr);
+    b.click();
+    EXPECT_EQ(secondTriggered.count(), 1);
+    EXPECT_EQ(b.menu(), nullptr);
 }

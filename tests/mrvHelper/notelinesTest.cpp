@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QSignalSpy>
 
+#include <string>
+
 using namespace MrvHelper;
 
 namespace {
@@ -131,7 +133,10 @@ TEST(NotelinesViewTest, StandardButtonsFollowThePattern)
         b->setCheckable(true);
         group.addButton(b);
     }
-    v.view.connectStdButton(&five, "___|||||___");
+    // The patterns are copied: a caller's buffer may change or go after connecting.
+    std::string fivePattern = "___|||||___";
+    v.view.connectStdButton(&five, fivePattern.c_str());
+    fivePattern.assign(11, '?');
     v.view.connectStdButton(&custom, nullptr);
     v.view.connectStdButton(&two, "|||||_|||||");
     sceneNotelines* s = v.scene();

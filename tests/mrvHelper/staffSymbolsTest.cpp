@@ -159,3 +159,29 @@ TEST(MusicGlyphTest, SuppressedAndPackedCodes)
     const int withText = drawmorvanechar(nullptr, QRect(0, 0, 100, 60), 0, 30, 229, QStringLiteral("abc"), &font, 30);
     EXPECT_EQ(withText, one + 5 + QFontMetrics(font).boundingRect(QStringLiteral("abc")).width());
 }
+
+// The tune font's codes, plain and composite, are glyphs of the music font.
+TEST(MusicGlyphTest, TuneFontCodesDrawTheirGlyphs)
+{
+    const QFontMetrics metrics(musicFont(40));
+    for (unsigned code = 257; code <= 314; ++code) {
+        unsigned short seq[2] = {static_cast<unsigned short>(code), 0};
+        const QString glyph = musicGlyphText(seq);
+        if (glyph.isEmpty())
+            continue;
+        EXPECT_TRUE(metrics.inFont(glyph.at(0))) << code;
+    }
+    for (unsigned code : {260u, 279u, 301u, 305u, 309u, 310u, 315u}) {
+        QImage image = canvas(200, 60);
+        QPainter p(&image);
+        const int width = drawmorvanechar(&p, QRect(0, 0, 200, 60), 0, 40, code);
+        p.end();
+        EXPECT_GT(width, 3) << code;
+        EXPECT_FALSE(inkRect(image).isNull()) << code;
+    }
+    // A composite (302: the sharp in parentheses) is wider than the glyph it frames.
+    unsigned short sharpSeq[2] = {306, 0};
+    const int sharp = drawmorvanechars(nullptr, QRect(0, 0, 200, 60), 0, 40, sharpSeq, QString(), nullptr, 0);
+    const int bracketed = drawmorvanechar(nullptr, QRect(0, 0, 200, 60), 0, 40, 302);
+    EXPECT_GT(bracketed, sharp + sharp / 2);
+}
