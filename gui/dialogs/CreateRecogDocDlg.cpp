@@ -14,17 +14,6 @@
 
 #include <algorithm>
 
-namespace {
-
-// Seconds to a sample index within the recording; wide enough for any time the fields accept.
-int clampedSample(qint64 seconds, int sampleRate, int numSamples)
-{
-    const qint64 sample = seconds * sampleRate;
-    return int(std::max<qint64>(0, std::min<qint64>(sample, numSamples - 1)));
-}
-
-} // namespace
-
 CreateRecogDocDlg::CreateRecogDocDlg(RecogContentInfo* info, QWidget* parent)
     : QDialog(parent), ui(std::make_unique<Ui_CreateRecogDocDlg>()), info(info)
 {
@@ -79,13 +68,7 @@ CreateRecogDocDlg::~CreateRecogDocDlg() = default;
 void CreateRecogDocDlg::sectionRange(const QString& start, const QString& end, int numSamples, int sampleRate,
                                      int& first, int& last)
 {
-    const int t0 = parsePlayTime(start);
-    const int t1 = parsePlayTime(end);
-    first = t0 >= 0 ? clampedSample(t0, sampleRate, numSamples) : -1;
-    // The end second is included whole.
-    last = t1 >= 0 ? clampedSample(qint64(t1) + 1, sampleRate, numSamples) : -1;
-    if (first >= 0 && last >= 0 && last <= first)
-        first = last = -1;
+    RecogCreateInfo::sectionRange(parsePlayTime(start), parsePlayTime(end), numSamples, sampleRate, first, last);
 }
 
 void CreateRecogDocDlg::updateInfo()

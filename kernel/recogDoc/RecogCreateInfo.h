@@ -21,6 +21,11 @@ public:
     // The part that decides how the spectrum is computed.
     RecogSpectrumParams spectrumParams() const;
 
+    // The inclusive sample range of a section given in whole seconds (-1: not given): the end
+    // second is included whole, and both ends stay inside the recording. A missing time gives
+    // -1 on its side; an end not after the start gives -1 on both.
+    static void sectionRange(int startSecond, int endSecond, int numSamples, int sampleRate, int& first, int& last);
+
     // Version 1; a newer version throws WrongVersionException.
     void serialize(CArchive& ar);
 };

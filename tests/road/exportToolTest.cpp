@@ -1,0 +1,154 @@
+// The headless export tool: what it writes for each suffix of OUT, and how it refuses bad input
+// and wrong arguments without touching OUT.
+#include "../staffcore/musicXmlSchema.h"
+#include "roadTools.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ExportTool : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        dir = new QTemporaryDir;
+        // A short C major scale of quarter notes at 100 per minute.
+        std::vector<noteRecording::Note> notes;
+        const int pitches[] = {60, 62, 64, 65};
+        for (int i = 0; i < 4; ++i)
+            notes.push_back({pitches[i], 0.6 * i, 0.55});
+        const noteRecording::Stereo sound = noteRecording::render(notes);
+        if (!sound.left.empty())
+            writtenOk = road::writeWav(path("scale.wav"), sound, false, writeError);
+    }
+    static void TearDownTestSuite()
+    {
+        delete dir;
+        dir = nullptr;
+    }
+    void SetUp() override
+    {
+        if (noteRecording::soundFont().isEmpty())
+            GTEST_SKIP() << "no General MIDI SoundFont";
+        ASSERT_TRUE(writtenOk) << qPrintable(writeError);
+    }
+
+    static QString path(const QString& name) { return dir->filePath(name); }
+    static QByteArray contents(const QString& file)
+    {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    static inline QTemporaryDir* dir = nullptr;
+    static inline bool writtenOk = false;
+    static inline QString writeError;
+};
+
+} // namespace
+
+TEST_F(ExportTool, SuffixOfOutChoosesWhatIsWritten)
+{
+    const struct {
+        const char* file;
+        const char* kind;
+        QByteArray begin;
+    } cases[] = {
+        {"out.musicxml", "MusicXML", "<?xml"}, {"out.xml", "MusicXML", "<?xml"}, {"out.mrvx", "score file", "<?xml"},
+        {"out.pdf", "PDF", "%PDF"},            {"out.mrvnp", "project", ""},
+    };
+    for (const auto& c : cases) {
+        const road::Run run = road::runExport({path("scale.wav"), path(c.file)});
+        ASSERT_EQ(run.status, 0) << c.file << ": " << qPrintable(run.err);
+        EXPECT_EQ(run.out, QString("wrote %1 (%2)\n").arg(path(c.file), c.kind)) << c.file;
+        const QByteArray written = contents(path(c.file));
+        EXPECT_GT(written.size(), 100) << c.file;
+        EXPECT_TRUE(written.startsWith(c.begin)) << c.file;
+    }
+    if (musicXmlSchema::schemaFound()) {
+        EXPECT_EQ(musicXmlSchema::schemaErrors(path("out.musicxml")), QString());
+        EXPECT_EQ(musicXmlSchema::schemaErrors(path("out.xml")), QString());
+    }
+    // The project is read back whole: its score has the notes of the recording's.
+    const road::Run again = road::runExport({path("out.mrvnp"), path("again.musicxml")});
+    ASSERT_EQ(again.status, 0) << qPrintable(again.err);
+    const road::Score direct = road::readScore(path("out.musicxml"));
+    const road::Score fromProject = road::readScore(path("again.musicxml"));
+    ASSERT_TRUE(direct.read && fromProject.read);
+    EXPECT_FALSE(direct.notes.empty());
+    EXPECT_EQ(fromProject.pitches(), direct.pitches());
+    // No work files are left beside OUT.
+    EXPECT_TRUE(QDir(dir->path()).entryList(QDir::Hidden | QDir::AllEntries | QDir::NoDotAndDotDot)
+                    .filter(".export")
+                    .isEmpty());
+}
+
+TEST_F(ExportTool, BadInputGivesTheMessageAndStatusOneAndKeepsOut)
+{
+    QDir().mkpath(path("gone"));
+    ASSERT_TRUE(QFile::copy(path("scale.wav"), path("gone/lost.wav")));
+    ASSERT_EQ(road::runExport({path("gone/lost.wav"), path("gone/lost.mrvnp")}).status, 0);
+    QFile::remove(path("gone/lost.wav"));
+    ASSERT_TRUE(audiotest::writeFile(path("broken.wav"), "RIFF\x10\0\0\0WAVEjunk"));
+    audiotest::WavSpec deep;
+    deep.bits = 24;
+    deep.data = QByteArray(3 * 4410, '\0');
+    ASSERT_TRUE(audiotest::writeFile(path("deep.wav"), audiotest::wavBytes(deep)));
+    ASSERT_TRUE(audiotest::writeFile(path("notes.txt"), "C D E"));
+
+    const struct {
+        const char* what;
+        QStringList args;
+        const char* message;
+    } cases[] = {
+        {"broken WAV", {path("broken.wav")}, "Fehler beim Laden der Datei"},
+        {"24-bit WAV", {path("deep.wav")}, "Bittiefe der Datei (PCM) ist 24"},
+        {"missing file", {path("none.wav")}, "Die Datei konnte nicht geöffnet werden"},
+        {"unknown suffix", {path("notes.txt")}, "Unbekannte Dateiendung 'txt'"},
+        {"project without its recording", {path("gone/lost.mrvnp")}, "konnte nicht gefunden werden"},
+        {"section after the end", {path("scale.wav"), "--range", "30-40"}, "outside the recording"},
+    };
+    for (const auto& c : cases) {
+        for (const QString& out : {path("kept.musicxml"), path("kept.mrvnp")}) {
+            ASSERT_TRUE(audiotest::writeFile(out, "old score"));
+            QStringList args = c.args;
+            args.insert(1, out);
+            const road::Run run = road::runExport(args);
+            EXPECT_EQ(run.status, 1) << c.what;
+            EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.message))) << c.what << ": " << qPrintable(run.err);
+            EXPECT_TRUE(run.out.isEmpty()) << c.what;
+            EXPECT_EQ(contents(out), QByteArray("old score")) << c.what;
+        }
+    }
+    const road::Run noFolder = road::runExport({path("scale.wav"), path("nowhere/out.musicxml")});
+    EXPECT_EQ(noFolder.status, 1);
+    EXPECT_FALSE(QFileInfo::exists(path("nowhere")));
+}
+
+TEST_F(ExportTool, WrongArgumentsShowTheUsage)
+{
+    const QString in = path("scale.wav");
+    const QString out = path("never.musicxml");
+    const QStringList cases[] = {
+        {},
+        {in},
+        {in, path("out.txt")},
+        {in, out, "--range", "5-2"},
+        {in, out, "--range", "a-b"},
+        {in, out, "--template", "Dudelsack"},
+        {in, out, "--fast"},
+        {path("out.mrvnp"), out, "--range", "0-1"},
+    };
+    for (const QStringList& args : cases) {
+        const road::Run run = road::runExport(args);
+        EXPECT_EQ(run.status, 2) << qPrintable(args.join(' '));
+        EXPECT_TRUE(run.err.contains("usage: export IN OUT")) << qPrintable(args.join(' '));
+    }
+    EXPECT_FALSE(QFileInfo::exists(out));
+}
