@@ -3,7 +3,7 @@
 // pages below each other, grey ground, drawn from a tile cache. Without activateCursor it only
 // shows; with it, it draws the play position and reports clicks in the score as a selection.
 
-#include "platform/staffcore/StaffCoreView.h"
+#include "platform/staffcoreview/StaffCoreView.h"
 
 class StaffCoreDoc;
 

@@ -8,11 +8,11 @@
 #include "platform/staffcore/StaffCore.h"
 #include "platform/staffcore/StaffCoreDoc.h"
 #include "platform/staffcore/StaffCoreDrawObj.h"
-#include "platform/staffcore/StaffCoreView.h"
+#include "platform/staffcore/StaffCoreEngraver.h"
 #include "score/beatRounding.h"
 #include "score/scoreLibrary.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -20,7 +20,6 @@
 #include <QSaveFile>
 
 #include <algorithm>
-#include <memory>
 
 namespace {
 
@@ -261,7 +260,7 @@ bool RecogExport::checkUpToDate(QString& err) const
     return false;
 }
 
-bool RecogExport::saveExportDoc(StaffCoreView* view, QString& err)
+bool RecogExport::saveExportDoc(StaffCoreView* /*view*/, QString& err)
 {
     if (!checkUpToDate(err))
         return false;
@@ -275,7 +274,7 @@ bool RecogExport::saveExportDoc(StaffCoreView* view, QString& err)
         return false;
     }
     if (m_settings.format == RecogExportSettings::FormatPdf)
-        return savePdf(view, fileName, err);
+        return savePdf(fileName, err);
     const int type = m_settings.format == RecogExportSettings::FormatScore ? StaffCore::fileTypeMrvx
                                                                             : StaffCore::fileTypeMusicXml;
     if (!scoreLibrary().saveDoc(m_exportDoc, fileName, type, nullptr, true, true)) {
@@ -286,34 +285,24 @@ bool RecogExport::saveExportDoc(StaffCoreView* view, QString& err)
 }
 
 // The PDF writer writes as it goes, so it gets a file beside the target that replaces the
-// target only once the whole score is printed: a failure keeps the old file.
-bool RecogExport::savePdf(StaffCoreView* view, const QString& fileName, QString& err)
+// target only once the whole score is printed: a failure keeps the old file. The score library
+// prints from the score itself, with the drawing its view shows; no view is needed.
+bool RecogExport::savePdf(const QString& fileName, QString& err)
 {
-    std::unique_ptr<StaffCoreView> ownView;
-    if (!view) {
-        if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
-            err = tr("Interner Fehler: Ohne Partituransicht kann kein PDF gedruckt werden.");
-            return false;
-        }
-        ownView.reset(new StaffCoreView);
-        view = ownView.get();
-    }
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly)) {
         err = tr("Fehler: Die Datei \"%1\" kann nicht geschrieben werden: %2").arg(fileName, file.errorString());
         return false;
     }
-    view->setDoc(m_exportDoc);
     bool printed = false;
     {
         QPdfWriter writer(&file);
         writer.setCreator(QCoreApplication::applicationName());
         writer.setTitle(m_settings.title);
-        printed = view->savePDF(&writer);
+        printed = StaffCoreEngraver(*m_exportDoc).savePDF(writer, err);
     }
     if (!printed) {
         file.cancelWriting();
-        err = view->lastError();
         return false;
     }
     if (!file.commit()) {

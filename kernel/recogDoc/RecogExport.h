@@ -40,8 +40,9 @@ public:
     // The up-to-date score, built anew when needed.
     StaffCoreDoc* updateExportDoc(RecogDoc* doc);
 
-    // Writes the current score to the settings' complete file name in their format; PDF is
-    // printed through the caller's score view. A failure keeps any existing file as it was.
+    // Writes the current score to the settings' complete file name in their format. A failure
+    // keeps any existing file as it was. The caller's score view (may be null) shows the score;
+    // the score library prints the PDF from the score itself, so the view is not used.
     bool saveExportDoc(StaffCoreView* view, QString& err);
     // Hands the current score to the score editor over IPC.
     bool sendToMorvane(QString& err);
@@ -60,7 +61,7 @@ private:
 
     // The current score is missing or was built with other settings: the internal message.
     bool checkUpToDate(QString& err) const;
-    bool savePdf(StaffCoreView* view, const QString& fileName, QString& err);
+    bool savePdf(const QString& fileName, QString& err);
 
     RecogExportSettings m_settings;
     StaffCoreDoc* m_exportDoc = nullptr;

@@ -4,9 +4,13 @@
 #include "StaffCoreDrawObj.h"
 #include "StaffCoreGlyphs.h"
 
+#include <QCoreApplication>
 #include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QMap>
+#include <QPageSize>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QtMath>
 
 #include <algorithm>
@@ -1271,4 +1275,41 @@ void StaffCoreEngraver::paint(QPainter& painter, const EngravedPage& page, bool 
         }
     }
     painter.restore();
+}
+
+bool StaffCoreEngraver::savePDF(QPdfWriter& writer, QString& error) const
+{
+    error.clear();
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        error = QCoreApplication::translate("StaffCore", "Interner Fehler: Ohne grafische Anwendung kann kein PDF gedruckt werden.");
+        return false;
+    }
+    const int pages = numPages();
+    if (pages == 0) {
+        error = QCoreApplication::translate("StaffCore", "Fehler: Das Notendokument hat keine Seiten.");
+        return false;
+    }
+    const QString writeFailed = QCoreApplication::translate("StaffCore", "Fehler: Die PDF-Datei kann nicht geschrieben werden.");
+    QPainter painter;
+    for (int p = 0; p < pages; ++p) {
+        const QSizeF size = pageSize(p);
+        writer.setPageSize(QPageSize(size / 100.0, QPageSize::Millimeter, QString(), QPageSize::ExactMatch));
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        const bool ok = p == 0 ? painter.begin(&writer) : writer.newPage();
+        if (!ok) {
+            error = writeFailed;
+            if (painter.isActive())
+                painter.end();
+            return false;
+        }
+        painter.resetTransform();
+        const double s = writer.resolution() / 2540.0;
+        painter.scale(s, s);
+        paint(painter, engravePage(p), false);
+    }
+    if (!painter.end()) {
+        error = writeFailed;
+        return false;
+    }
+    return true;
 }

@@ -11,6 +11,7 @@
 #include <QVector>
 
 class QPainter;
+class QPdfWriter;
 class StaffCoreDoc;
 
 // One drawing primitive of an engraved page, in 1/100 mm from the page's top left.
@@ -91,6 +92,12 @@ public:
     // Draws a page with the painter's current transform (1/100 mm). Voice colours are used
     // when withColors is set, black otherwise.
     static void paint(QPainter& painter, const EngravedPage& page, bool withColors);
+
+    // Prints every page into the writer, one PDF page per score page with the page's size, with
+    // the same drawing the score view shows. Fonts need a GUI application object (offscreen will
+    // do), so without one nothing is printed. False with the reason in error when the document
+    // has no pages, there is no GUI application or the writer fails.
+    bool savePDF(QPdfWriter& writer, QString& error) const;
 
 private:
     const StaffCoreDoc& m_doc;

@@ -13,13 +13,12 @@
 #include "platform/staffcore/StaffCoreDoc.h"
 #include "platform/staffcore/StaffCoreDrawObj.h"
 #include "platform/staffcore/StaffCoreEngraver.h"
-#include "platform/staffcore/StaffCoreView.h"
 #include "score/scoreLibrary.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QRegularExpression>
 #include <QSet>
 #include <QSettings>
@@ -31,8 +30,8 @@
 
 namespace {
 
-// A widget application (the PDF is printed through a score view) with settings in a temporary
-// folder, so that the IPC registry of these tests is not the user's.
+// A GUI application (printing a PDF needs fonts, no widgets) with settings in a temporary folder,
+// so that the IPC registry of these tests is not the user's.
 class ExportAppTest : public ::testing::Test
 {
 protected:
@@ -44,7 +43,7 @@ protected:
         settingsDir = new QTemporaryDir;
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir->path());
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsDir->path());
-        app = new QApplication(argc, argv);
+        app = new QGuiApplication(argc, argv);
     }
     static void TearDownTestSuite()
     {
@@ -55,7 +54,7 @@ protected:
     }
 
 private:
-    static inline QApplication* app = nullptr;
+    static inline QGuiApplication* app = nullptr;
     static inline QTemporaryDir* settingsDir = nullptr;
 };
 
@@ -363,7 +362,7 @@ protected:
         settings.format = format;
         settings.fileName = fileName;
         engine->setSettings(settings);
-        return engine->saveExportDoc(&view, err);
+        return engine->saveExportDoc(nullptr, err);
     }
 
     static inline QTemporaryDir* dir = nullptr;
@@ -372,7 +371,6 @@ protected:
     static inline QString createError;
     std::unique_ptr<RecogExport> engine;
     StaffCoreDoc* score = nullptr;
-    StaffCoreView view;
 };
 
 TEST_F(RecogExportRoad, ScoreHoldsTheRecognisedMusicOfEveryVoice)

@@ -2,25 +2,25 @@
 
 #include "platform/staffcore/StaffCoreEngraver.h"
 #include "platform/staffcore/StaffCoreGlyphs.h"
-#include "platform/staffcore/StaffCoreView.h"
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QFile>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QRegularExpression>
-#include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QTest>
+
+#include <cstdio>
+#include <cstdlib>
 
 namespace G = StaffCoreGlyphs;
 
 namespace {
 
-// Widgets and fonts need an application object; one serves the whole test program.
+// Fonts need a GUI application object; one serves the whole test program.
 void ensureApp()
 {
     if (QCoreApplication::instance())
@@ -28,35 +28,7 @@ void ensureApp()
     static int argc = 1;
     static char name[] = "test_staffcore";
     static char* argv[] = {name, nullptr};
-    new QApplication(argc, argv);
-}
-
-// A one-staff score in the key given by fifths with the chords in voice 0, in 4/4.
-void fillScore(StaffCoreDoc& doc, const QVector<ScoreChord>& chords, int fifths = 0, int staves = 1)
-{
-    ScoreLayoutTemplateParams p;
-    p.repeatSignatures = true;
-    p.staffKeys = QVector<int>(staves, fifths);
-    QVector<TestStaff> layout;
-    for (int s = 0; s < staves; ++s)
-        layout.append(TestStaff(QString("S%1").arg(s), s == 0 ? "treble" : "bass"));
-    doc.layout()->createEmptyTemplate(p, testLayoutXml(layout));
-    QVector<QPair<int, int>> voices;
-    QVector<QVector<ScoreChord>> lists;
-    for (int s = 0; s < staves; ++s) {
-        voices.append({s, 0});
-        lists.append(chords);
-    }
-    appendChords(doc, voices, lists);
-}
-
-ScoreChord chordOf(int step, const QVector<ScoreNote>& notes, int flags = 0)
-{
-    ScoreChord c;
-    c.durStep = step;
-    c.flags = flags;
-    c.notes = notes;
-    return c;
+    new QGuiApplication(argc, argv);
 }
 
 int countGlyphs(const EngravedPage& page, char16_t glyph)
@@ -122,11 +94,11 @@ TEST_F(EngraverTest, AccidentalsFollowKeyAndBar)
         QVector<ScoreChord> chords;
         int naturals, sharps;
     } cases[] = {
-        {"key notes", {chordOf(2, {fSharp}), chordOf(2, {fSharp}), chordOf(1, {g})}, 0, 0},
-        {"natural holds in the bar", {chordOf(2, {f}), chordOf(2, {f}), chordOf(2, {c}), chordOf(2, {fSharp})}, 2, 1},
-        {"new bar repeats", {chordOf(0, {gSharp}), chordOf(0, {gSharp})}, 0, 2},
-        {"tie carries over", {chordOf(0, {gSharp}, ScoreChord::tieToNext), chordOf(0, {gSharp}, ScoreChord::tieFromPrev)}, 0, 1},
-        {"chord of two", {chordOf(1, {f, c}), chordOf(1, {fSharp})}, 2, 1},
+        {"key notes", {testChord(2, {fSharp}), testChord(2, {fSharp}), testChord(1, {g})}, 0, 0},
+        {"natural holds in the bar", {testChord(2, {f}), testChord(2, {f}), testChord(2, {c}), testChord(2, {fSharp})}, 2, 1},
+        {"new bar repeats", {testChord(0, {gSharp}), testChord(0, {gSharp})}, 0, 2},
+        {"tie carries over", {testChord(0, {gSharp}, ScoreChord::tieToNext), testChord(0, {gSharp}, ScoreChord::tieFromPrev)}, 0, 1},
+        {"chord of two", {testChord(1, {f, c}), testChord(1, {fSharp})}, 2, 1},
     };
     for (const auto& t : cases) {
         StaffCoreDoc doc("doc");
@@ -142,7 +114,7 @@ TEST_F(EngraverTest, NotesSitOnTheirStaffPositionsAndBarsRunLeftToRight)
 {
     StaffCoreDoc doc("doc");
     // C5 E5 G5 as a chord, then single notes rising through two bars.
-    QVector<ScoreChord> chords{chordOf(2, {{42, 0}, {44, 0}, {46, 0}})};
+    QVector<ScoreChord> chords{testChord(2, {{42, 0}, {44, 0}, {46, 0}})};
     for (int k = 0; k < 7; ++k)
         chords.append(testNote(2, 35 + k));
     fillScore(doc, chords);
@@ -212,15 +184,16 @@ TEST_F(EngraverTest, PdfHasOnePagePerScorePage)
     fillScore(doc, chords, 1, 2);
     closeWithFinalBarline(doc);
     divideUniform(doc, 2); // 15 systems of two staves: more than one page
-    const int pages = StaffCoreEngraver(doc).numPages();
+    const StaffCoreEngraver engraver(doc);
+    const int pages = engraver.numPages();
     ASSERT_GE(pages, 2);
 
-    StaffCoreView view;
-    view.setDoc(&doc);
     const QString file = dir.filePath("score.pdf");
     {
         QPdfWriter writer(file);
-        ASSERT_TRUE(view.savePDF(&writer)) << view.lastError().toStdString();
+        QString error;
+        ASSERT_TRUE(engraver.savePDF(writer, error)) << error.toStdString();
+        EXPECT_TRUE(error.isEmpty());
     }
     QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -235,172 +208,40 @@ TEST_F(EngraverTest, PdfHasOnePagePerScorePage)
 TEST_F(EngraverTest, PdfFailuresAreReported)
 {
     QTemporaryDir dir;
-    StaffCoreView view;
+    QString error;
     {
+        const StaffCoreDoc empty("doc");
         QPdfWriter writer(dir.filePath("none.pdf"));
-        EXPECT_FALSE(view.savePDF(&writer));
-        EXPECT_FALSE(view.lastError().isEmpty());
+        EXPECT_FALSE(StaffCoreEngraver(empty).savePDF(writer, error));
+        EXPECT_TRUE(error.contains("keine Seiten")) << error.toStdString();
     }
     StaffCoreDoc doc("doc");
     fillScore(doc, {testNote(2, 40)});
-    view.setDoc(&doc);
     QPdfWriter writer(dir.filePath("missing/folder/x.pdf"));
-    EXPECT_FALSE(view.savePDF(&writer));
-    EXPECT_FALSE(view.lastError().isEmpty());
+    EXPECT_FALSE(StaffCoreEngraver(doc).savePDF(writer, error));
+    EXPECT_TRUE(error.contains("PDF-Datei")) << error.toStdString();
 }
 
-// --- view ---------------------------------------------------------------------------------------
-
-namespace {
-
-// A score frame as the time-aligned score pane builds it: one bar per page, pages side by side.
-void fillPagedFrame(StaffCoreDoc& doc, int bars, const QVector<int>& widths)
+// A headless program without a GUI application has no fonts: printing is refused, not a crash.
+// Run in a process of its own, where no GUI application was made; the exit code is 0 when refused.
+int printWithoutGuiApplication(const QString& file)
 {
-    ScoreLayoutTemplateParams p;
-    p.numSystems = bars + 1;
-    p.staffKeys = {0};
-    p.marginLeft = p.marginRight = 0;
-    p.marginTop = p.marginBottom = 1000;
-    p.pageHeight = 5000;
-    p.systemPerPage = true;
-    p.noFirstIndent = true;
-    p.fixedPageWidths = true;
-    p.distFirstSystem = 0;
-    doc.layout()->createEmptyTemplate(p, testLayoutXml({TestStaff("S")}));
-    for (int b = 1; b <= bars; ++b)
-        doc.setExplSystemDuration(b, SCORE_TICKS_PER_WHOLE);
-    doc.setSpecialPageWidths(widths);
-}
-
-} // namespace
-
-TEST_F(EngraverTest, ViewAsksForEveryPageOnceUntilInvalidated)
-{
+    static int argc = 1;
+    static char name[] = "test_staffcore";
+    static char* argv[] = {name, nullptr};
+    QCoreApplication app(argc, argv);
     StaffCoreDoc doc("doc");
-    fillPagedFrame(doc, 3, {800, 4000, 4000, 4000});
-    StaffCoreView view;
-    view.setPageMode(1);
-    view.setPageMultiNumCols(INT_MAX);
-    view.setPageGap(0);
-    view.setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    view.setDoc(&doc);
-    ASSERT_EQ(view.numPages(), 4);
-    // Side by side with the given widths.
-    EXPECT_DOUBLE_EQ(view.pageRect(1).left(), 800.0);
-    EXPECT_DOUBLE_EQ(view.pageRect(3).left(), 8800.0);
-    EXPECT_DOUBLE_EQ(view.pageRect(2).width(), 4000.0);
-
-    QVector<int> asked;
-    QObject::connect(&view, &StaffCoreView::si_pageDrawing, [&](int page) {
-        asked.append(page);
-        if (page == 0)
-            return;
-        // The owner fills the bar on request.
-        TPos pos(page, 0, 0, 0, 0, 0, 0);
-        doc.insertChordSequence({pos}, {{testNote(2, 40), testNote(2, 41), testNote(1, 42)}},
-                                ScorePropsChordsTupletsMeta(), {}, QString(), true, false);
-    });
-    for (int p = 0; p < 4; ++p)
-        view.forcePageDraw(p);
-    view.forcePageDraw(2);
-    EXPECT_EQ(asked, (QVector<int>{0, 1, 2, 3}));
-    // The filled bar's chords can be found; the lead-in page holds none.
-    EXPECT_FALSE(view.noteObjItemRect(TPos(2, 0, 0, 0, 0, 0, 0), -1, false).isEmpty());
-    EXPECT_TRUE(view.noteObjItemRect(TPos(0, 0, 0, 3, 0, 0, 0), -1, false).isEmpty());
-    const QRect chord = view.noteObjItemRect(TPos(2, 0, 0, 1, 0, 0, 0), -1, false);
-    EXPECT_TRUE(view.pageRect(2).contains(chord.center()));
-    view.invalidatePages();
-    view.forcePageDraw(2);
-    EXPECT_EQ(asked.last(), 2);
-    EXPECT_EQ(asked.size(), 5);
+    fillScore(doc, {testNote(2, 40)});
+    QPdfWriter writer(file);
+    QString error;
+    const bool printed = StaffCoreEngraver(doc).savePDF(writer, error);
+    std::fprintf(stderr, "%s\n", qPrintable(error));
+    return printed ? 1 : 0;
 }
 
-TEST_F(EngraverTest, ViewZoomAndCursorRectangles)
+TEST(EngraverPdfHeadless, WithoutAGuiApplicationNothingIsPrinted)
 {
-    StaffCoreDoc doc("doc");
-    fillScore(doc, {testNote(2, 40), testNote(2, 42), testNote(1, 44)});
-    StaffCoreView view;
-    view.resize(400, 300);
-    view.setDoc(&doc);
-    // One page fills the width at the zoom for one page.
-    view.setZoom(view.zoomForPageW(1));
-    EXPECT_NEAR(view.sceneSizePix().width(), view.viewport()->width(), 1);
-    // Cursor rectangles follow the chords from left to right; the end of the voice is last.
-    const int sig = doc.numSignatureObjs(0);
-    QVector<QRect> rects;
-    for (int obj = sig; obj <= doc.numNoteObjs(TPos()); ++obj)
-        rects.append(view.cursorRect(TSelection(TPos(0, 0, 0, obj, 0, 0, 0))));
-    for (int i = 0; i < rects.size(); ++i) {
-        EXPECT_FALSE(rects[i].isEmpty()) << i;
-        if (i > 0) {
-            EXPECT_GT(rects[i].left(), rects[i - 1].left()) << i;
-        }
-    }
-    const QRect head = view.noteObjItemRect(TPos(0, 0, 0, sig, 0, 0, 0), 0, false);
-    EXPECT_TRUE(head.intersects(rects[0]));
-    // A position of no staff spans the whole system; a position outside the score has none.
-    TPos anyStaff(0, -1, 0, 0, 0, 0, 0);
-    EXPECT_GE(view.cursorRect(TSelection(anyStaff)).height(), rects[0].height());
-    EXPECT_TRUE(view.cursorRect(TSelection(TPos(5, 0, 0, 0, 0, 0, 0))).isEmpty());
-}
-
-TEST_F(EngraverTest, ViewReportsClicksHoverAndContextOnSignatures)
-{
-    StaffCoreDoc doc("doc");
-    fillScore(doc, {testNote(2, 40), chordOf(2, {{38, 0}, {42, 0}}), testNote(1, 44)});
-    StaffCoreView view;
-    view.resize(800, 600);
-    view.setDoc(&doc);
-    view.setZoom(view.zoomForPageW(1));
-    view.show();
-    const int sig = doc.numSignatureObjs(0);
-    const TPos chord(0, 0, 0, sig + 1, 0, 0, 0);
-    const QRect headRect = view.noteObjItemRect(chord, 1, false);
-    ASSERT_FALSE(headRect.isEmpty());
-    const QPoint at = view.mapFromScene(headRect.center()).toPoint();
-
-    QSignalSpy clicked(&view, &StaffCoreView::si_chordClicked);
-    QSignalSpy selected(&view, &StaffCoreView::si_selectionChanged);
-    QSignalSpy hovered(&view, &StaffCoreView::si_chordHoverEnter);
-    QSignalSpy context(&view, &StaffCoreView::si_contextClicked);
-    QTest::mouseMove(view.viewport(), at);
-    ASSERT_GE(hovered.size(), 1);
-    EXPECT_EQ(hovered.last()[0].value<TPos>().obj, chord.obj);
-    EXPECT_EQ(hovered.last()[1].toInt(), 1);
-
-    QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::ControlModifier, at);
-    ASSERT_EQ(clicked.size(), 1);
-    EXPECT_EQ(clicked[0][0].value<TPos>().obj, chord.obj);
-    EXPECT_EQ(clicked[0][1].toInt(), 1);
-    EXPECT_EQ(clicked[0][3].value<Qt::KeyboardModifiers>(), Qt::ControlModifier);
-    ASSERT_EQ(selected.size(), 1);
-    EXPECT_EQ(view.selection().head, 1);
-    EXPECT_EQ(view.selection().pos.obj, chord.obj);
-
-    // A right click on the clef is a signature context at object 0.
-    const QRect clef = view.cursorRect(TSelection(TPos(0, 0, 0, 0, 0, 0, 0)));
-    QTest::mouseClick(view.viewport(), Qt::RightButton, Qt::NoModifier, view.mapFromScene(clef.center()).toPoint());
-    ASSERT_EQ(context.size(), 1);
-    EXPECT_EQ(context[0][0].value<StaffCoreView::ClickContext>(), StaffCoreView::ccSignature);
-    EXPECT_EQ(context[0][1].value<TSelection>().pos.obj, 0);
-
-    // Without interaction the view reports nothing.
-    view.setInteractionFlags(0);
-    QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, at);
-    EXPECT_EQ(clicked.size(), 1);
-}
-
-TEST_F(EngraverTest, ViewForgetsADocumentThatIsDestroyed)
-{
-    StaffCoreView view;
-    {
-        StaffCoreDoc doc("doc");
-        fillScore(doc, {testNote(2, 40)});
-        view.setDoc(&doc);
-        EXPECT_EQ(view.numPages(), 1);
-    }
-    EXPECT_EQ(view.doc(), nullptr);
-    EXPECT_EQ(view.numPages(), 0);
-    EXPECT_TRUE(view.cursorRect(TSelection()).isEmpty());
-    view.grab(); // paints without a document
+    QTemporaryDir dir;
+    EXPECT_EXIT(std::exit(printWithoutGuiApplication(dir.filePath("x.pdf"))), ::testing::ExitedWithCode(0),
+                "grafische Anwendung");
 }

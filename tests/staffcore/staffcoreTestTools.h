@@ -103,3 +103,33 @@ inline void closeWithFinalBarline(StaffCoreDoc& doc)
     end.Reset();
     doc.insertFixedBarline(end, ScorePropsFixedBarline(), true);
 }
+
+// A chord of the given notes.
+inline ScoreChord testChord(int step, const QVector<ScoreNote>& notes, int flags = 0)
+{
+    ScoreChord c;
+    c.durStep = step;
+    c.flags = flags;
+    c.notes = notes;
+    return c;
+}
+
+// A score of one staff per clef (treble, then bass) in the key given by fifths, in 4/4, with the
+// chords in voice 0 of every staff.
+inline void fillScore(StaffCoreDoc& doc, const QVector<ScoreChord>& chords, int fifths = 0, int staves = 1)
+{
+    ScoreLayoutTemplateParams p;
+    p.repeatSignatures = true;
+    p.staffKeys = QVector<int>(staves, fifths);
+    QVector<TestStaff> layout;
+    for (int s = 0; s < staves; ++s)
+        layout.append(TestStaff(QString("S%1").arg(s), s == 0 ? "treble" : "bass"));
+    doc.layout()->createEmptyTemplate(p, testLayoutXml(layout));
+    QVector<QPair<int, int>> voices;
+    QVector<QVector<ScoreChord>> lists;
+    for (int s = 0; s < staves; ++s) {
+        voices.append({s, 0});
+        lists.append(chords);
+    }
+    appendChords(doc, voices, lists);
+}

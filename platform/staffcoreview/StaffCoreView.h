@@ -1,8 +1,8 @@
 #pragma once
 
-#include "StaffCoreDoc.h"
-#include "StaffCoreEngraver.h"
-#include "TSelection.h"
+#include "platform/staffcore/StaffCoreDoc.h"
+#include "platform/staffcore/StaffCoreEngraver.h"
+#include "platform/staffcore/TSelection.h"
 
 #include <QAbstractScrollArea>
 #include <QBrush>
@@ -48,8 +48,9 @@ public:
     // The document shown (not owned); null shows nothing. The view follows its changes.
     void setDoc(StaffCoreDoc* doc);
     StaffCoreDoc* doc() const { return m_doc; }
-    // Prints every page of the document into the writer, one PDF page per score page with the
-    // page's size. False with lastError() when there is no document or the writer fails.
+    // Prints every page of the document into the writer through the engraver, one PDF page per
+    // score page, once the owner has filled every page (si_pageDrawing). False with lastError()
+    // when there is no document or printing fails.
     bool savePDF(QPdfWriter* writer);
     QString lastError() const { return m_lastError; }
 

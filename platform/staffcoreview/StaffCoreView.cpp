@@ -1,8 +1,7 @@
-#include "StaffCoreView.h"
-#include "StaffCoreDoc.h"
+#include "platform/staffcoreview/StaffCoreView.h"
+#include "platform/staffcore/StaffCoreDoc.h"
 
 #include <QMouseEvent>
-#include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QScrollBar>
@@ -628,34 +627,9 @@ bool StaffCoreView::savePDF(QPdfWriter* writer)
         m_lastError = tr("Fehler: Es ist kein Notendokument zum Drucken geladen.");
         return false;
     }
+    // The owner fills pages on request; every page must be complete before it is printed.
     const StaffCoreEngraver engraver(*m_doc);
-    const int pages = engraver.numPages();
-    if (pages == 0) {
-        m_lastError = tr("Fehler: Das Notendokument hat keine Seiten.");
-        return false;
-    }
-    for (int p = 0; p < pages; ++p)
+    for (int p = 0; p < engraver.numPages(); ++p)
         forcePageDraw(p);
-    QPainter painter;
-    for (int p = 0; p < engraver.numPages(); ++p) {
-        const QSizeF size = engraver.pageSize(p);
-        writer->setPageSize(QPageSize(size / 100.0, QPageSize::Millimeter, QString(), QPageSize::ExactMatch));
-        writer->setPageMargins(QMarginsF(0, 0, 0, 0));
-        const bool ok = p == 0 ? painter.begin(writer) : writer->newPage();
-        if (!ok) {
-            m_lastError = tr("Fehler: Die PDF-Datei kann nicht geschrieben werden.");
-            if (painter.isActive())
-                painter.end();
-            return false;
-        }
-        painter.resetTransform();
-        const double s = writer->resolution() / 2540.0;
-        painter.scale(s, s);
-        StaffCoreEngraver::paint(painter, engraver.engravePage(p), false);
-    }
-    if (!painter.end()) {
-        m_lastError = tr("Fehler: Die PDF-Datei kann nicht geschrieben werden.");
-        return false;
-    }
-    return true;
+    return engraver.savePDF(*writer, m_lastError);
 }
