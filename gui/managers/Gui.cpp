@@ -17,10 +17,13 @@
 #include "gui/recogView/DisplayManager.h"
 #include "gui/recogView/RecogViewGuiData.h"
 #include "gui/recogView/ScrollZoomWidget.h"
+#include "gui/recogView/ViewServices.h"
 #include "gui/workSurface/EditManager.h"
 #include "identity.h"
 #include "gui/soundBar/SoundBar.h"
 #include "kernel/Kernel.h"
+#include "kernel/recogDoc/RecogDoc.h"
+#include "kernel/sound/SoundManager.h"
 
 #include <QApplication>
 #include <QStatusBar>
@@ -63,6 +66,7 @@ Gui::Gui(const QString& remotePrgName) : m_remotePrgName(remotePrgName)
     m_tick = new QTimer(this);
     connect(m_tick, &QTimer::timeout, this, &Gui::si_timer);
     m_tick->start(kTickMs);
+    installViewServices();
 
     if (g_pKernel) {
         connect(g_pKernel, &Kernel::si_createBackgrWorkProt, this, &Gui::on_createBackgrWorkProt);
@@ -73,6 +77,7 @@ Gui::Gui(const QString& remotePrgName) : m_remotePrgName(remotePrgName)
 
 Gui::~Gui()
 {
+    uninstallViewServices();
     RemoteManager::setMainWindowProvider(nullptr);
     delete m_mainWindow;
     delete m_remoteManager;
@@ -246,6 +251,40 @@ void Gui::showInfo(QString s)
         m_mainWindow->statusBar()->clearMessage();
     else
         m_mainWindow->statusBar()->showMessage(s, 0);
+}
+
+void Gui::installViewServices()
+{
+    // The recognition views reach the playback, the status line and the tick through their
+    // service seam; the document GUI manager installs its own answers there.
+    ViewServices& services = ViewServices::instance();
+    QPointer<SoundManager> sound = g_pKernel ? g_pKernel->soundManag() : nullptr;
+    if (sound) {
+        services.soundState = [sound]() { return sound ? int(sound->soundState()) : 0; };
+        services.setSoundState = [sound](int state) {
+            return sound && sound->setSoundState(SoundManager::SoundState(state));
+        };
+        services.setPlayCursor = [sound](RecogDoc* doc, double seconds) {
+            if (sound && sound->document() == doc)
+                sound->setPlayCursor(seconds);
+            else
+                doc->setPlayCursor(seconds);
+        };
+    }
+    services.showInfo = [this](const QString& text) { showInfo(text); };
+    services.statusBar = [this]() { return m_mainWindow ? m_mainWindow->statusBar() : nullptr; };
+    connect(m_tick, &QTimer::timeout, &services, &ViewServices::si_timer);
+}
+
+void Gui::uninstallViewServices()
+{
+    ViewServices& services = ViewServices::instance();
+    services.soundState = nullptr;
+    services.setSoundState = nullptr;
+    services.setPlayCursor = nullptr;
+    services.showInfo = nullptr;
+    services.statusBar = nullptr;
+    disconnect(m_tick, &QTimer::timeout, &services, &ViewServices::si_timer);
 }
 
 void Gui::repolishSenderWidget()

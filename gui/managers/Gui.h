@@ -89,6 +89,8 @@ signals:
 
 private:
     void setMrvtuneIcons();
+    void installViewServices();
+    void uninstallViewServices();
 
     QString m_remotePrgName;
     QPointer<IconManager> m_iconManager;

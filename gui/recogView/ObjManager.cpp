@@ -31,7 +31,10 @@ ObjManager::ObjManager(QWidget* host)
 
 ObjManager::~ObjManager()
 {
-    // A pane closed in the middle of a drag must not leave the program-wide drag behind.
+    // A pane closed in the middle of a drag ends it, so that the dragged object closes what it
+    // opened (an editor operation, a changed sound state or cursor) and no program-wide drag
+    // is left behind.
+    finishTracking();
     if (ms_pTrackingManag == this)
         ms_pTrackingManag = nullptr;
 }
@@ -154,9 +157,16 @@ bool ObjManager::mouseReleaseEvent(QMouseEvent*)
 {
     if (!isTracking())
         return false;
+    finishTracking();
+    return true;
+}
+
+void ObjManager::finishTracking()
+{
+    if (!isTracking())
+        return;
     m_objs[m_trackInd]->trackEnd(m_lastOffset.x(), m_lastOffset.y());
     endTracking();
-    return true;
 }
 
 void ObjManager::cancelTracking()

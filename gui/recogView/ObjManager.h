@@ -56,6 +56,8 @@ public:
     bool isTracking() const { return m_trackInd >= 0; }
     // Ends the drag as if nothing had moved, unless the dragged object refuses.
     void cancelTracking();
+    // Ends the drag where it stands, as a release would.
+    void finishTracking();
     // The manager whose object is being dragged, or null.
     static ObjManager* trackingManag() { return ms_pTrackingManag; }
 

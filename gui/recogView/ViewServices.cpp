@@ -13,6 +13,8 @@ ViewServices& ViewServices::instance()
 
 int ViewServices::currSoundState() const { return soundState ? soundState() : 0; }
 
+bool ViewServices::changeSoundState(int state) const { return setSoundState && setSoundState(state); }
+
 void ViewServices::setDocPlayCursor(RecogDoc* doc, double seconds) const
 {
     if (setPlayCursor)
@@ -72,15 +74,19 @@ void ViewServices::showStatusInfo(const QString& text) const
         showInfo(text);
 }
 
+QStatusBar* ViewServices::mainStatusBar() const { return statusBar ? statusBar() : nullptr; }
+
 void ViewServices::reset()
 {
     soundState = nullptr;
+    setSoundState = nullptr;
     setPlayCursor = nullptr;
     currDocView = nullptr;
     docViews = nullptr;
     setCurrView = nullptr;
     createDisplayModeBar = nullptr;
     showInfo = nullptr;
+    statusBar = nullptr;
 }
 
 void configScrollZoomWidget(ScrollZoomWidget* axis)

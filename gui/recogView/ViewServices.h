@@ -5,9 +5,9 @@
 //
 // The shell installs its answers once it exists and forwards its tick and its current-view
 // signal through the one instance. Every answer left empty has a default that lets a view run
-// on its own: sound stopped, the play cursor set on the document directly, the views of a
-// document are those registered here in creation order with the first (or the last one made
-// current here) as the current one, no display-mode bar, no status line.
+// on its own: sound stopped (and staying so), the play cursor set on the document directly, the
+// views of a document are those registered here in creation order with the first (or the last
+// one made current here) as the current one, no display-mode bar, no status line.
 
 #include "gui/recogView/AbstractView.h"
 
@@ -20,6 +20,7 @@ class AbstractDoc;
 class RecogDoc;
 class RecogView;
 class ScrollZoomWidget;
+class QStatusBar;
 class QString;
 class QWidget;
 
@@ -32,15 +33,20 @@ public:
 
     // 0 stopped, 1 auto play, 2 playing the frame under the play cursor.
     std::function<int()> soundState;
+    // False when the sound manager refuses the state.
+    std::function<bool(int state)> setSoundState;
     std::function<void(RecogDoc* doc, double seconds)> setPlayCursor;
     std::function<AbstractView*(AbstractDoc* doc)> currDocView;
     std::function<QVector<AbstractView*>(AbstractDoc* doc)> docViews;
     std::function<void(AbstractView* view)> setCurrView;
     std::function<QWidget*(RecogView* view)> createDisplayModeBar;
     std::function<void(const QString& text)> showInfo;
+    // Where the panes show the status tips of their drawables.
+    std::function<QStatusBar*()> statusBar;
 
     // The answers with their defaults applied.
     int currSoundState() const;
+    bool changeSoundState(int state) const;
     void setDocPlayCursor(RecogDoc* doc, double seconds) const;
     AbstractView* currViewOfDoc(AbstractDoc* doc) const;
     bool isCurrDocView(AbstractView* view) const { return currViewOfDoc(view->doc()) == view; }
@@ -48,6 +54,7 @@ public:
     void makeCurrView(AbstractView* view);
     QWidget* displayModeBar(RecogView* view) const;
     void showStatusInfo(const QString& text) const;
+    QStatusBar* mainStatusBar() const;
 
     // Clears every answer (the shell going away).
     void reset();

@@ -76,6 +76,8 @@ public:
   ~SoundManager() override;
 
   SoundState soundState() const { return state; }
+  // The document it plays (the current one), or null.
+  RecogDoc* document() const { return doc; }
   double playCursor() const { return cursor; }
   double totalDur() const { return duration; }
   QString lastError() const { return lastErrorText; }

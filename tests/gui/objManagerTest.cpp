@@ -44,7 +44,12 @@ public:
         return trackResult;
     }
     void trackMove(int dx, int dy) override { moves.append(QPoint(dx, dy)); }
-    void trackEnd(int dx, int dy) override { ends.append(QPoint(dx, dy)); }
+    void trackEnd(int dx, int dy) override
+    {
+        ends.append(QPoint(dx, dy));
+        if (endLog)
+            endLog->append(QPoint(dx, dy));
+    }
     bool trackUsesScrollCoord() const override { return scrollCoord; }
     bool trackCanCancel() const override { return canCancel; }
 
@@ -56,6 +61,8 @@ public:
     int trackStarts = 0;
     QVector<QPoint> moves;
     QVector<QPoint> ends;
+    // Outlives the object (the manager deletes it).
+    QVector<QPoint>* endLog = nullptr;
 };
 
 QMouseEvent mouseEvent(QEvent::Type type, QPoint pos, Qt::MouseButtons buttons = Qt::LeftButton)
@@ -263,11 +270,16 @@ TEST_F(DragFixture, CancelRestoresUnlessTheObjectRefuses)
     EXPECT_FALSE(release(*managerA, QPoint(20, 10)));
 }
 
-TEST_F(DragFixture, ClosingAPaneDuringADragEndsTheProgramWideDrag)
+TEST_F(DragFixture, ClosingAPaneDuringADragEndsTheDragWhereItStands)
 {
+    QVector<QPoint> ends;
+    b->endLog = &ends;
     press(*managerB, QPoint(10, 10));
+    move(*managerB, QPoint(17, 12));
     ASSERT_EQ(ObjManager::trackingManag(), managerB.get());
     managerB.reset();
+    // The dragged object closes what it opened, as on a release.
+    EXPECT_EQ(ends, QVector<QPoint>({QPoint(7, 2)}));
     EXPECT_EQ(ObjManager::trackingManag(), nullptr);
     EXPECT_TRUE(press(*managerA, QPoint(10, 10)));
     EXPECT_EQ(a->trackStarts, 1);
