@@ -6,8 +6,12 @@
 #include "gui/recogView/DoubleToneSplit.h"
 #include "gui/recogView/ObjManager.h"
 #include "gui/recogView/ScrollZoomWidget.h"
+#include "gui/recogView/ShowTonesMenu.h"
 #include "gui/recogView/SplitWidget.h"
 #include "gui/recogView/TitleWidget.h"
+#include "gui/recogView/TonePitchWidget.h"
+#include "gui/recogView/ToneScaleWidget.h"
+#include "gui/recogView/ToneWidget.h"
 #include "gui/recogView/ViewServices.h"
 #include "gui/recogView/viewPaneStandIns.h"
 

@@ -7,6 +7,7 @@
 #include "gui/recogView/ScrollZoomClientWidget.h"
 #include "gui/recogView/ScrollZoomWidget.h"
 #include "gui/recogView/TitleWidget.h"
+#include "gui/recogView/ToneWidget.h"
 #include "gui/recogView/ViewServices.h"
 #include "gui/recogView/viewPaneStandIns.h"
 

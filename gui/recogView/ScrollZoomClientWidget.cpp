@@ -144,9 +144,11 @@ void ScrollZoomClientWidget::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     // The axes keep their zoom: the time axis grows at its end, the vertical one about its centre.
-    if (m_xScrZ)
+    // A hidden pane keeps an old size (Qt may still deliver it, as when grabbing the view) and
+    // must not impose it on the axes it shares with the shown panes.
+    if (m_xScrZ && !isHidden())
         m_xScrZ->setPixelB(std::max(width(), 1), ScrollZoomWidget::ConserveX1);
-    if (m_yScrZ)
+    if (m_yScrZ && !isHidden())
         m_yScrZ->setPixelB(std::max(height(), 1), ScrollZoomWidget::ConserveCenter);
     adaptXScrZValues();
     adaptYScrZValues();

@@ -34,23 +34,8 @@ void StandInPane::paintBackgr(QPainter* painter, const QRect&)
     paintName(painter, rect(), objectName(), QColor(235, 238, 242));
 }
 
-ToneWidget::ToneWidget(RecogView* view, ScrollZoomWidget* timeAxis, ScrollZoomWidget* pitchAxis)
-    : StandInPane("ToneWidget", QSize(400, 300), timeAxis, pitchAxis, view)
-{
-}
-
-ToneScaleWidget::ToneScaleWidget(RecogView* view, ScrollZoomWidget* pitchAxis)
-    : StandInPane("ToneScaleWidget", QSize(60, 300), nullptr, pitchAxis, view)
-{
-}
-
 TempoScaleWidget::TempoScaleWidget(RecogView* view, ScrollZoomWidget* pitchAxis)
     : StandInPane("TempoScaleWidget", QSize(110, 300), nullptr, pitchAxis, view)
-{
-}
-
-TonePitchWidget::TonePitchWidget(RecogView* view, ScrollZoomWidget* pitchAxis)
-    : StandInPane("TonePitchWidget", QSize(40, 300), nullptr, pitchAxis, view)
 {
 }
 
@@ -119,10 +104,3 @@ ShowBeatMenu::ShowBeatMenu(QWidget* parent)
 }
 
 void ShowBeatMenu::adaptToView(RecogView* view) { setEnabled(view != nullptr); }
-
-ShowTonesMenu::ShowTonesMenu(QWidget* parent)
-    : MrvHelper::PopupWidget(parent)
-{
-}
-
-void ShowTonesMenu::adaptToView(RecogView* view) { setEnabled(view != nullptr); }

@@ -34,32 +34,11 @@ private:
     QSize m_sizeHint;
 };
 
-class ToneWidget : public StandInPane
-{
-    Q_OBJECT
-public:
-    ToneWidget(RecogView* view, ScrollZoomWidget* timeAxis, ScrollZoomWidget* pitchAxis);
-};
-
-class ToneScaleWidget : public StandInPane
-{
-    Q_OBJECT
-public:
-    ToneScaleWidget(RecogView* view, ScrollZoomWidget* pitchAxis);
-};
-
 class TempoScaleWidget : public StandInPane
 {
     Q_OBJECT
 public:
     TempoScaleWidget(RecogView* view, ScrollZoomWidget* pitchAxis);
-};
-
-class TonePitchWidget : public StandInPane
-{
-    Q_OBJECT
-public:
-    TonePitchWidget(RecogView* view, ScrollZoomWidget* pitchAxis);
 };
 
 class SpecWidget : public StandInPane
@@ -129,13 +108,5 @@ class ShowBeatMenu : public MrvHelper::PopupWidget
     Q_OBJECT
 public:
     explicit ShowBeatMenu(QWidget* parent = nullptr);
-    void adaptToView(RecogView* view);
-};
-
-class ShowTonesMenu : public MrvHelper::PopupWidget
-{
-    Q_OBJECT
-public:
-    explicit ShowTonesMenu(QWidget* parent = nullptr);
     void adaptToView(RecogView* view);
 };

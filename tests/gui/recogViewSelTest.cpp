@@ -4,6 +4,7 @@
 #include "gui/recogView/RecogView.h"
 #include "gui/recogView/ScrollZoomWidget.h"
 #include "gui/recogView/ViewServices.h"
+#include "gui/recogView/ToneWidget.h"
 #include "gui/recogView/viewPaneStandIns.h"
 
 #include "kernel/recogDoc/RecogDoc.h"

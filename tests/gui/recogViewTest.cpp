@@ -6,6 +6,8 @@
 #include "gui/recogView/SplitWidget.h"
 #include "gui/recogView/TitleWidget.h"
 #include "gui/recogView/ViewServices.h"
+#include "gui/recogView/TonePitchWidget.h"
+#include "gui/recogView/ToneWidget.h"
 #include "gui/recogView/viewPaneStandIns.h"
 
 #include "kernel/recogDoc/RecogDoc.h"

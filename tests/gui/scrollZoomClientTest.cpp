@@ -79,6 +79,20 @@ TEST_F(ClientFixture, ResizeKeepsZoomAndTheRightAnchor)
     EXPECT_EQ(pane.contentRect(), QRect(0, 0, 500, 200));
 }
 
+TEST_F(ClientFixture, AHiddenPaneLeavesTheSharedAxesAlone)
+{
+    // A second pane on the same axes, hidden with its default size, gets its pending resize
+    // when the window is grabbed.
+    QWidget window;
+    window.resize(400, 300);
+    RecordingPane hidden(&xAxis, &yAxis, &window);
+    hidden.hide();
+    window.show();
+    window.grab();
+    EXPECT_EQ(xAxis.pixelB(), 400);
+    EXPECT_EQ(yAxis.pixelB(), 300);
+}
+
 TEST_F(ClientFixture, WheelScrollsOneAxisOrZoomsBoth)
 {
     xAxis.setWheelScrollF(0.1);

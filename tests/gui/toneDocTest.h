@@ -4,11 +4,13 @@
 // 200 frames), two voices, and these tones:
 //   voice 0: pitch 60, frames 100..150, rhythm 1/2..3/4; pitch 64, frames 200..250, rhythm 1..5/4
 //   voice 1: pitch 48, frames 100..200, rhythm 1/2..1
-// The document has no spectrum, so the view shows no carpet.
+// Voice 0 looks for its tones in 55..70, voice 1 in 30..60. The document has no spectrum, so
+// the view shows no carpet.
 
 #include "gui/recogView/ObjManager.h"
 #include "gui/recogView/RecogView.h"
 #include "gui/recogView/ScrollZoomWidget.h"
+#include "gui/recogView/ToneWidget.h"
 #include "gui/recogView/ViewServices.h"
 #include "kernel/recogDoc/RecogDoc.h"
 #include "kernel/recogDoc/RecogEditor.h"
@@ -40,13 +42,21 @@ protected:
         setTones({{0, 60, 100, 150, rational(1, 2), rational(3, 4)},
                   {0, 64, 200, 250, rational(1, 1), rational(5, 4)},
                   {1, 48, 100, 200, rational(1, 2), rational(1, 1)}});
+        QVector<VoiceValues>& values = doc->voiceTable.values();
+        values[0].recog.minPitch = 55;
+        values[0].recog.maxPitch = 70;
+        values[1].recog.minPitch = 30;
+        values[1].recog.maxPitch = 60;
         view = std::make_unique<RecogView>(doc.get());
         RecogViewSettings settings = view->viewSettings();
         settings.showBackgr = false;
         view->setViewSettings(settings);
-        view->resize(1100, 700);
+        view->resize(1100, 900);
         view->show();
         QTRY_VERIFY(view->widgetForZoomKind(RecogView::ZoomTime)->pixelB() > 500);
+        // Pitch 72 at the top: the tones and ranges lie in the shown rows.
+        view->widgetForZoomKind(RecogView::ZoomPitch)->setX1((doc->maxPitch + 0.5 - 72) * 10);
+        QTRY_VERIFY(view->pitchToPix(48) < view->toneWidget()->height() - 20);
     }
     void TearDown() override
     {
