@@ -294,6 +294,15 @@ bool OnsetDetector::calcSegments(int level, CBackgrWorkProt* prot)
             border.push_back(i);
             onsetPitches.push_back(std::move(pitchesAt[size_t(i)]));
         }
+    // Where the sound after the last onset has died away, a last segment holds the silence:
+    // its offsets end the tones that still sound, so that neither the decay nor the silence
+    // after the music is counted to the last notes.
+    const int silence = soundEnd();
+    const bool silentEnd = !border.empty() && silence > border.back() && silence < N;
+    if (silentEnd) {
+        border.push_back(silence);
+        onsetPitches.emplace_back();
+    }
     border.push_back(N);
     const size_t numSeg = border.size() - 1;
 
@@ -320,12 +329,34 @@ bool OnsetDetector::calcSegments(int level, CBackgrWorkProt* prot)
                     current = 0;
             }
         }
+        if (silentEnd && row.back().instrSet != 0)
+            row.back().kind = ToneSegmEvent::Offset;
     }
 
     std::vector<std::vector<float>> ampl;
     calcSegmentAmpl(border, ampl);
     m_values->setSegments(level, border, events, ampl);
     return true;
+}
+
+int OnsetDetector::soundEnd() const
+{
+    const std::vector<float>& a = m_sampleAmplSum;
+    const int N = m_numSamples;
+    if (N == 0)
+        return 0;
+    // First where anything at all is still heard, then where the last notes, measured by their
+    // own loudness in the seconds before, have faded: a quiet ending keeps its notes.
+    const float loudest = *std::max_element(a.begin(), a.end());
+    int heard = N;
+    while (heard > 1 && a[size_t(heard - 1)] < float(HeardShare) * loudest)
+        --heard;
+    const int from = std::max(0, heard - dur(LastNotesSeconds));
+    const float peak = *std::max_element(a.begin() + from, a.begin() + heard);
+    int end = heard;
+    while (end > from + 1 && a[size_t(end - 1)] < float(FadedShare) * peak)
+        --end;
+    return end;
 }
 
 void OnsetDetector::calcSegmentAmpl(const std::vector<int>& border, std::vector<std::vector<float>>& ampl) const

@@ -121,21 +121,27 @@ TEST(OnsetDetectorRun, RepeatedNotesOfOnePitchGiveSeparateOnsets)
         }
 }
 
-TEST(OnsetDetectorRun, InstrumentSetCarriesUntilTheNextOnset)
+TEST(OnsetDetectorRun, InstrumentSetCarriesUntilTheNextOnsetOrTheSilenceAtTheEnd)
 {
     OnsetDetector det;
     OnsetValues v;
+    // The notes stop at sample 180; the last 20 samples are silent.
     detect(det, v, 200, {{60, 30, 150}, {67, 90, 30}, {60, 140, 40}});
-    for (int level = 0; level < OnsetValues::NumLevels; ++level)
+    for (int level = 0; level < OnsetValues::NumLevels; ++level) {
+        const int last = v.numSegments(level) - 1;
+        EXPECT_NEAR(v.segmentBorder(level)[size_t(last)], 180, 3) << "level " << level;
         for (int p = 0; p < NUM_PITCHES; ++p) {
             bool sounding = false;
-            for (int s = 0; s < v.numSegments(level); ++s) {
+            for (int s = 0; s <= last; ++s) {
                 const ToneSegmEvent& e = v.segmentEvent(level, p, s, 440.0);
                 sounding = sounding || e.kind == ToneSegmEvent::Onset;
-                EXPECT_NE(e.kind, ToneSegmEvent::Offset);
+                // Only the silence ends a tone, with an offset that still names its instrument.
+                EXPECT_EQ(e.kind == ToneSegmEvent::Offset, s == last && sounding)
+                    << "level " << level << " pitch " << p << " segment " << s;
                 EXPECT_EQ(e.instrSet, sounding ? 1 : 0) << "level " << level << " pitch " << p << " segment " << s;
             }
         }
+    }
 }
 
 TEST(OnsetDetectorRun, SilenceHasNoOnsetsOnAnyLevel)

@@ -88,6 +88,44 @@ TEST(OnsetPipeline, NotesAreFoundWithin50msAndRepeatedNotesSeparately)
     EXPECT_GT(values.maxSampleOnsetMeasure(), 0.f);
 }
 
+TEST(OnsetPipeline, SilenceAfterTheMusicIsALastSegmentThatEndsTheTones)
+{
+    // Two notes, the second cut off at 1.0 s, then silence; and the same notes sounding to the end.
+    const std::vector<SynthNote> notes = {{60, 0.2, 0.4}, {64, 0.6, 0.4}};
+    for (double seconds : {2.5, 1.0}) {
+        CWavePool pool = onsettest::makeRecording(RATE, seconds, notes);
+        Analysis a(pool);
+        ASSERT_TRUE(a.spectrum);
+        OnsetDetector det;
+        OnsetValues values;
+        ASSERT_TRUE(det.calcOnsetValues(&a.trec, values, nullptr));
+        for (int level = 0; level < OnsetValues::NumLevels; ++level) {
+            const int last = values.numSegments(level) - 1;
+            ASSERT_GE(last, 0) << level;
+            const int begin = values.segmentBorder(level)[size_t(last)];
+            int offsets = 0;
+            int onsets = 0;
+            for (int p = 0; p < values.numPitches(); ++p) {
+                const ToneSegmEvent& e = values.segmentEvent(level, p, last, 440.0);
+                offsets += e.kind == ToneSegmEvent::Offset ? 1 : 0;
+                onsets += e.kind == ToneSegmEvent::Onset ? 1 : 0;
+                if (e.kind == ToneSegmEvent::Offset) {
+                    EXPECT_NE(e.instrSet, 0) << level;
+                }
+            }
+            if (seconds > 2) {
+                // The silence begins where the second note stops, give or take its window.
+                EXPECT_NEAR(begin, a.frameAt(1.0), 8) << level;
+                EXPECT_EQ(onsets, 0) << level;
+                EXPECT_GE(offsets, 1) << level;
+                EXPECT_EQ(values.segmentEvent(level, 64 - 21, last, 440.0).kind, ToneSegmEvent::Offset) << level;
+            } else {
+                EXPECT_EQ(offsets, 0) << level;
+            }
+        }
+    }
+}
+
 TEST(OnsetPipeline, DetunedRecordingGivesItsStandardPitch)
 {
     for (double detune : {0.0, 30.0, -20.0}) {
