@@ -83,6 +83,11 @@ private:
     double cost(int p, int q) const { return costTable[size_t(p) * (maxD + 1) + q]; }
     bool allowed(int p, int q) const { return allowedTable[size_t(p) * (maxD + 1) + q] != 0; }
     bool inRange(int dist) const { return dist >= minD && dist <= maxD; }
+    double slowFactor(int dist) const
+    {
+        const double tempo = 60.0 / (dist * param.tick);
+        return tempo < param.slowTempo ? std::sqrt(tempo / param.slowTempo) : 1.0;
+    }
     int stateOfDist(int dist) const { return inRange(dist) ? dist - minD : K; }
 
     void buildCostTable();
@@ -198,7 +203,7 @@ void BeatTracker::step(int j)
         const bool starts = pr < 0;
         if (!starts)
             waitFinished(pr);
-        const double e = std::pow(double(dist), 0.33);
+        const double e = std::pow(double(dist), 0.33) * slowFactor(dist);
         const double w = distMeasure[j] * std::min(j, dist);
         const int barWish = barConstraints[j];
 
@@ -214,7 +219,7 @@ void BeatTracker::step(int j)
             if (j + pr >= -1)
                 m += param.midWeight * onset[size_t((j + pr) / 2)];
             if (p == 0)
-                m *= param.bar1Weight;
+                m *= starts ? param.bar1Weight * (1 + param.startBarWeight) : param.bar1Weight;
             own.ord = m * e;
 
             // The candidate of a predecessor state with score base and change score a.

@@ -20,6 +20,13 @@ struct BeatRecog3Param
     double maxTempo = 300.0;
     double minDistRel = 1.0 / 1.3;  // smallest ratio of a beat distance to the previous one
     double maxDistRel = 1.3;        // largest ratio
+    // Beats slower than this tempo (beats per minute) weigh their onsets by the square root of
+    // tempo / slowTempo: a steady pulse that has notes halfway between its beats is then beaten
+    // at the faster tempo, as a musician counts it. 0 leaves every tempo alike.
+    double slowTempo = 70.0;
+    // Extra weight of the onset term of the path's first beat when it is a bar line: music that
+    // starts on a beat starts on a downbeat unless the accents of later bar lines say otherwise.
+    double startBarWeight = 0.3;
 
     BeatRecog3Param();
 };

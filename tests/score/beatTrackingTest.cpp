@@ -143,6 +143,33 @@ TEST(BeatRecog3Tracking, AccentsMarkTheBarLines)
         EXPECT_EQ((r.firstPos + int(i)) % 3, int(i % 3)) << r.beats[i];
 }
 
+TEST(BeatRecog3Tracking, MusicStartingOnABeatStartsOnABarLine)
+{
+    // Without accents only the start tells where the bars begin. The recording ends too soon
+    // after the last beat for one more.
+    const int n = 1180, first = 10, period = 50;
+    EXPECT_EQ(TrackerInput(pulseMeasure(n, first, period)).track().firstPos, 0);
+    // Accents on every fourth beat from the second one make the first beat a pickup.
+    std::vector<double> measure = pulseMeasure(n, first, period);
+    const std::vector<double> accents = pulseMeasure(n, first + period, 4 * period, 1, 2.0);
+    std::transform(measure.begin(), measure.end(), accents.begin(), measure.begin(),
+                   [](double a, double b) { return std::max(a, b); });
+    const TrackerInput::Result r = TrackerInput(measure).track();
+    ASSERT_EQ(r.beats, pulseTicks(n, first, period));
+    EXPECT_EQ(r.firstPos, 3);
+}
+
+TEST(BeatRecog3Tracking, EvenNotesAreCountedAtAModerateTempo)
+{
+    // Seven notes every 0.6 s and every 0.5 s, the first the loudest: 100 and 120 beats per
+    // minute, not half as fast with a note halfway between the beats.
+    for (int period : {60, 50}) {
+        const int first = 5, n = first + 6 * period + 20;
+        const TrackerInput::Result r = TrackerInput(pulseMeasure(n, first, period, 100, 2.0)).track();
+        EXPECT_EQ(r.beats, pulseTicks(n, first, period)) << period;
+    }
+}
+
 TEST(BeatRecog3Tracking, FollowsASlowTempoChange)
 {
     // The beat distance grows by one sample per beat, from 40 to 60.

@@ -1,0 +1,184 @@
+// The whole road as a musician meets it: recordings rendered from known notes go through the
+// export tool, and the exported MusicXML must give back those notes, in bars of the right phase,
+// at the right tempo, with the last note as long as it was played.
+#include "../staffcore/musicXmlSchema.h"
+#include "roadTools.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+#include <utility>
+
+namespace {
+
+// A note as written: quarter notes from the start, in 4/4.
+struct Written {
+    int pitch;
+    double beat;
+    double beats;
+};
+
+struct Piece {
+    const char* name;
+    int program; // General MIDI
+    double tempo; // quarter notes per minute
+    std::vector<Written> notes;
+
+    double lastBeat() const
+    {
+        double end = 0;
+        for (const Written& n : notes)
+            end = std::max(end, n.beat + n.beats);
+        return end;
+    }
+    // Played legato but not tied: each key goes up a little before the next note.
+    std::vector<noteRecording::Note> played() const
+    {
+        const double beat = 60.0 / tempo;
+        std::vector<noteRecording::Note> out;
+        for (const Written& n : notes)
+            out.push_back({n.pitch, n.beat * beat, 0.95 * n.beats * beat});
+        return out;
+    }
+};
+
+std::vector<Written> melody(const std::vector<std::pair<int, double>>& pitchesAndBeats, double from = 0)
+{
+    std::vector<Written> out;
+    for (const auto& pb : pitchesAndBeats) {
+        out.push_back({pb.first, from, pb.second});
+        from += pb.second;
+    }
+    return out;
+}
+
+const Piece& scale()
+{
+    static const Piece p{"scale", 0, 100,
+                         melody({{60, 1}, {62, 1}, {64, 1}, {65, 1}, {67, 1}, {69, 1}, {71, 1}, {72, 1}})};
+    return p;
+}
+
+// Up and down again, for the sections.
+const Piece& longScale()
+{
+    static const Piece p{"longScale", 0, 100,
+                         melody({{60, 1}, {62, 1}, {64, 1}, {65, 1}, {67, 1}, {69, 1}, {71, 1}, {72, 1}, {71, 1},
+                                 {69, 1}, {67, 1}, {65, 1}, {64, 1}, {62, 1}, {60, 2}})};
+    return p;
+}
+
+const Piece& flute()
+{
+    static const Piece p{"flute", 73, 120,
+                         melody({{72, 1}, {74, 1}, {76, 2}, {79, 1}, {77, 1}, {76, 1}, {74, 1}, {72, 2}, {74, 1},
+                                 {76, 1}, {72, 4}})};
+    return p;
+}
+
+class RecognitionRoad : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        dir = new QTemporaryDir;
+        if (noteRecording::soundFont().isEmpty())
+            return;
+        for (const Piece* p : {&scale(), &longScale(), &flute()}) {
+            const noteRecording::Stereo sound = noteRecording::render(p->played(), p->program);
+            QString err;
+            if (!road::writeWav(wav(*p), sound, false, err)) {
+                writeError = err;
+                return;
+            }
+        }
+        written = true;
+    }
+    static void TearDownTestSuite()
+    {
+        delete dir;
+        dir = nullptr;
+    }
+    void SetUp() override
+    {
+        if (noteRecording::soundFont().isEmpty())
+            GTEST_SKIP() << "no General MIDI SoundFont";
+        ASSERT_TRUE(written) << qPrintable(writeError);
+    }
+
+    static QString wav(const Piece& p) { return dir->filePath(QString(p.name) + ".wav"); }
+
+    // Exports a recording as MusicXML, checks it against the schema and reads it back.
+    static road::Score exportScore(const QString& in, const QStringList& options = {})
+    {
+        const QString out = dir->filePath("score.musicxml");
+        QFile::remove(out);
+        const road::Run run = road::runExport(QStringList{in, out} + options);
+        EXPECT_EQ(run.status, 0) << qPrintable(run.err);
+        if (musicXmlSchema::schemaFound()) {
+            EXPECT_EQ(musicXmlSchema::schemaErrors(out), QString());
+        }
+        return road::readScore(out);
+    }
+
+    static std::set<std::pair<double, int>> startsAndPitches(const std::vector<Written>& notes, double from = 0)
+    {
+        std::set<std::pair<double, int>> s;
+        for (const Written& n : notes)
+            s.insert({n.beat - from, n.pitch});
+        return s;
+    }
+    static std::set<std::pair<double, int>> startsAndPitches(const road::Score& score)
+    {
+        std::set<std::pair<double, int>> s;
+        for (const road::ScoreNote& n : score.notes)
+            s.insert({n.start, n.pitch});
+        return s;
+    }
+
+    // The written notes at their beats, the bars in phase with the music's first downbeat, the
+    // tempo within 5 %, and the last note within a beat of its length.
+    static void expectPiece(const road::Score& score, const Piece& piece)
+    {
+        ASSERT_TRUE(score.read);
+        EXPECT_NEAR(score.tempo, piece.tempo, 0.05 * piece.tempo);
+        EXPECT_EQ(startsAndPitches(score), startsAndPitches(piece.notes));
+        const int bars = int(std::ceil(piece.lastBeat() / 4));
+        std::vector<double> barStarts;
+        for (int b = 0; b < bars; ++b)
+            barStarts.push_back(4.0 * b);
+        EXPECT_EQ(score.barStarts, barStarts);
+        ASSERT_FALSE(score.notes.empty());
+        EXPECT_NEAR(score.notes.back().length, piece.notes.back().beats, 1.0);
+    }
+
+    static inline QTemporaryDir* dir = nullptr;
+    static inline bool written = false;
+    static inline QString writeError;
+};
+
+} // namespace
+
+TEST_F(RecognitionRoad, PiecesComeBackAsWritten)
+{
+    for (const Piece* p : {&scale(), &flute()}) {
+        SCOPED_TRACE(p->name);
+        expectPiece(exportScore(wav(*p)), *p);
+    }
+}
+
+TEST_F(RecognitionRoad, SectionHoldsOnlyItsOwnNotesAtTheRightTempo)
+{
+    // Whole seconds, the end second included: 1-3 is 1.0 s to 4.0 s, beats 5/3 to 20/3 at 100
+    // per minute, so the notes from beat 2 to beat 6 (E4 to B4).
+    const road::Score score = exportScore(wav(longScale()), {"--range", "1-3"});
+    ASSERT_TRUE(score.read);
+    EXPECT_NEAR(score.tempo, 100, 5);
+    const std::vector<Written> inside(longScale().notes.begin() + 2, longScale().notes.begin() + 7);
+    EXPECT_EQ(startsAndPitches(score), startsAndPitches(inside, 2));
+    ASSERT_FALSE(score.barStarts.empty());
+    EXPECT_EQ(score.barStarts.size() > 1 ? score.barStarts[1] : 4.0, 4.0);
+}
