@@ -1,11 +1,10 @@
 #include "gui/recogView/TonePitchWidget.h"
 
-#include "gui/managers/Gui.h"
-#include "gui/managers/MainWindow.h"
 #include "gui/managers/guiConstants.h"
 #include "gui/recogView/ObjManager.h"
 #include "gui/recogView/ObjTonePitches.h"
 #include "gui/recogView/RecogView.h"
+#include "gui/recogView/ViewServices.h"
 #include "gui/recogView/ToneWidget.h"
 
 #include "kernel/recogDoc/RecogDoc.h"
@@ -13,7 +12,6 @@
 
 #include <QPaintEvent>
 #include <QPainter>
-#include <QStatusBar>
 
 TonePitchWidget::TonePitchWidget(RecogView* view, ScrollZoomWidget* pitchAxis)
     : ScrollZoomClientWidget(nullptr, pitchAxis, nullptr)
@@ -24,8 +22,7 @@ TonePitchWidget::TonePitchWidget(RecogView* view, ScrollZoomWidget* pitchAxis)
 {
     setObjectName("TonePitchWidget");
     setMouseTracking(true);
-    if (MainWindow* window = g_pGui ? g_pGui->mainWindow() : nullptr)
-        m_objManager->setStautsBar(window->statusBar());
+    m_objManager->setStautsBar(ViewServices::instance().mainStatusBar());
     m_objManager->addObject(m_obj);
     setAutoScrollButtons(Qt::LeftButton);
     setAutoScrollParams(10, 0.5);

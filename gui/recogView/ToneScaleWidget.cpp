@@ -1,9 +1,8 @@
 #include "gui/recogView/ToneScaleWidget.h"
 
-#include "gui/managers/Gui.h"
-#include "gui/managers/MainWindow.h"
 #include "gui/managers/guiConstants.h"
 #include "gui/recogView/RecogView.h"
+#include "gui/recogView/ViewServices.h"
 #include "gui/recogView/ScrollZoomWidget.h"
 
 #include "kernel/recogDoc/RecogDoc.h"
@@ -13,7 +12,6 @@
 
 #include <QPaintEvent>
 #include <QPainter>
-#include <QStatusBar>
 
 #include <cmath>
 
@@ -31,8 +29,7 @@ ToneScaleWidget::ToneScaleWidget(RecogView* view, ScrollZoomWidget* pitchAxis)
     m_clav->setCMarkerDef(MrvHelper::CClaviatureCMarker(COL_CLAV_CMARKER, false));
     m_clav->setCMarkerCustom(QVector<int>(), QVector<MrvHelper::CClaviatureCMarker>());
     m_clav->setPaintCallback(this, &ToneScaleWidget::paintClavOverlay);
-    if (MainWindow* window = g_pGui ? g_pGui->mainWindow() : nullptr)
-        m_clav->setStatusBar(window->statusBar());
+    m_clav->setStatusBar(ViewServices::instance().mainStatusBar());
     setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
     connect(m_doc, &AbstractDoc::si_changed, this, &ToneScaleWidget::on_docChanged);
     adaptClav();

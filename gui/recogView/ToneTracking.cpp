@@ -5,7 +5,6 @@
 #include "gui/recogView/ScrollZoomClientWidget.h"
 #include "gui/recogView/ViewServices.h"
 
-#include "kernel/Kernel.h"
 #include "kernel/recogDoc/RecogDoc.h"
 #include "kernel/recogDoc/RecogEditor.h"
 #include "kernel/recogDoc/RecogOpTonesDrag.h"
@@ -24,8 +23,6 @@ namespace {
 
 // Selection flags of setSelection: everything but scrolling while dragging.
 const RecogView::ScrollFlags AllFlags = RecogView::ScrollAllButAlways;
-
-SoundManager* soundManager() { return g_pKernel ? g_pKernel->soundManag() : nullptr; }
 
 rational clampRational(rational r, rational lo, rational hi) { return std::max(lo, std::min(r, hi)); }
 
@@ -351,10 +348,7 @@ void ToneTracking::adaptPlayCursor()
     const ToneTableTone& tone = m_grabbed.toneTableTone(doc);
     const double t = m_rhythmDrag ? doc->beatTable.rhythmT2Time(tone.scoreStart.getD()) + doc->beatTable.sampleDur
                                   : doc->sampleIndToTime((tone.startSample + tone.endSample) / 2);
-    if (SoundManager* sound = soundManager())
-        sound->setPlayCursor(t);
-    else
-        ViewServices::instance().setDocPlayCursor(doc, t);
+    ViewServices::instance().setDocPlayCursor(doc, t);
 }
 
 // ---- End -------------------------------------------------------------------------------------
@@ -435,8 +429,4 @@ double ToneTracking::frameRhythmT(int frame) const { return std::max(0.0, timeRh
 
 rational ToneTracking::scoreEnd() const { return m_doc->scoreTable.totalEnd; }
 
-void ToneTracking::setSoundState(int state) const
-{
-    if (SoundManager* sound = soundManager())
-        sound->setSoundState(SoundManager::SoundState(state));
-}
+void ToneTracking::setSoundState(int state) const { ViewServices::instance().changeSoundState(state); }

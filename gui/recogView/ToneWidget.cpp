@@ -4,9 +4,11 @@
 #include "gui/managers/MainWindow.h"
 #include "gui/managers/guiConstants.h"
 #include "gui/managers/guiTools.h"
+#include "gui/recogView/ObjIntensity.h"
 #include "gui/recogView/ObjManager.h"
 #include "gui/recogView/ObjRhythmTScale.h"
 #include "gui/recogView/ObjToneBlobs.h"
+#include "gui/recogView/ObjTimeElems.h"
 #include "gui/recogView/ObjTones.h"
 #include "gui/recogView/ScrollZoomWidget.h"
 #include "gui/recogView/ViewServices.h"
@@ -64,12 +66,14 @@ ToneWidget::ToneWidget(RecogView* view, ScrollZoomWidget* timeAxis, ScrollZoomWi
     setObjectName("ToneWidget");
     setMouseTracking(true);
     m_objManager = new ObjManager(this);
-    if (MainWindow* window = g_pGui ? g_pGui->mainWindow() : nullptr)
-        m_objManager->setStautsBar(window->statusBar());
+    m_objManager->setStautsBar(ViewServices::instance().mainStatusBar());
+    m_timeElems = new ObjTimeElems(view, this);
+    m_intensity = new ObjIntensity(view, this);
     m_tones = new ObjTones(view, this);
     m_blobs = new ObjToneBlobs(view, this);
     m_rhythmTScale = new ObjRhythmTScale(view, this);
-    for (ManagedObj* obj : std::initializer_list<ManagedObj*>{m_tones, m_blobs, m_rhythmTScale})
+    // Later objects win hover ties.
+    for (ManagedObj* obj : std::initializer_list<ManagedObj*>{m_timeElems, m_intensity, m_tones, m_blobs, m_rhythmTScale})
         m_objManager->addObject(obj);
     setAutoScrollButtons(Qt::LeftButton);
     setAutoScrollParams(10, 0.5);
@@ -111,9 +115,17 @@ void ToneWidget::on_docChanged(int nFlags)
     update();
 }
 
-void ToneWidget::on_playCursorChanged(double, double) { update(); }
+void ToneWidget::on_playCursorChanged(double dNew, double dOld)
+{
+    m_timeElems->updatePlayLine(dOld);
+    m_timeElems->updatePlayLine(dNew);
+}
 
-void ToneWidget::on_playStartChanged(double, double) { update(); }
+void ToneWidget::on_playStartChanged(double dNew, double dOld)
+{
+    m_timeElems->updatePlayLine(dOld);
+    m_timeElems->updatePlayLine(dNew);
+}
 
 void ToneWidget::on_displayModeChanged(RecogView::DisplayMode)
 {
@@ -140,7 +152,11 @@ void ToneWidget::on_viewSettingsChanged(const RecogViewSettings& settings)
 
 void ToneWidget::on_forschSettingsChanged(const RecogViewForschSettings&) { update(); }
 
-void ToneWidget::on_lightingTimeLineChanged(double, bool, double) { update(); }
+void ToneWidget::on_lightingTimeLineChanged(double dNew, bool, double dOld)
+{
+    m_timeElems->updateLightingTimeLine(dOld);
+    m_timeElems->updateLightingTimeLine(dNew);
+}
 
 void ToneWidget::on_lightingTonesChanged(const QVector<RecogSelTone>&, const QColor&) { update(); }
 
@@ -171,8 +187,9 @@ void ToneWidget::on_soundStateChanged()
 
 void ToneWidget::resetPlayHover()
 {
-    if (m_objManager->isTracking())
-        return;
+    // With the tone cursor shown the play line is no drag target.
+    if (!m_objManager->isTracking() && m_view->isToneCursorVisible(false) && m_objManager->hoverObj() == m_timeElems)
+        clearHover();
 }
 
 void ToneWidget::resetRhythmScaleHover()
@@ -190,26 +207,29 @@ double ToneWidget::mouseTime(const QMouseEvent* event) const
 
 int ToneWidget::soundState() const { return ViewServices::instance().currSoundState(); }
 
-void ToneWidget::setPlayCursor(double seconds)
-{
-    if (SoundManager* sound = soundManager())
-        sound->setPlayCursor(seconds);
-    else
-        ViewServices::instance().setDocPlayCursor(m_doc, seconds);
-}
+void ToneWidget::setPlayCursor(double seconds) { ViewServices::instance().setDocPlayCursor(m_doc, seconds); }
 
 void ToneWidget::mousePressEvent(QMouseEvent* event)
 {
     if (m_objManager->mousePressEvent(event))
         return;
-    if (event->button() != Qt::LeftButton)
-        return;
-    if (!(event->modifiers() & Qt::ShiftModifier)) {
-        RecogSel sel = m_view->selection();
-        sel.setNone();
-        m_view->setSelection(sel, false, RecogView::ScrollAllButAlways);
+    if (event->button() == Qt::LeftButton) {
+        if (!(event->modifiers() & Qt::ShiftModifier)) {
+            RecogSel sel = m_view->selection();
+            sel.setNone();
+            m_view->setSelection(sel, false, RecogView::ScrollAllButAlways);
+        }
+        // The play line jumps here and is dragged from the press on.
+        setPlayCursor(mouseTime(event));
+        m_objManager->setHoverState(m_timeElems, m_timeElems->hoverDataForPlayCursor());
+        m_objManager->mousePressEvent(event);
+    } else if (event->button() == Qt::RightButton) {
+        ManagedObj* hovered = m_objManager->hoverObj();
+        if ((hovered == m_timeElems || hovered == m_rhythmTScale) && m_intensity->canHover()) {
+            m_objManager->setHoverState(m_intensity, m_intensity->hoverData());
+            m_objManager->mousePressEvent(event);
+        }
     }
-    setPlayCursor(mouseTime(event));
 }
 
 void ToneWidget::mouseReleaseEvent(QMouseEvent* event)
@@ -470,6 +490,7 @@ void ToneWidget::paintForegr(QPainter* painter, const QRect& rect)
     m_tones->paintSel(painter, v);
     m_tones->paint(painter, v);
     m_blobs->paint(painter, v);
+    m_timeElems->paint(painter, v);
     m_rhythmTScale->paintBackgrForegr(painter, v, false);
     m_tones->paintCursorLine(painter, v);
     m_rhythmTScale->paintBackgrForegr(painter, v, true);

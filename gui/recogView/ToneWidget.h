@@ -14,8 +14,10 @@
 #include "kernel/sound/SoundSettings.h"
 #include "wave/NeuroRecogParams.h"
 
+class ObjIntensity;
 class ObjManager;
 class ObjRhythmTScale;
+class ObjTimeElems;
 class ObjToneBlobs;
 class ObjTones;
 class RecogDoc;
@@ -28,6 +30,7 @@ public:
     ToneWidget(RecogView* view, ScrollZoomWidget* timeAxis, ScrollZoomWidget* pitchAxis);
 
     ObjManager* objManager() const { return m_objManager; }
+    ObjTimeElems* objTimeElems() const { return m_timeElems; }
     ObjTones* objTones() const { return m_tones; }
     ObjToneBlobs* objBlobs() const { return m_blobs; }
     ObjRhythmTScale* objRhythmTScale() const { return m_rhythmTScale; }
@@ -77,6 +80,8 @@ private:
     RecogDoc* m_doc;
     RecogView* m_view;
     ObjManager* m_objManager;
+    ObjTimeElems* m_timeElems = nullptr;
+    ObjIntensity* m_intensity = nullptr;
     ObjTones* m_tones = nullptr;
     ObjToneBlobs* m_blobs = nullptr;
     ObjRhythmTScale* m_rhythmTScale = nullptr;

@@ -189,6 +189,18 @@ TEST_F(TonePaneTest, WithoutToneEditingAPressOnABoxChangesNothing)
     EXPECT_NEAR(doc->playCursor, view->pixToTime(free.x(), true), 0.02);
 }
 
+TEST_F(TonePaneTest, TheIntensityDragStartsOnlyOnFreeSpace)
+{
+    const QPoint onTone = toneCentre(*view, tone(0, 0));
+    const QPoint free(onTone.x() + 200, onTone.y() - 100);
+    for (const QPoint& at : {onTone, free}) {
+        sendMouse(pane(), QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);
+        sendMouse(pane(), QEvent::MouseButtonPress, at, Qt::RightButton, Qt::RightButton);
+        EXPECT_EQ(ObjManager::trackingManag(), at == free ? pane()->objManager() : nullptr);
+        sendMouse(pane(), QEvent::MouseButtonRelease, at, Qt::RightButton, Qt::NoButton);
+    }
+}
+
 TEST_F(TonePaneTest, DraggingAToneChangesItsPitchAsOneStepAndEscapeRestoresIt)
 {
     allowToneEditing();
