@@ -7,6 +7,8 @@
 #include "gui/recogView/ObjManager.h"
 #include "gui/recogView/ScrollZoomWidget.h"
 #include "gui/recogView/ShowTonesMenu.h"
+#include "gui/recogView/SpecScaleWidget.h"
+#include "gui/recogView/SpecWidget.h"
 #include "gui/recogView/SplitWidget.h"
 #include "gui/recogView/TitleWidget.h"
 #include "gui/recogView/TonePitchWidget.h"

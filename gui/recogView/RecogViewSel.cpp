@@ -9,6 +9,7 @@
 #include "gui/recogView/TitleWidget.h"
 #include "gui/recogView/ToneWidget.h"
 #include "gui/recogView/ViewServices.h"
+#include "gui/recogView/SpecWidget.h"
 #include "gui/recogView/viewPaneStandIns.h"
 
 #include "gui/managers/keyTools.h"

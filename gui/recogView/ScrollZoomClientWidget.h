@@ -33,6 +33,10 @@ public:
     Q_INVOKABLE QPoint scrollPosPix() const { return QPoint(m_xPix.offset, m_yPix.offset); }
     // The part of the widget that shows content.
     QRect contentRect() const;
+    // The content's length in pixels on each axis, and the content pixel at the right and bottom
+    // edge (the visible range ends past the content when it exceeds the length).
+    QSize contentLengthPix() const { return QSize(m_xPix.length, m_yPix.length); }
+    QPoint scrollEndPix() const { return QPoint(m_xPix.end, m_yPix.end); }
 
     // Move the axes' visible ranges by values, resp. by pixels, at unchanged length.
     void scrollBy(const QPointF& delta);

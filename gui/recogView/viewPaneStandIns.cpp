@@ -39,16 +39,6 @@ TempoScaleWidget::TempoScaleWidget(RecogView* view, ScrollZoomWidget* pitchAxis)
 {
 }
 
-SpecWidget::SpecWidget(RecogView* view, ScrollZoomWidget* timeAxis, ScrollZoomWidget* frqAxis)
-    : StandInPane("SpecWidget", QSize(400, 300), timeAxis, frqAxis, view)
-{
-}
-
-SpecScaleWidget::SpecScaleWidget(RecogView* view, ScrollZoomWidget* frqAxis)
-    : StandInPane("SpecScaleWidget", QSize(60, 300), nullptr, frqAxis, view)
-{
-}
-
 BeatWidget::BeatWidget(RecogView* view, ScrollZoomWidget* timeAxis)
     : StandInPane("BeatWidget", QSize(400, 30), timeAxis, nullptr, view)
 {

@@ -41,20 +41,6 @@ public:
     TempoScaleWidget(RecogView* view, ScrollZoomWidget* pitchAxis);
 };
 
-class SpecWidget : public StandInPane
-{
-    Q_OBJECT
-public:
-    SpecWidget(RecogView* view, ScrollZoomWidget* timeAxis, ScrollZoomWidget* frqAxis);
-};
-
-class SpecScaleWidget : public StandInPane
-{
-    Q_OBJECT
-public:
-    SpecScaleWidget(RecogView* view, ScrollZoomWidget* frqAxis);
-};
-
 class BeatWidget : public StandInPane
 {
     Q_OBJECT
