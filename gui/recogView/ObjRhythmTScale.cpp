@@ -32,7 +32,11 @@ ObjRhythmTScale::ObjRhythmTScale(RecogView* view, ScrollZoomClientWidget* host)
     , m_view(view)
     , m_host(host)
 {
-    static const int registered = qRegisterMetaType<ObjRhythmTScaleHD>("ObjRhythmTScaleHD");
+    static const bool registered = [] {
+        qRegisterMetaType<ObjRhythmTScaleHD>("ObjRhythmTScaleHD");
+        QMetaType::registerEqualsComparator<ObjRhythmTScaleHD>();
+        return true;
+    }();
     Q_UNUSED(registered);
 }
 

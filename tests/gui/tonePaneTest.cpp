@@ -265,6 +265,23 @@ TEST_F(TonePaneTest, RhythmScaleBandsFollowTheState)
     EXPECT_EQ(pixel(on, tripletTick), COL_RHYTHMSCALE_LINE);
 }
 
+TEST_F(TonePaneTest, WithTheToneCursorShownTheScaleFollowsTheMouse)
+{
+    const QPoint free(qRound(view->timeToPix(doc->beatTable.rhythmT2Time(2.3), true)), qRound(view->pitchToPix(66)));
+    sendMouse(pane(), QEvent::MouseMove, free, Qt::NoButton, Qt::NoButton);
+    EXPECT_FALSE(view->rhythmTScaleState().on) << "no tone cursor in this edition";
+
+    allowToneEditing();
+    sendMouse(pane(), QEvent::MouseMove, free + QPoint(1, 0), Qt::NoButton, Qt::NoButton);
+    ASSERT_EQ(pane()->objManager()->hoverObj(), pane()->objRhythmTScale());
+    const RhythmTScaleState state = view->rhythmTScaleState();
+    EXPECT_TRUE(state.on);
+    EXPECT_EQ(state.barFrom, rational(2, 1));
+    EXPECT_EQ(state.barTo, rational(3, 1));
+    EXPECT_EQ(state.pitchFrom, 66);
+    EXPECT_TRUE(state.markedBorders.isEmpty());
+}
+
 // ---- Pitch scale -------------------------------------------------------------------------------
 
 TEST_F(TonePaneTest, PitchScaleLabelsTheCRowsAndLinesThemUpWithThePane)
