@@ -264,11 +264,6 @@ void StaffCoreView::paintEvent(QPaintEvent* event)
             if (m_pageRects[p].intersects(visible))
                 paintPage(painter, p);
         }
-        if ((m_cursorFlags & cursorVisible) && m_selection.IsCursor()) {
-            const QRectF r = cursorRectF(m_selection);
-            if (!r.isEmpty())
-                painter.fillRect(QRectF(mapFromScene(r.topLeft()), mapFromScene(r.bottomRight())), m_cursorColor);
-        }
     }
     painter.resetTransform();
     emit si_userPaint(&painter);
@@ -289,6 +284,12 @@ void StaffCoreView::paintPage(QPainter& painter, int index)
     painter.setClipRect(QRectF(QPointF(0, 0), rect.size()));
     painter.fillRect(QRectF(QPointF(0, 0), rect.size()), m_paperColor);
     paintSelection(painter, pg);
+    // The cursor lies under the music, so that the note it stands on stays readable.
+    if ((m_cursorFlags & cursorVisible) && m_selection.IsCursor()) {
+        const QRectF cursor = cursorRectF(m_selection);
+        if (cursor.intersects(rect))
+            painter.fillRect(cursor.translated(-rect.topLeft()), m_cursorColor);
+    }
     StaffCoreEngraver::paint(painter, pg, m_colorMode);
     if (m_pageFrame) {
         painter.setPen(QPen(QColor(0x90, 0x90, 0x90), 0));

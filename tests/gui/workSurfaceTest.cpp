@@ -36,6 +36,7 @@
 #include "kernel/recogDoc/RecogExport.h"
 #include "kernel/recogDoc/RecogOpBeatTabDrag.h"
 #include "kernel/recogDoc/RecogOpRecogExportSett.h"
+#include "kernel/sound/SoundManager.h"
 #include "mrvHelper/ActionToolButton.h"
 #include "mrvHelper/IconLabel.h"
 #include "mrvHelper/RubricWidget.h"
@@ -326,6 +327,9 @@ TEST_F(WorkSurfaceTest, PreviewClickMovesThePlayCursorWithoutEcho)
     preview->setSelection(sel, false, true);
     ASSERT_EQ(cursorMoves.size(), 1);
     EXPECT_NEAR(doc->playCursor, doc->tpos2Time(preview->doc(), sel.pos), 1e-9);
+    EXPECT_GT(doc->playCursor, 1.0);
+    // Playback takes the new position too: the sound bar's time and slider show it.
+    EXPECT_DOUBLE_EQ(kernel->soundManag()->playCursor(), doc->playCursor);
     // The surface's own cursor update did not come back as a second move.
     EXPECT_EQ(preview->selection().pos, sel.pos);
 

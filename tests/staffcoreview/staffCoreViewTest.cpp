@@ -121,6 +121,34 @@ TEST_F(StaffCoreViewTest, ZoomAndCursorRectangles)
     EXPECT_TRUE(view.cursorRect(TSelection(TPos(5, 0, 0, 0, 0, 0, 0))).isEmpty());
 }
 
+TEST_F(StaffCoreViewTest, CursorLiesUnderTheNoteItStandsOn)
+{
+    StaffCoreDoc doc("doc");
+    fillScore(doc, {testNote(2, 40), testNote(2, 42)});
+    StaffCoreView view;
+    view.resize(400, 300);
+    view.setDoc(&doc);
+    view.setZoom(view.zoomForPageW(1));
+    const QColor cursorColor(0, 200, 0);
+    view.setCursorColor(cursorColor);
+    view.setCursorFlags(3, 255);
+    const TSelection first(TPos(0, 0, 0, doc.numSignatureObjs(0), 0, 0, 0));
+    view.setSelection(first, false, false);
+    auto pixels = [&view](const QRect& scene) {
+        return QRectF(view.mapFromScene(scene.topLeft()), view.mapFromScene(scene.bottomRight())).toRect();
+    };
+    const QRect cursor = pixels(view.cursorRect(first));
+    const QRect head = pixels(view.noteObjItemRect(first.pos, 0, false));
+    ASSERT_TRUE(cursor.intersects(head));
+    const QImage shown = view.viewport()->grab().toImage();
+    // The note head stays black on the cursor; beside the head the cursor shows.
+    EXPECT_LT(shown.pixelColor(head.center()).lightness(), 80);
+    int cursorPixels = 0;
+    for (int y = cursor.top(); y <= cursor.bottom(); ++y)
+        cursorPixels += shown.pixelColor(QPoint(cursor.center().x(), y)) == cursorColor ? 1 : 0;
+    EXPECT_GT(cursorPixels, cursor.height() / 2);
+}
+
 TEST_F(StaffCoreViewTest, ReportsClicksHoverAndContextOnSignatures)
 {
     StaffCoreDoc doc("doc");
