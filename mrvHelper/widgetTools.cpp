@@ -51,10 +51,26 @@ QString openFileDlgRememb(QWidget* parent, const QString& caption, const QString
 }
 
 QString saveFileDlgRememb(QWidget* parent, const QString& caption, const QString& fileName, const QString& filter,
-                          const QString& settingsKey, const QString& defaultDir, QString* selectedFilter)
+                          const QString& settingsKey, const QString& defaultDir, QString* selectedFilter,
+                          const QString& acceptLabel)
 {
     const QString start = rememberedDlgStart(fileName, settingsKey, defaultDir);
-    const QString result = QFileDialog::getSaveFileName(parent, caption, start, filter, selectedFilter);
+    QString result;
+    if (acceptLabel.isEmpty()) {
+        result = QFileDialog::getSaveFileName(parent, caption, start, filter, selectedFilter);
+    } else {
+        QFileDialog dialog(parent, caption, start, filter);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+        dialog.setLabelText(QFileDialog::Accept, acceptLabel);
+        if (selectedFilter && !selectedFilter->isEmpty())
+            dialog.selectNameFilter(*selectedFilter);
+        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
+            result = dialog.selectedFiles().first();
+            if (selectedFilter)
+                *selectedFilter = dialog.selectedNameFilter();
+        }
+    }
     rememberDlgResult(result, settingsKey);
     return result;
 }

@@ -48,8 +48,11 @@ void rememberDlgResult(const QString& result, const QString& settingsKey);
 
 QString openFileDlgRememb(QWidget* parent, const QString& caption, const QString& fileName, const QString& filter,
                           const QString& settingsKey, const QString& defaultDir);
+// With an accept label the dialog only chooses a name for a later save: its button says so, and
+// it does not ask about an existing file (whoever writes the file asks then).
 QString saveFileDlgRememb(QWidget* parent, const QString& caption, const QString& fileName, const QString& filter,
-                          const QString& settingsKey, const QString& defaultDir, QString* selectedFilter);
+                          const QString& settingsKey, const QString& defaultDir, QString* selectedFilter,
+                          const QString& acceptLabel = QString());
 
 // ---- Settings memory ------------------------------------------------------------------------
 

@@ -372,7 +372,8 @@ void RecogExportDlg::on_buFileName()
     QString selected = RecogExportSettings::fileFilterForFormat(m_settings->format);
     const QString name =
         saveFileDlgRememb(this, tr("Exportdatei auswählen"), m_settings->completeFileName(), filters.join(";;"),
-                          QStringLiteral("app/lastFileDlgExportDir"), App::exportDir(), &selected);
+                          QStringLiteral("app/lastFileDlgExportDir"), App::exportDir(), &selected,
+                          tr("Auswählen"));
     if (!name.isEmpty())
         takeFileName(name, buFileName);
 }

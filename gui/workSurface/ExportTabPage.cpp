@@ -14,10 +14,12 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -88,6 +90,12 @@ void ExportTabPage::buildForm()
     markMainButton(buExport);
     page->addWidget(buExport);
     page->addStretch();
+    lbExportResult = new QLabel;
+    lbExportResult->setObjectName(QStringLiteral("lbExportResult"));
+    lbExportResult->setWordWrap(true);
+    lbExportResult->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    lbExportResult->hide();
+    page->addWidget(lbExportResult);
     chkOpenAfterExport = new QCheckBox(tr("Datei &öffnen nach dem Export"));
     chkOpenAfterExport->setObjectName(QStringLiteral("chkOpenAfterExport"));
     page->addWidget(chkOpenAfterExport);
@@ -140,7 +148,8 @@ void ExportTabPage::on_buExportFileName()
     QString selected = RecogExportSettings::fileFilterForFormat(settings.format);
     const QString path = saveFileDlgRememb(this, tr("Exportdatei auswählen"), settings.completeFileName(),
                                            filters.join(QStringLiteral(";;")),
-                                           QStringLiteral("app/lastFileDlgExportDir"), App::exportDir(), &selected);
+                                           QStringLiteral("app/lastFileDlgExportDir"), App::exportDir(), &selected,
+                                           tr("Auswählen"));
     if (!path.isEmpty())
         on_edExportFileName(path);
 }
@@ -166,8 +175,19 @@ void ExportTabPage::on_buExport()
         showMsgBoxCrit(this, QString(), tr("Notenexport"), error, QMessageBox::Ok, QMessageBox::NoButton);
         return;
     }
-    if (chkOpenAfterExport->isChecked())
-        QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+    // The status line is hidden in this edition: the page itself says what was written.
+    m_exportedFile = file;
+    const QString written = tr("Gespeichert: %1").arg(QDir::toNativeSeparators(file));
+    if (chkOpenAfterExport->isChecked() && !QDesktopServices::openUrl(QUrl::fromLocalFile(file)))
+        showResult(written + "\n" + tr("Die Datei konnte nicht geöffnet werden: kein Programm dafür gefunden."));
+    else
+        showResult(written);
+}
+
+void ExportTabPage::showResult(const QString& text)
+{
+    lbExportResult->setText(text);
+    lbExportResult->setVisible(!text.isEmpty());
 }
 
 void ExportTabPage::on_syncGuiChanged(QObject* pItem)
@@ -185,4 +205,6 @@ void ExportTabPage::on_refreshed()
         edExportFileName->setText(name);
     }
     buExport->setEnabled(m_editor->canExport());
+    if (!m_editor->doc() || m_editor->settings().completeFileName() != m_exportedFile)
+        showResult(QString());
 }

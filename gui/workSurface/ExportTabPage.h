@@ -10,6 +10,7 @@ class ExportSettingsEditor;
 class HelpField;
 class QButtonGroup;
 class QCheckBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -36,6 +37,8 @@ public:
     QButtonGroup* bgrpFormat = nullptr;
     MrvHelper::ActionToolButton* buExport = nullptr;
     QCheckBox* chkOpenAfterExport = nullptr;
+    // What the last export wrote, until the target changes.
+    QLabel* lbExportResult = nullptr;
     QToolButton* buHelpExport = nullptr;
 
 public slots:
@@ -55,5 +58,8 @@ private:
     QRadioButton* addFormatRow(class QGridLayout* grid, int format, const char* name, const QString& text,
                                HelpField*& help, const QString& helpText);
 
+    void showResult(const QString& text);
+
     ExportSettingsEditor* m_editor;
+    QString m_exportedFile; // the file the result label speaks of
 };

@@ -2,6 +2,7 @@
 // synthetic recording: every control stores one undoable export-settings step with the right
 // value, the score is kept or dropped as the change demands, and the export writes its file.
 #include "tests/guiTestApp.h"
+#include "tests/gui/modalScript.h"
 #include "tests/kernel/synthRecording.h"
 #include "tests/staffcore/musicXmlSchema.h"
 
@@ -24,7 +25,10 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -309,10 +313,56 @@ TEST_F(ExportTabsTest, ExportWritesEachFormat)
         QFile::remove(file);
         exportPage->buExport->click();
         EXPECT_TRUE(fileBytes(file).startsWith(c.head));
+        // The page says what it wrote (the status line is hidden in this edition).
+        EXPECT_FALSE(exportPage->lbExportResult->isHidden());
+        EXPECT_EQ(exportPage->lbExportResult->text(), "Gespeichert: " + QDir::toNativeSeparators(file));
         if (QByteArray(c.ext) == ".musicxml" && musicXmlSchema::schemaFound()) {
             EXPECT_EQ(musicXmlSchema::schemaErrors(file), QString());
         }
     }
+}
+
+TEST_F(ExportTabsTest, ResultIsShownUntilTheTargetChanges)
+{
+    typeFileName(dir->filePath("shown.musicxml"));
+    buildScore();
+    exportPage->buExport->click();
+    ASSERT_FALSE(exportPage->lbExportResult->isHidden());
+    // Another layout keeps the target: the word stays.
+    layout->chkPageNumbers->click();
+    buildScore();
+    EXPECT_FALSE(exportPage->lbExportResult->isHidden());
+    exportPage->rbFormatPDF->click();
+    EXPECT_TRUE(exportPage->lbExportResult->isHidden());
+}
+
+TEST_F(ExportTabsTest, FileChoiceOnlyNamesTheFile)
+{
+    typeFileName(dir->filePath("first.musicxml"));
+    const QString chosen = dir->filePath("chosen.pdf");
+    {
+        QFile old(chosen);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old");
+    }
+    ModalScript script;
+    QString acceptLabel;
+    bool asksBeforeReplacing = true;
+    script.then<QFileDialog>([&](QFileDialog* dialog) {
+        acceptLabel = dialog->labelText(QFileDialog::Accept);
+        asksBeforeReplacing = !dialog->testOption(QFileDialog::DontConfirmOverwrite);
+        dialog->selectFile(chosen);
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    exportPage->buExportFileName->click();
+    ASSERT_TRUE(script.done());
+    EXPECT_TRUE(script.unexpected.isEmpty()) << qPrintable(script.unexpected.join('\n'));
+    // The dialog chooses a name: it says so and leaves the question about the old file to the export.
+    EXPECT_EQ(acceptLabel, "Auswählen");
+    EXPECT_FALSE(asksBeforeReplacing);
+    EXPECT_EQ(doc->exportSettings.fileName, dir->filePath("chosen"));
+    EXPECT_EQ(doc->exportSettings.format, int(RecogExportSettings::FormatPdf));
+    EXPECT_EQ(fileBytes(chosen), "old");
 }
 
 TEST_F(ExportTabsTest, ExistingFileIsOverwrittenOnlyAfterOk)

@@ -100,6 +100,10 @@ TEST_F(ExportTool, BadInputGivesTheMessageAndStatusOneAndKeepsOut)
     deep.bits = 24;
     deep.data = QByteArray(3 * 4410, '\0');
     ASSERT_TRUE(audiotest::writeFile(path("deep.wav"), audiotest::wavBytes(deep)));
+    audiotest::WavSpec extensible;
+    extensible.tag = 0xFFFE;
+    extensible.data = QByteArray(2 * 4410, '\0');
+    ASSERT_TRUE(audiotest::writeFile(path("extensible.wav"), audiotest::wavBytes(extensible)));
     ASSERT_TRUE(audiotest::writeFile(path("notes.txt"), "C D E"));
 
     const struct {
@@ -109,6 +113,7 @@ TEST_F(ExportTool, BadInputGivesTheMessageAndStatusOneAndKeepsOut)
     } cases[] = {
         {"broken WAV", {path("broken.wav")}, "Fehler beim Laden der Datei"},
         {"24-bit WAV", {path("deep.wav")}, "Bittiefe der Datei (PCM) ist 24"},
+        {"extensible WAV", {path("extensible.wav")}, "Ungültiges WAV-Format."},
         {"missing file", {path("none.wav")}, "Die Datei konnte nicht geöffnet werden"},
         {"unknown suffix", {path("notes.txt")}, "Unbekannte Dateiendung 'txt'"},
         {"project without its recording", {path("gone/lost.mrvnp")}, "konnte nicht gefunden werden"},
