@@ -238,6 +238,45 @@ void serVariant(CArchive& ar, QVariant& v)
   }
 }
 
+void serVariant(CArchive& ar, QVariant& v, const QList<QByteArray>& acceptedTypes)
+{
+  if (ar.isStoring()) {
+    serVariant(ar, v);
+    return;
+  }
+  // The stream form of a variant: type id, null flag, for user types the type's name, then
+  // the value in its own form. The name decides before anything of the value is read.
+  v = QVariant();
+  QDataStream& s = ar.rStr();
+  quint32 typeId = 0;
+  qint8 isNull = 0;
+  s >> typeId >> isNull;
+  QByteArray name;
+  if (typeId == quint32(QMetaType::User)) {
+    s >> name;
+    if (name.endsWith('\0'))
+      name.chop(1);
+  } else if (typeId != quint32(QMetaType::UnknownType)) {
+    name = QMetaType::typeName(int(typeId));
+  }
+  if (!ar.isOk() || typeId == quint32(QMetaType::UnknownType))
+    return;
+  const int type = QMetaType::type(name.constData());
+  if (!acceptedTypes.contains(name) || type == QMetaType::UnknownType) {
+    ar.setCorrupt();
+    return;
+  }
+  QVariant loaded(type, nullptr);
+  try {
+    if (!QMetaType::load(s, type, loaded.data()))
+      ar.setCorrupt();
+  } catch (const std::bad_alloc&) {
+    ar.setCorrupt();
+  }
+  if (ar.isOk())
+    v = loaded;
+}
+
 void serCharsO(CArchive& ar, const char* s, int n)
 {
   if (n < 0)

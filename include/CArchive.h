@@ -104,6 +104,10 @@ void serByteArray(CArchive& ar, QByteArray& v);
 void serDateTime(CArchive& ar, QDateTime& v);
 void serMargins(CArchive& ar, QMargins& v);
 void serVariant(CArchive& ar, QVariant& v);
+// A variant that may hold only an invalid value or one of the named (registered) types.
+// Storing is serVariant's. Loading reads the stored type first and marks the data corrupt,
+// leaving v invalid, for any other type: a foreign type is never constructed from a file.
+void serVariant(CArchive& ar, QVariant& v, const QList<QByteArray>& acceptedTypes);
 // Writes n raw characters of s (n < 0: up to the terminating zero), no length.
 void serCharsO(CArchive& ar, const char* s, int n);
 

@@ -40,6 +40,9 @@ public:
     void setModified(bool modified);
     bool isModified() const { return modifiedFlag; }
 
+    // The view state is the GUI's record, registered by the GUI under ViewStateTypeName; a
+    // project holding a view state of any other type is damaged.
+    static constexpr const char* ViewStateTypeName = "RecogViewGuiData";
     void setGuiData(const QVariant& data) { viewState = data; }
     const QVariant& guiData() const { return viewState; }
 

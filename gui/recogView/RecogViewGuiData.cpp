@@ -1,6 +1,7 @@
 #include "gui/recogView/RecogViewGuiData.h"
 
 #include "CArchive.h"
+#include "kernel/AbstractDoc.h"
 
 #include <algorithm>
 #include <cmath>
@@ -67,8 +68,8 @@ bool RecogViewGuiData::operator==(const RecogViewGuiData& o) const
 
 void RecogViewGuiData::registerType()
 {
-    qRegisterMetaType<RecogViewGuiData>("RecogViewGuiData");
-    qRegisterMetaTypeStreamOperators<RecogViewGuiData>("RecogViewGuiData");
+    qRegisterMetaType<RecogViewGuiData>(AbstractDoc::ViewStateTypeName);
+    qRegisterMetaTypeStreamOperators<RecogViewGuiData>(AbstractDoc::ViewStateTypeName);
 }
 
 QDataStream& operator<<(QDataStream& stream, const RecogViewGuiData& data)

@@ -1,6 +1,7 @@
 #include "gui/workSurface/VoiceValuesUserData.h"
 
 #include "CArchive.h"
+#include "score/VoiceValues.h"
 
 void VoiceValuesUserData::serialize(CArchive& ar)
 {
@@ -27,8 +28,8 @@ QVariant VoiceValuesUserData::toVariant() const
 
 void VoiceValuesUserData::registerType()
 {
-    qRegisterMetaType<VoiceValuesUserData>("VoiceValuesUserData");
-    qRegisterMetaTypeStreamOperators<VoiceValuesUserData>("VoiceValuesUserData");
+    qRegisterMetaType<VoiceValuesUserData>(VoiceValues::UserDataTypeName);
+    qRegisterMetaTypeStreamOperators<VoiceValuesUserData>(VoiceValues::UserDataTypeName);
 }
 
 QDataStream& operator<<(QDataStream& out, const VoiceValuesUserData& data)

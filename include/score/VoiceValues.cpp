@@ -26,7 +26,7 @@ void VoiceValues::serialize(CArchive& ar)
     VoiceValues v;
     v.recog.serialize(ar);
     v.quant.serialize(ar);
-    serVariant(ar, v.userData);
+    serVariant(ar, v.userData, {UserDataTypeName});
     if (ar.isOk())
         *this = v;
 }

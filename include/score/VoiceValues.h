@@ -22,6 +22,9 @@ public:
     void serialize(CArchive& ar);
     // The smallest stored size of one record, for bounding stored counts.
     static constexpr int MinArchiveBytes = 4 + 39 + 8 + 4;
+    // The one type the GUI keeps in userData, registered by the GUI under this name; a stored
+    // user data of any other type is damaged data.
+    static constexpr const char* UserDataTypeName = "VoiceValuesUserData";
 
     QJsonValue toJson(bool withActive) const;
     // Starts from the defaults (user data included) and reads the "recog" and "quant"

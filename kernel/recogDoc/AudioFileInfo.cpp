@@ -45,4 +45,12 @@ void AudioFileInfo::serialize(CArchive& ar)
     serInt32(ar, numSamples);
     serInt32(ar, sampleRate);
     serBool8(ar, hasVocals);
+    if (!ar.isStoring())
+        fileName = bareFileName(fileName);
+}
+
+QString AudioFileInfo::bareFileName(const QString& name)
+{
+    const QString bare = QFileInfo(name).fileName();
+    return bare == QLatin1String(".") || bare == QLatin1String("..") ? QString() : bare;
 }

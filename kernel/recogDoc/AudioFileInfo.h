@@ -24,6 +24,11 @@ public:
     // when there is none), any other kind at absDir.
     QString fileSearchPath(int kind, const QString& projectPath) const;
 
-    // Version 1; a newer version throws WrongVersionException.
+    // Version 1; a newer version throws WrongVersionException. A loaded file name is reduced to
+    // its bare name: a project received from elsewhere must not lead the search for its audio
+    // file to other paths than the folders above.
     void serialize(CArchive& ar);
+
+    // The last component of a stored name; empty for a name that names no file ("..").
+    static QString bareFileName(const QString& name);
 };

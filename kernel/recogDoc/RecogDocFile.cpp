@@ -47,16 +47,23 @@ bool isPlausibleAudioInfo(const AudioFileInfo& a)
            a.sampleRate > 0;
 }
 
+// Names, folders and error texts go into the questions' rich text as text, never as markup:
+// a received project may carry any characters in them.
+QString html(const QString& text)
+{
+    return text.toHtmlEscaped();
+}
+
 // The question when no search place holds the audio file.
 RecogDocComQueryAudioFile notFoundQuery(const AudioFileInfo& info)
 {
     RecogDocComQueryAudioFile q;
-    q.text = tr("Die zum Projekt gehörige Audio-Datei <b>%1</b> konnte nicht gefunden werden.").arg(info.fileName);
+    q.text = tr("Die zum Projekt gehörige Audio-Datei <b>%1</b> konnte nicht gefunden werden.").arg(html(info.fileName));
     q.details = tr("<p>An folgenden Stellen wurde gesucht:</p><ul style='margin-left: 1em; -qt-list-indent:0'>"
                    "<li>Im Verzeichnis der Projektdatei</li>");
     if (!info.relDir.isEmpty())
-        q.details += tr("<li>Im relativen Pfad zur Projektdatei: '%1'</li>").arg(info.relDir);
-    q.details += tr("<li>Im absoluten Pfad: '%2'</li>").arg(info.absDir);
+        q.details += tr("<li>Im relativen Pfad zur Projektdatei: '%1'</li>").arg(html(info.relDir));
+    q.details += tr("<li>Im absoluten Pfad: '%2'</li>").arg(html(info.absDir));
     q.details += "</ul>";
     q.selectText = tr("Datei von Hand wählen...");
     return q;
@@ -67,10 +74,10 @@ RecogDocComQueryAudioFile differsQuery(const QString& path, const AudioFileInfo&
 {
     RecogDocComQueryAudioFile q;
     q.text = tr("Die vorgefundene Audio-Datei <b>%1</b> hat Abweichungen gegenüber dem Original.")
-                 .arg(QFileInfo(path).fileName());
+                 .arg(html(QFileInfo(path).fileName()));
     q.details = tr("<p><b>Pfad der Audio-Datei:</b></p><p>%1</p><p><b>Abweichungen:</b></p>"
                    "<ul style='margin-left: 1em; -qt-list-indent:0'>")
-                    .arg(path);
+                    .arg(html(path));
     if (stored.numChannels != found.numChannels)
         q.details += tr("<li>Anzahl Stereokanäle (erwartet: %1, gefunden: %2)</li>")
                          .arg(stored.numChannels)
@@ -94,8 +101,10 @@ RecogDocComQueryAudioFile differsQuery(const QString& path, const AudioFileInfo&
 RecogDocComQueryAudioFile unreadableQuery(const QString& path, const QString& readError)
 {
     RecogDocComQueryAudioFile q;
-    q.text = tr("Fehler beim Laden der zum Projekt gehörigen Audio-Datei <b>%1</b>.").arg(QFileInfo(path).fileName());
-    q.details = tr("<p><b>Pfad der Audio-Datei:</b></p><p>%1</p><p><b>Fehler:</b></p><p>%2</p>").arg(path, readError);
+    q.text = tr("Fehler beim Laden der zum Projekt gehörigen Audio-Datei <b>%1</b>.")
+                 .arg(html(QFileInfo(path).fileName()));
+    q.details = tr("<p><b>Pfad der Audio-Datei:</b></p><p>%1</p><p><b>Fehler:</b></p><p>%2</p>")
+                    .arg(html(path), html(readError));
     q.selectText = tr("Andere Datei wählen...");
     return q;
 }
@@ -201,7 +210,7 @@ void RecogDoc::serialize(CArchive& ar)
     serDouble(ar, playCursor);
     serDouble(ar, playStart);
     QVariant viewState = guiData();
-    serVariant(ar, viewState);
+    serVariant(ar, viewState, {ViewStateTypeName});
     if (!ar.isStoring()) {
         setGuiData(viewState);
         playCursor = std::isfinite(playCursor) ? std::max(0.0, std::min(playCursor, duration)) : 0.0;
@@ -228,7 +237,9 @@ bool RecogDoc::isPlausibleProject(QString& reason) const
         reason = "onsets or beats";
         return false;
     }
-    if (toneTable.tones.size() != voiceTable.voiceCount) {
+    // The layout, the voice values and the tone lists each carry the voice count; every
+    // per-voice access relies on their agreeing.
+    if (voiceTable.values().size() != voiceTable.voiceCount || toneTable.tones.size() != voiceTable.voiceCount) {
         reason = "voice count";
         return false;
     }

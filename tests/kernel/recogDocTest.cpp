@@ -6,6 +6,7 @@
 
 #include "CArchive.h"
 #include "fileTools.h"
+#include "kernel/DocManager.h"
 #include "kernel/recogDoc/RecogDoc.h"
 #include "kernel/recogDoc/RecogDocCom.h"
 #include "kernel/recogDoc/RecogDocComQueryAudioFile.h"
@@ -19,6 +20,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -67,6 +69,47 @@ public:
     QVector<RecogDocComQueryAudioFile> queries;
     QStringList suggestions;
 };
+
+// Stands in for the GUI's view-state record: a type registered under the name projects accept.
+struct TestViewState {
+    QString text;
+};
+QDataStream& operator<<(QDataStream& s, const TestViewState& v) { return s << v.text; }
+QDataStream& operator>>(QDataStream& s, TestViewState& v) { return s >> v.text; }
+
+int testViewStateType()
+{
+    static const int type = [] {
+        const int id = qRegisterMetaType<TestViewState>(AbstractDoc::ViewStateTypeName);
+        qRegisterMetaTypeStreamOperators<TestViewState>(AbstractDoc::ViewStateTypeName);
+        return id;
+    }();
+    return type;
+}
+
+QVariant viewState(const QString& text)
+{
+    const TestViewState v{text};
+    return QVariant(testViewStateType(), &v);
+}
+
+QString viewStateText(const QVariant& v)
+{
+    return v.userType() == testViewStateType() ? static_cast<const TestViewState*>(v.constData())->text : QString();
+}
+
+// The document as a project file, written as it stands (saving would re-derive the audio paths).
+void writeProjectAsIs(const QString& path, RecogDoc& doc)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QDataStream stream(&f);
+    stream.setVersion(17);
+    CArchive ar(&stream, true, true);
+    serInt32O(ar, 0x30ABFD55);
+    doc.serialize(ar);
+    ASSERT_EQ(stream.status(), QDataStream::Ok);
+}
 
 bool sameContent(const RecogDoc& a, const RecogDoc& b)
 {
@@ -190,7 +233,7 @@ TEST_F(RecogDocRoad, RefusedCreationIsCancelAndLeavesTheDocumentEmpty)
 
 TEST_F(RecogDocRoad, ProjectOpensWithTheSameContentAndViewState)
 {
-    created->setGuiData(QVariant(QStringLiteral("view")));
+    created->setGuiData(viewState("view"));
     QString error;
     ASSERT_TRUE(created->save(projectPath(), error)) << qPrintable(error);
     created->setGuiData(QVariant());
@@ -201,7 +244,7 @@ TEST_F(RecogDocRoad, ProjectOpensWithTheSameContentAndViewState)
         RecogDoc doc;
         ASSERT_TRUE(doc.load(path, error)) << qPrintable(error);
         EXPECT_TRUE(sameContent(doc, *created)) << qPrintable(suffix);
-        EXPECT_EQ(doc.guiData().toString(), "view");
+        EXPECT_EQ(viewStateText(doc.guiData()), "view");
         // The spectrum is computed again, the carpet only sized; no finishing runs.
         EXPECT_EQ(doc.spectra[0]->getNumSamples(), doc.numSamples);
         EXPECT_EQ(doc.scoreTable.voiceChords.size(), created->scoreTable.voiceChords.size());
@@ -422,6 +465,121 @@ TEST_F(RecogDocRoad, ForgedProjectValuesAreRefusedBeforeTheyAreUsed)
         EXPECT_FALSE(doc.load(path, error)) << c.name;
         EXPECT_TRUE(error.contains("beschädigt")) << c.name << ": " << qPrintable(error);
         EXPECT_EQ(doc.numSamples, 10) << c.name;
+    }
+}
+
+TEST_F(RecogDocRoad, HostileProjectsAreRefusedAndTheOpenDocumentStaysAsItWas)
+{
+    QPointer<DocManager> owner;
+    DocManager manager(owner);
+    const QString goodCopy = dir->filePath("open.mrvnp");
+    ASSERT_TRUE(copy(projectPath(), goodCopy));
+    AbstractDoc* open = manager.openDoc(goodCopy);
+    ASSERT_NE(open, nullptr) << qPrintable(manager.lastError());
+    ASSERT_GE(created->voiceTable.voiceCount, 2);
+
+    // Complete files whose parts disagree or hold what no project holds.
+    struct Forged {
+        const char* name;
+        std::function<void(RecogDoc&)> forge;
+    };
+    const Forged forged[] = {
+        {"fewer voice values than voices", [](RecogDoc& d) { d.voiceTable.values().removeLast(); }},
+        {"more voice values than voices", [](RecogDoc& d) { d.voiceTable.values().append(VoiceValues()); }},
+        {"image as view state", [](RecogDoc& d) { d.setGuiData(QImage(4, 4, QImage::Format_RGB32)); }},
+        {"list as a voice's user data",
+         [](RecogDoc& d) { d.voiceTable.values()[0].userData = QStringList{"fremd"}; }},
+    };
+    QVector<std::pair<QString, QByteArray>> files;
+    for (const Forged& f : forged) {
+        RecogDoc doc;
+        QString error;
+        ASSERT_TRUE(doc.load(projectPath(), error)) << qPrintable(error);
+        f.forge(doc);
+        const QString path = dir->filePath("forged.mrvnp");
+        writeProjectAsIs(path, doc);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        files.append({f.name, file.readAll()});
+    }
+    // Truncations in every field of the first records, then at fifty places through the file.
+    const QByteArray good = projectBytes();
+    const int step = std::max(1, good.size() / 50);
+    for (int cut = 4; cut < good.size(); cut += cut < 120 ? 3 : step)
+        files.append({QString("cut at %1").arg(cut), good.left(cut)});
+
+    const QString path = dir->filePath("hostile.mrvnp");
+    for (const auto& [name, bytes] : files) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+        f.close();
+        EXPECT_EQ(manager.openDoc(path), nullptr) << qPrintable(name);
+        EXPECT_EQ(manager.lastError(),
+                  QString("Fehler beim Öffnen von Datei '%1': Die Datei ist beschädigt oder unvollständig.").arg(path))
+            << qPrintable(name);
+        EXPECT_EQ(manager.docs(), QList<AbstractDoc*>{open}) << qPrintable(name);
+        EXPECT_EQ(manager.currDoc(), open) << qPrintable(name);
+    }
+    EXPECT_TRUE(sameContent(*static_cast<RecogDoc*>(open), *created));
+    EXPECT_TRUE(answerer->queries.isEmpty());
+    manager.closeDoc(open);
+}
+
+TEST_F(RecogDocRoad, StoredAudioNamesAreLookedUpByTheirBareNameAndShownAsText)
+{
+    // The recording lies one folder above the received project and at an absolute path, where a
+    // name with folders in it would reach it.
+    const QString received = makeDir("received");
+    ASSERT_TRUE(copy(audioPath(), dir->filePath("secret.wav")));
+    struct Case {
+        const char* name;
+        QString storedName;
+        QString absDir;
+        bool besideTheProject;   // song.wav copied beside the project
+        QString askedFor;        // the name in the question; empty when the file is found
+    };
+    const Case cases[] = {
+        {"up one folder", "../secret.wav", dir->filePath("nowhere"), false, "secret.wav"},
+        {"absolute", dir->filePath("secret.wav"), dir->filePath("nowhere"), false, "secret.wav"},
+        {"folders before a name that lies beside", "../../x/song.wav", dir->filePath("nowhere"), true, QString()},
+        {"markup", "<img src='x.png'>.wav", "<i>nowhere</i>", false, "&lt;img src='x.png'&gt;.wav"},
+        {"nothing but a folder", "..", dir->path(), false, QString()},
+    };
+    for (const Case& c : cases) {
+        QFile::remove(received + "/song.wav");
+        if (c.besideTheProject) {
+            ASSERT_TRUE(copy(audioPath(), received + "/song.wav"));
+        }
+        RecogDoc source;
+        QString error;
+        ASSERT_TRUE(source.load(projectPath(), error)) << qPrintable(error);
+        AudioFileInfo& audio = source.contentInfo.audioFileInfo;
+        audio.fileName = c.storedName;
+        audio.absDir = c.absDir;
+        audio.relDir.clear();
+        const QString project = received + "/p.mrvnp";
+        writeProjectAsIs(project, source);
+
+        answerer->queries.clear();
+        RecogDoc doc;
+        const bool loaded = doc.load(project, error);
+        if (c.besideTheProject) {
+            EXPECT_TRUE(loaded) << c.name << ": " << qPrintable(error);
+            EXPECT_EQ(doc.contentInfo.audioFileInfo.fileName, "song.wav") << c.name;
+            EXPECT_TRUE(answerer->queries.isEmpty()) << c.name;
+        } else if (c.askedFor.isEmpty()) {
+            // A name that names no file at all cannot have been written by the program.
+            EXPECT_FALSE(loaded) << c.name;
+            EXPECT_TRUE(error.contains("beschädigt")) << c.name << ": " << qPrintable(error);
+        } else {
+            EXPECT_FALSE(loaded) << c.name;
+            EXPECT_EQ(error, "CANCEL") << c.name;
+            ASSERT_EQ(answerer->queries.size(), 1) << c.name;
+            const RecogDocComQueryAudioFile& q = answerer->queries[0];
+            EXPECT_TRUE(q.text.contains("<b>" + c.askedFor + "</b>")) << c.name << ": " << qPrintable(q.text);
+            EXPECT_EQ(q.details.contains("<i>"), false) << c.name;
+        }
     }
 }
 
