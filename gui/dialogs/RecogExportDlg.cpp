@@ -456,7 +456,7 @@ void RecogExportDlg::accept()
     if (!file.isEmpty() && QFileInfo::exists(file)) {
         const QString question =
             tr("Zieldatei '%1' ist bereits vorhanden.").arg(QDir::toNativeSeparators(file)) + "\n\n" + tr("Überschreiben?");
-        if (showMsgBoxQuestion(this, tr("Notenexport"), tr("Datei existiert bereits."), question,
+        if (showMsgBoxQuestion(this, tr("Notenexport"), tr("Datei existiert bereits."), plainMsgText(question),
                                QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel) != QMessageBox::Ok)
             return;
     }
@@ -467,7 +467,7 @@ void RecogExportDlg::accept()
         saved = m_exporter->saveExportDoc(viewPreview, error);
     }
     if (!saved) {
-        showMsgBoxCrit(this, QString(), tr("Notenexport"), error, QMessageBox::Ok);
+        showMsgBoxCrit(this, QString(), tr("Notenexport"), plainMsgText(error), QMessageBox::Ok);
         return;
     }
     if (chkOpenAfterExport->isChecked())

@@ -220,7 +220,7 @@ AbstractDoc* GuiDocManager::openFile(const QString& path)
     }
     const QString error = docs->lastError();
     if (error != QLatin1String("CANCEL")) {
-        showMsgBoxCrit(mainWindow(), QString(), tr("Datei öffnen"), error);
+        showMsgBoxCrit(mainWindow(), QString(), tr("Datei öffnen"), plainMsgText(error));
         removeFromRecentFiles(path);
     }
     return nullptr;
@@ -267,7 +267,7 @@ bool GuiDocManager::askForSave(AbstractDoc* doc)
     if (!doc || !doc->isModified())
         return true;
     const QMessageBox::StandardButton answer =
-        showMsgBoxQuestion(mainWindow(), PRG_NAME_VERSION, tr("Das Projekt '%1' wurde verändert.").arg(doc->title()),
+        showMsgBoxQuestion(mainWindow(), PRG_NAME_VERSION, plainMsgText(tr("Das Projekt '%1' wurde verändert.").arg(doc->title())),
                            tr("Möchten Sie die Änderungen speichern?"),
                            QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
     if (answer == QMessageBox::Cancel)
@@ -330,7 +330,7 @@ bool GuiDocManager::saveFile(AbstractDoc* doc, bool saveAs)
         saved = docs->saveDoc(doc, name);
     }
     if (!saved) {
-        showMsgBoxCrit(mainWindow(), QString(), tr("Speichern"), docs->lastError());
+        showMsgBoxCrit(mainWindow(), QString(), tr("Speichern"), plainMsgText(docs->lastError()));
         return false;
     }
 
@@ -345,7 +345,7 @@ bool GuiDocManager::saveFile(AbstractDoc* doc, bool saveAs)
                        tr("<p>Zur gespeicherten Projektdatei <b>%1</b> gehört auch die Audio-Datei <b>%2</b>.</p>"
                           "<p>Sie können das Projekt später nur öffnen, wenn auch die Audio-Datei vorhanden ist. "
                           "Heben Sie also die Audio-Datei mit der Projektdatei auf!</p>")
-                           .arg(doc->title(), audioName));
+                           .arg(doc->title().toHtmlEscaped(), audioName.toHtmlEscaped()));
     }
     return true;
 }
@@ -386,7 +386,7 @@ void GuiDocManager::on_fileOpenForschung()
         doc = docs->openForschungDoc(name);
     }
     if (!doc)
-        showMsgBoxCrit(mainWindow(), QString(), tr("Datei öffnen"), docs->lastError());
+        showMsgBoxCrit(mainWindow(), QString(), tr("Datei öffnen"), plainMsgText(docs->lastError()));
 }
 
 void GuiDocManager::on_exportScore()
@@ -556,9 +556,13 @@ void GuiDocManager::on_docCreated(AbstractDoc* pDoc)
     connect(pDoc, &AbstractDoc::si_nameChanged, this, &GuiDocManager::on_docNameChanged);
     connect(pDoc, &AbstractDoc::si_modifiedChanged, this, &GuiDocManager::on_docModifiedChanged);
     if (RecogDoc* recog = recogDoc(pDoc))
-        if (recog->editor)
+        if (recog->editor) {
             connect(recog->editor.get(), &RecogEditor::si_finishingChanged, this,
                     &GuiDocManager::on_docFinishingChanged);
+            // Queued: the message box must not run its loop inside the end of the finishing.
+            connect(recog->editor.get(), &RecogEditor::si_finishingFailed, this,
+                    &GuiDocManager::on_docFinishingFailed, Qt::QueuedConnection);
+        }
     createView(pDoc, nullptr);
 }
 
@@ -708,6 +712,11 @@ void GuiDocManager::on_docNameChanged()
 void GuiDocManager::on_docModifiedChanged(bool)
 {
     on_docNameChanged();
+}
+
+void GuiDocManager::on_docFinishingFailed(const QString& message)
+{
+    showMsgBoxWarning(mainWindow(), QString(), tr("Erkennung"), plainMsgText(message));
 }
 
 void GuiDocManager::on_docFinishingChanged(bool)

@@ -112,6 +112,7 @@ public slots:
     void on_docNameChanged();
     void on_docModifiedChanged(bool bModified);
     void on_docFinishingChanged(bool bFinishing);
+    void on_docFinishingFailed(const QString& message);
     void on_subWindowActivated(QMdiSubWindow* pWnd);
     void on_structureChanged();
     void on_viewClose(AbstractView* pView);

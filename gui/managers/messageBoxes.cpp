@@ -2,6 +2,13 @@
 
 #include "mrvHelper/msgBoxTools.h"
 
+#include <QTextDocument>
+
+QString plainMsgText(const QString& text)
+{
+    return Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal);
+}
+
 QMessageBox::StandardButton msgBoxHelper(QWidget* parent, QMessageBox::Icon icon, const QString& title,
                                          const QString& text, const QString& informativeText,
                                          QMessageBox::StandardButtons buttons,

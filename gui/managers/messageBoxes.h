@@ -7,6 +7,10 @@
 
 class QCheckBox;
 
+// A plain text (a message holding file names or error texts) in the form a message box shows
+// as it stands: the boxes guess rich text from a leading tag, and a name may contain one.
+QString plainMsgText(const QString& text);
+
 QMessageBox::StandardButton msgBoxHelper(QWidget* parent, QMessageBox::Icon icon, const QString& title,
                                          const QString& text, const QString& informativeText,
                                          QMessageBox::StandardButtons buttons,

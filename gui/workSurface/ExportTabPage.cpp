@@ -160,7 +160,7 @@ void ExportTabPage::on_buExport()
     if (!file.isEmpty() && QFileInfo::exists(file)) {
         const QMessageBox::StandardButton answer =
             showMsgBoxQuestion(this, tr("Notenexport"), tr("Datei existiert bereits."),
-                               tr("Zieldatei '%1' ist bereits vorhanden.\n\nÜberschreiben?").arg(file),
+                               plainMsgText(tr("Zieldatei '%1' ist bereits vorhanden.\n\nÜberschreiben?").arg(file)),
                                QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel);
         if (answer != QMessageBox::Ok)
             return;
@@ -172,7 +172,7 @@ void ExportTabPage::on_buExport()
         saved = m_editor->exporter().saveExportDoc(m_editor->printView(), error);
     }
     if (!saved) {
-        showMsgBoxCrit(this, QString(), tr("Notenexport"), error, QMessageBox::Ok, QMessageBox::NoButton);
+        showMsgBoxCrit(this, QString(), tr("Notenexport"), plainMsgText(error), QMessageBox::Ok, QMessageBox::NoButton);
         return;
     }
     // The status line is hidden in this edition: the page itself says what was written.

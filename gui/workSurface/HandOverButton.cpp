@@ -30,5 +30,5 @@ void HandOverButton::on_buMorvane()
         sent = m_editor->exporter().sendToMorvane(error);
     }
     if (!sent)
-        showMsgBoxCrit(this, QString(), tr("Nach morvane übernehmen"), error, QMessageBox::Ok);
+        showMsgBoxCrit(this, QString(), tr("Nach morvane übernehmen"), plainMsgText(error), QMessageBox::Ok);
 }

@@ -249,6 +249,7 @@ void RecogEditor::startFinishing()
     }
     finishingFifths = doc->toneTable.key.fifths;
     finishingTones.clear();
+    finishingCompleted = false;
     finishingForsch = NeuroRecogForsch();
 
     finishingProt = new CBackgrWorkProtWorker;
@@ -265,8 +266,9 @@ void RecogEditor::startFinishing()
 void RecogEditor::doFinishing()
 {
     NeuroRecogForsch* forsch = doc->neuroRecogForsch ? &finishingForsch : nullptr;
-    doc->neuroRecog->doRecog(doc->onsetValues, finishingParams, finishingVoices, finishingOrigin, finishingTempoMap,
-                             finishingFifths, finishingTones, finishingProt, forsch);
+    finishingCompleted =
+        doc->neuroRecog->doRecog(doc->onsetValues, finishingParams, finishingVoices, finishingOrigin,
+                                 finishingTempoMap, finishingFifths, finishingTones, finishingProt, forsch);
 }
 
 void RecogEditor::cancelFinishing()
@@ -297,7 +299,8 @@ void RecogEditor::on_finished()
 {
     if (!finishing)
         return;
-    if (!finishingProt->wasCanceled())
+    const bool canceled = finishingProt->wasCanceled();
+    if (!canceled && finishingCompleted)
         writeFinishingTones();
     finishing = false;
     emit si_finishingChanged(false);
@@ -307,6 +310,12 @@ void RecogEditor::on_finished()
     finishingWatcher->disconnect(this);
     finishingWatcher->deleteLater();
     finishingWatcher = nullptr;
+    // The recognition refuses settings outside its ranges (from a file or a voice set-up) and
+    // answers as if cancelled; the user must learn why nothing was recognised.
+    if (!canceled && !finishingCompleted)
+        emit si_finishingFailed(QCoreApplication::translate(
+            "RecogEditor", "Die Töne wurden nicht neu erkannt: Die Erkennungseinstellungen sind ungültig "
+                           "(Tonumfang, Instrumentengruppe oder Schärfe). Die bisherigen Töne bleiben erhalten."));
 }
 
 void RecogEditor::writeFinishingTones()

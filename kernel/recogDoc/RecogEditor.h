@@ -98,6 +98,9 @@ signals:
     void si_undoRedoDone();
     void si_finishingChanged(bool running);
     void si_finishingProgressChanged(double value);
+    // A run ended without result though nobody cancelled it (its settings are invalid); the
+    // tones stay as they were and the message says why.
+    void si_finishingFailed(const QString& message);
 
 private:
     // The last not neutral operation of the done steps, searched from the newest; false when none.
@@ -131,5 +134,6 @@ private:
     CTempoMap finishingTempoMap;
     int finishingFifths = 0;
     QVector<QVector<NeuroRecogTone>> finishingTones;
+    bool finishingCompleted = false;
     NeuroRecogForsch finishingForsch;
 };

@@ -6,6 +6,7 @@
 #include "tests/kernel/synthRecording.h"
 #include "tests/staffcore/musicXmlSchema.h"
 
+#include "gui/managers/messageBoxes.h"
 #include "gui/workSurface/ExportSettingsEditor.h"
 #include "gui/workSurface/ExportTabPage.h"
 #include "gui/workSurface/HandOverButton.h"
@@ -395,7 +396,7 @@ TEST_F(ExportTabsTest, FailuresShowTheEngineMessage)
     exportBox.arm();
     exportPage->buExport->click();
     EXPECT_EQ(exportBox.text, "Notenexport");
-    EXPECT_EQ(exportBox.informative, "Fehler: Keine Datei angegeben.");
+    EXPECT_EQ(exportBox.informative, plainMsgText("Fehler: Keine Datei angegeben."));
 
     MrvHelper::MrvIPCServerInfo server;
     QString notInstalled;
@@ -404,7 +405,7 @@ TEST_F(ExportTabsTest, FailuresShowTheEngineMessage)
     handOverBox.arm();
     handOver->click();
     EXPECT_EQ(handOverBox.text, "Nach morvane übernehmen");
-    EXPECT_EQ(handOverBox.informative, notInstalled);
+    EXPECT_EQ(handOverBox.informative, plainMsgText(notInstalled));
     EXPECT_EQ(doc->exportSettings.fileName, "") << "a failure changes no settings";
 }
 

@@ -10,6 +10,7 @@
 #include "gui/dialogs/CreateRecogDocDlg.h"
 #include "gui/dialogs/QueryAudioFileDlg.h"
 #include "gui/dialogs/WindowDlg.h"
+#include "gui/managers/messageBoxes.h"
 #include "gui/dialogs/ui_CreateRecogDocDlg.h"
 #include "gui/dialogs/ui_QueryAudioFileDlg.h"
 #include "gui/managers/Gui.h"
@@ -219,7 +220,7 @@ TEST_F(GuiDocManagerTest, QuestionToSaveComesBeforeTheOpenDocumentCloses)
     QString question;
     answerBox(QMessageBox::Cancel, &question);
     EXPECT_EQ(manager->openFile(wav), nullptr);
-    EXPECT_EQ(question, QString("Das Projekt '%1' wurde verändert.").arg(first->title()));
+    EXPECT_EQ(question, plainMsgText(QString("Das Projekt '%1' wurde verändert.").arg(first->title())));
     EXPECT_EQ(docs->currDoc(), first);
     EXPECT_EQ(manager->currView()->doc(), first);
 
@@ -252,7 +253,7 @@ TEST_F(GuiDocManagerTest, FailuresAndCancelsWhileOpening)
         box->button(QMessageBox::Ok)->click();
     });
     EXPECT_EQ(manager->openFile(text), nullptr);
-    EXPECT_EQ(shown, "Datei öffnen / Fehler: Unbekannte Dateiendung 'txt'.");
+    EXPECT_EQ(shown, "Datei öffnen / " + plainMsgText("Fehler: Unbekannte Dateiendung 'txt'."));
     EXPECT_FALSE(manager->recentFiles().contains(text));
     EXPECT_TRUE(docs->docs().isEmpty());
 }

@@ -343,6 +343,29 @@ TEST_F(RecogEditorOps, EveryMoveOfARecognitionInputDragRestartsTheFinishing)
     EXPECT_EQ(editor.undoRedoNames(), QStringList({"Empfindlichkeit"}));
 }
 
+TEST_F(RecogEditorOps, InvalidSettingsKeepTheTonesAndSayWhy)
+{
+    // A sharpness outside the recognition's levels, as a received project or voice file may
+    // carry: the run refuses it, which must neither empty the voices nor pass in silence.
+    RecogEditor& editor = *doc->editor;
+    const QByteArray before = contentBytes(*doc);
+    ASSERT_GT(doc->toneTable.tones[0].size(), 0);
+    QSignalSpy failed(&editor, &RecogEditor::si_finishingFailed);
+    doc->toneTable.recogParams.sharpness = 9;
+    editor.startFinishing();
+    waitForFinishing(*doc);
+    ASSERT_EQ(failed.size(), 1);
+    EXPECT_TRUE(failed[0][0].toString().contains("ungültig"));
+    doc->toneTable.recogParams.sharpness = NeuroRecogParams().sharpness;
+    EXPECT_EQ(contentBytes(*doc), before);
+
+    // A run cancelled by an edit or by closing is no failure.
+    editor.startFinishing();
+    editor.cancelFinishing();
+    editor.forceFinishing();
+    EXPECT_EQ(failed.size(), 1);
+}
+
 TEST_F(RecogEditorOps, PlaybackStopsOnlyAroundOperationsThatNeedSilence)
 {
     FakePlayback playback(PlaybackSwitch::AutoPlay);
