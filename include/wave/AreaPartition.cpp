@@ -7,6 +7,8 @@
 
 void AreaPartition::init(const QVector<double>& lower, const QVector<double>& upper)
 {
+    if (upper.size() < lower.size())
+        ERR("AreaPartition::init - Fewer upper than lower limits");
     numPoints = lower.size();
     lowerLimits = lower;
     upperLimits = upper;
@@ -41,11 +43,15 @@ bool AreaPartition::iterate()
     if (k < 0)
         return true;
     // Stretch [0, x] to [0, x + c] below the moved point and [x, 1] to [x + c, 1] above it.
+    // A point at an end of the interval has nothing to stretch on that side: the ordered points
+    // there lie at that end too and stay.
     const double x = points[k];
-    for (int j = 0; j < k; ++j)
-        points[j] += points[j] / x * c;
-    for (int j = k + 1; j < numPoints; ++j)
-        points[j] += (1 - points[j]) / (1 - x) * c;
+    if (x > 0)
+        for (int j = 0; j < k; ++j)
+            points[j] += points[j] / x * c;
+    if (x < 1)
+        for (int j = k + 1; j < numPoints; ++j)
+            points[j] += (1 - points[j]) / (1 - x) * c;
     points[k] += c;
     return false;
 }

@@ -8,7 +8,7 @@ class AreaPartition {
 public:
     AreaPartition() = default;
 
-    // Spreads lower.size() points evenly over (0, 1); upper needs at least as many entries.
+    // Spreads lower.size() points evenly over (0, 1); fewer upper than lower limits is fatal.
     void init(const QVector<double>& lower, const QVector<double>& upper);
     // One correction step: moves the point that violates its limits most onto its limit and
     // stretches the others around it. True when no point violated its limits.

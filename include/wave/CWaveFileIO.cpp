@@ -35,6 +35,28 @@ struct WavFormat {
     int bytesPerSample() const { return bits / 8; }
 };
 
+// Chunk ids are four printable ASCII characters.
+bool isPlausibleChunkId(QFile& file, qint64 pos)
+{
+    char id[4];
+    if (!file.seek(pos) || file.read(id, 4) != 4)
+        return false;
+    return std::all_of(id, id + 4, [](char c) { return c >= 0x20 && c <= 0x7E; });
+}
+
+// Where the chunk after one of the given length begins. Chunks are padded to an even length
+// and the pad byte is not counted; some writers leave it out, so when no chunk id follows the
+// pad but one follows without it, the chunk begins there.
+qint64 nextChunkPos(QFile& file, qint64 dataPos, quint32 length)
+{
+    const qint64 unpadded = dataPos + qint64(length);
+    if ((length & 1) == 0)
+        return unpadded;
+    if (!isPlausibleChunkId(file, unpadded + 1) && isPlausibleChunkId(file, unpadded))
+        return unpadded;
+    return unpadded + 1;
+}
+
 // Looks for a chunk from the first chunk on; on success the file stands at its data.
 bool findChunk(QFile& file, const char* id, quint32& length)
 {
@@ -47,8 +69,7 @@ bool findChunk(QFile& file, const char* id, quint32& length)
         length = qFromLittleEndian<quint32>(header + 4);
         if (std::memcmp(header, id, 4) == 0)
             return true;
-        // Chunks are padded to an even length; the pad byte is not counted in the length.
-        const qint64 next = file.pos() + qint64(length) + (length & 1);
+        const qint64 next = nextChunkPos(file, file.pos(), length);
         if (next >= file.size() || !file.seek(next))
             return false;
     }

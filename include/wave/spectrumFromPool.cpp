@@ -96,7 +96,14 @@ bool makePlan(CWavePool* pool0, CWavePool* pool1, int mode, int first, int last,
         err = tr("Fehler: Unzulässige Größe für FFT-Fenster.");
         return false;
     }
-    if (!(specRate > 0)) {
+    const int rate = mode == 2 ? pool1->getRate() : pool0->getRate();
+    if (rate <= 0) {
+        err = tr("Fehler: Unzulässige Sample-Rate des Wave-Pools.");
+        return false;
+    }
+    // At most one frame per sample: above the pool's rate frames pile up on the same samples,
+    // and their count grows without end as the frame rate does.
+    if (!(specRate > 0) || specRate > rate) {
         err = tr("Fehler: Unzulässige Sample-Rate für Spektrum-Samples.");
         return false;
     }
@@ -111,7 +118,7 @@ bool makePlan(CWavePool* pool0, CWavePool* pool1, int mode, int first, int last,
     p.specRate = specRate;
     p.windowType = windowType;
     p.windowParam = windowParam;
-    p.rate = mode == 2 ? pool1->getRate() : pool0->getRate();
+    p.rate = rate;
     p.waveTick = 1.0 / p.rate;
     p.specTick = 1.0 / specRate;
 
@@ -127,8 +134,12 @@ bool makePlan(CWavePool* pool0, CWavePool* pool1, int mode, int first, int last,
         }
     }
 
+    // A frame whose unrounded start lies past the range cannot fit (a frame is at least two
+    // reduced samples long); testing that first keeps the rounded start of a very low frame
+    // rate within int.
     p.numFrames = 0;
-    while (qint64(first) + p.frameOffset(p.numFrames) + size - 1 <= last)
+    while (p.numFrames * p.specTick / p.waveTick <= double(last - first) &&
+           qint64(first) + p.frameOffset(p.numFrames) + size - 1 <= last)
         ++p.numFrames;
     if (p.numFrames == 0) {
         err = tr("Fehler: Bereich des Wave-Pools ist zu klein, so dass sich kein einziges Spektrum-Sample bilden "

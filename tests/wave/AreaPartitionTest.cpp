@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 TEST(AreaPartition, PointsInsideTheirLimitsStayWhereTheyAre)
 {
     AreaPartition p;
@@ -54,11 +56,37 @@ TEST(AreaPartition, FinishClampsTheEvenSpreadAndRestartsOnInit)
     EXPECT_EQ(p.points, QVector<double>({0.5}));
 }
 
-TEST(AreaPartitionDeathTest, UseWithoutPointsIsFatal)
+TEST(AreaPartition, PointsPushedToAnEndOfTheIntervalStayFinite)
+{
+    // A point whose limits are both 1 (or both 0) pushes its neighbours onto that end; moving one
+    // of them off it again has nothing to stretch beyond the end.
+    const struct {
+        QVector<double> lower, upper;
+    } cases[] = {
+        {{1, 0, 0}, {1, 0.9, 1}},
+        {{0, 0.1, 0}, {1, 1, 0}},
+    };
+    for (const auto& c : cases) {
+        AreaPartition p;
+        p.init(c.lower, c.upper);
+        for (int step = 0; step < 2 * (p.numPoints - 1); ++step)
+            p.iterate();
+        for (double x : p.points)
+            EXPECT_TRUE(std::isfinite(x)) << x;
+        p.finish();
+        for (int i = 0; i < p.numPoints; ++i) {
+            EXPECT_GE(p.points[i], c.lower[i]);
+            EXPECT_LE(p.points[i], c.upper[i]);
+        }
+    }
+}
+
+TEST(AreaPartitionDeathTest, MisuseIsFatal)
 {
     AreaPartition p;
     EXPECT_DEATH(p.iterate(), "AreaPartition::iterate - Not init");
     EXPECT_DEATH(p.finish(), "AreaPartition::iterate - Not init");
     p.init({}, {});
     EXPECT_DEATH(p.iterate(), "Not init");
+    EXPECT_DEATH(p.init({0.1, 0.2}, {0.9}), "AreaPartition::init - Fewer upper than lower limits");
 }

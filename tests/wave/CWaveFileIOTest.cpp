@@ -176,6 +176,32 @@ TEST_F(WavReadTest, ChunksBeforeFormatAndDataAreSkipped)
     EXPECT_EQ(r.pool0->getSamples(), (std::vector<float>{100 / 32768.f, -100 / 32768.f}));
 }
 
+TEST_F(WavReadTest, OddChunksWithoutTheirPadByteAreReadToo)
+{
+    // Some writers leave the pad byte out; the next chunk id then follows at once. A pad byte
+    // that happens to begin a plausible id keeps its meaning.
+    struct Case {
+        const char* name;
+        QByteArray beforeFmt, beforeData;
+    };
+    const Case cases[] = {
+        {"before the format", chunk("LIST", QByteArray("INFOabc", 7), false), QByteArray()},
+        {"before the data", QByteArray(), chunk("fact", QByteArray(5, 'x'), false)},
+        {"two in a row", chunk("LIST", QByteArray("abc", 3), false) + chunk("JUNK", QByteArray("d", 1), false),
+         chunk("fact", QByteArray(1, 'x'), false)},
+        {"padded with a printable byte", chunk("LIST", QByteArray("abc", 3)).replace(11, 1, " "), QByteArray()},
+    };
+    for (const Case& c : cases) {
+        WavSpec spec;
+        spec.data = int16Frames({100, -100});
+        spec.beforeFmt = c.beforeFmt;
+        spec.beforeData = c.beforeData;
+        ReadResult r = readSpec(spec);
+        ASSERT_TRUE(r.ok) << c.name << ": " << r.err.toStdString();
+        EXPECT_EQ(r.pool0->getSamples(), (std::vector<float>{100 / 32768.f, -100 / 32768.f})) << c.name;
+    }
+}
+
 TEST_F(WavReadTest, FileNamesByCaseAndSuffix)
 {
     WavSpec spec;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -95,12 +96,14 @@ TEST(SpectrumFromPool, SizesAndReduction)
         QString err;
         int frames = 0, lines = 0, waveRate = 0;
         double frameRate = 0;
-        ASSERT_TRUE(createFFTSpectrumFromPool_Props(&pool, nullptr, 1, 0, c.rate - 1, c.size, 100, 1, 2.0, true, true,
-                                                    c.maxFrq, err, frames, lines, frameRate, waveRate))
+        // At most one frame per sample.
+        const double specRate = std::min(100, c.rate);
+        ASSERT_TRUE(createFFTSpectrumFromPool_Props(&pool, nullptr, 1, 0, c.rate - 1, c.size, specRate, 1, 2.0, true,
+                                                    true, c.maxFrq, err, frames, lines, frameRate, waveRate))
             << err.toStdString();
         EXPECT_EQ(lines, c.lines) << c.rate << " " << c.maxFrq;
         EXPECT_EQ(waveRate, c.waveRate) << c.rate << " " << c.maxFrq;
-        EXPECT_EQ(frameRate, 100.0);
+        EXPECT_EQ(frameRate, specRate);
     }
 }
 
@@ -228,6 +231,8 @@ TEST(SpectrumFromPool, Failures)
 {
     CWavePool pool = sinePool(44100, 0.1, 440, 0.5);
     CWavePool other = sinePool(22050, 0.1, 440, 0.5);
+    CWavePool rateless = sinePool(44100, 0.1, 440, 0.5);
+    rateless.setRate(0);
     struct Case {
         CWavePool* p0;
         CWavePool* p1;
@@ -244,6 +249,10 @@ TEST(SpectrumFromPool, Failures)
         {&pool, nullptr, 1, 0, 4409, 1000, 100, "Fehler: Unzulässige Größe für FFT-Fenster."},
         {&pool, nullptr, 1, 0, 4409, 1, 100, "Fehler: Unzulässige Größe für FFT-Fenster."},
         {&pool, nullptr, 1, 0, 4409, 1024, 0, "Fehler: Unzulässige Sample-Rate für Spektrum-Samples."},
+        // More frames than samples, up to a count without end.
+        {&pool, nullptr, 1, 0, 4409, 1024, 44101, "Fehler: Unzulässige Sample-Rate für Spektrum-Samples."},
+        {&pool, nullptr, 1, 0, 4409, 1024, 1e300, "Fehler: Unzulässige Sample-Rate für Spektrum-Samples."},
+        {&rateless, nullptr, 1, 0, 4409, 1024, 100, "Fehler: Unzulässige Sample-Rate des Wave-Pools."},
         {&pool, nullptr, 1, 0, 1022, 1024, 100,
          "Fehler: Bereich des Wave-Pools ist zu klein, so dass sich kein einziges Spektrum-Sample bilden lässt."},
     };
@@ -264,6 +273,9 @@ TEST(SpectrumFromPool, Failures)
     a.size = 1024;
     a.last = 1023;
     EXPECT_TRUE(compute(&pool, nullptr, a, err)) << "a range of exactly one window gives one frame";
+    a.specRate = 1e-300;
+    EXPECT_TRUE(compute(&pool, nullptr, a, err)) << "frames too far apart for a second one";
+    a.specRate = 100;
     a.mode = 2;
     EXPECT_TRUE(compute(nullptr, &pool, a, err)) << "the right channel alone";
 }
