@@ -16,6 +16,7 @@
 #include <QStandardPaths>
 #include <QTranslator>
 
+#include <algorithm>
 #include <clocale>
 
 App* g_pApp = nullptr;
@@ -127,7 +128,17 @@ QString App::examplesDir()
 
 QString App::pluginDir()
 {
-    return moduleDir() + QStringLiteral("/plugins");
+    return pluginDirOf(QCoreApplication::arguments());
+}
+
+QString App::pluginDirOf(const QStringList& arguments)
+{
+    const bool developmentStart = std::any_of(arguments.begin(), arguments.end(), [](const QString& arg) {
+        return arg.startsWith(QLatin1String("-moduleDir="));
+    });
+    if (developmentStart)
+        return QStringLiteral(MRV_DEV_PLUGIN_DIR);
+    return getModuleDirPath(false, 1) + QStringLiteral("/plugins");
 }
 
 QString App::helpDir()

@@ -58,7 +58,11 @@ public:
     static QString configDir();
     static QString translationsDir();
     static QString examplesDir();
+    // Plug-ins are native code: they come from the installed tree's own plugins/ folder, never
+    // from a folder named on the command line; a development start ("-moduleDir=" among the
+    // arguments) takes them from the build's fixed development folder.
     static QString pluginDir();
+    static QString pluginDirOf(const QStringList& arguments);
     static QString helpDir();
     QString qtAssistDir() const;
     static QString pyHomeDir();

@@ -18,6 +18,7 @@
 #include <QFileInfo>
 #include <QPdfWriter>
 #include <QSaveFile>
+#include <QTemporaryDir>
 
 #include <algorithm>
 
@@ -327,7 +328,16 @@ bool RecogExport::sendToMorvane(QString& err)
     QString title = m_settings.title;
     if (title.isEmpty())
         title = tr("%1-Import").arg(PRG_SHORT_NAME);
-    const QString tempFile = buildTempFileName(QDir(QDir::tempPath()), QStringLiteral("temp"), QStringLiteral(".mrvx"));
+    // The score goes through a folder only this user can enter (made afresh, removed with all it
+    // holds at the end), so that nobody can put a file of their own in its place.
+    QTemporaryDir handOverDir;
+    const QString tempFile = handOverDir.isValid() ? buildTempFileName(QDir(handOverDir.path()), QStringLiteral("temp"),
+                                                                       QStringLiteral(".mrvx"))
+                                                   : QString();
+    if (tempFile.isEmpty()) {
+        err = tr("Fehler: Die temporäre Datei für die Übergabe kann nicht angelegt werden.");
+        return false;
+    }
     if (!scoreLibrary().saveDoc(m_exportDoc, tempFile, StaffCore::fileTypeMrvx, nullptr, true, true)) {
         err = scoreLibrary().lastError();
         return false;

@@ -183,6 +183,10 @@ TEST(AppStartTest, EditionAndFolders)
               QDir(module).canonicalPath());
     EXPECT_EQ(App::configDir(), module + QStringLiteral("/config"));
     EXPECT_EQ(App::pluginDir(), module + QStringLiteral("/plugins"));
+    // A folder on the command line never supplies native code.
+    const QString devPlugins = App::pluginDirOf({QStringLiteral("prg"), QStringLiteral("-moduleDir=/tmp/fremd")});
+    EXPECT_FALSE(devPlugins.startsWith(QStringLiteral("/tmp/fremd")));
+    EXPECT_TRUE(devPlugins.endsWith(QStringLiteral("/stage/plugins")));
     EXPECT_EQ(App::helpDir(), module + QStringLiteral("/help"));
     EXPECT_TRUE(QDir(App::docDir()).exists());
     EXPECT_TRUE(App::docDir().endsWith(QStringLiteral("/morvane notara")));

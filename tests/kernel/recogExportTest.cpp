@@ -510,6 +510,7 @@ struct FakeScoreEditor {
     int openResult = 0;
     QList<MrvHelper::MrvIPCCommand> seen;
     bool fileWasAScore = false;
+    QFile::Permissions folderPermissions;
 
     FakeScoreEditor()
     {
@@ -521,6 +522,7 @@ struct FakeScoreEditor {
             } else if (cmd.command == 17) {
                 StaffCore lib;
                 fileWasAScore = lib.openDoc(cmd.args.value(0).toString(), ".mrvx") != nullptr;
+                folderPermissions = QFileInfo(QFileInfo(cmd.args.value(0).toString()).path()).permissions();
                 cmd.result = openResult;
             }
         });
@@ -588,6 +590,12 @@ TEST_F(RecogExportRoad, HandOverSendsATemporaryScoreFileAndRemovesIt)
         EXPECT_TRUE(editor.fileWasAScore) << c.what;
         EXPECT_TRUE(editor.openedFile().endsWith(".mrvx")) << c.what;
         EXPECT_FALSE(QFileInfo::exists(editor.openedFile())) << c.what;
+        // Written where no other user can reach, in a folder that goes with it.
+        EXPECT_NE(QFileInfo(editor.openedFile()).path(), QDir::tempPath()) << c.what;
+        EXPECT_EQ(editor.folderPermissions & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                              QFile::ReadOther | QFile::WriteOther | QFile::ExeOther),
+                  QFile::Permissions()) << c.what;
+        EXPECT_FALSE(QFileInfo::exists(QFileInfo(editor.openedFile()).path())) << c.what;
         if (!c.ok) {
             EXPECT_TRUE(err.contains("Unbekannter Fehler")) << c.what << ": " << qPrintable(err);
         }
