@@ -95,6 +95,10 @@ StaffCoreDoc* RecogExport::updateExportDoc(RecogDoc* doc)
         return m_exportDoc;
     if (!doc)
         ERR("RecogExport::updateExportDoc - No document");
+    // What a caller was last given (perhaps forgotten, but still shown) stays until the new score
+    // replaces it; nothing shows the older ones any more.
+    while (m_createdDocs.size() > 1)
+        scoreLibrary().closeDoc(m_createdDocs.takeFirst());
     m_exportDoc = scoreLibrary().createEmptyDoc(QStringLiteral("doc"));
     m_createdDocs.append(m_exportDoc);
     createTemplate(*doc);

@@ -8,9 +8,10 @@
 // and tempo from the beat table. It does not watch the document; its owner calls
 // invalidateExportDoc on content changes and setSettings on settings changes.
 //
-// Score documents belong to the score library. A rebuild or invalidateExportDoc only forgets the
-// current score (a preview may still show it); every score the engine created is closed when the
-// engine is destroyed. GUI thread only.
+// Score documents belong to the score library. invalidateExportDoc only forgets the current score:
+// a preview may still show it until the next build hands it the new one. So a build keeps the
+// score built before it alive and closes every older one; the rest is closed when the engine is
+// destroyed. Memory therefore stays flat however many edits rebuild the score. GUI thread only.
 
 #include "score/RecogExportSettings.h"
 
@@ -33,7 +34,7 @@ public:
     RecogExportSettings settings() const { return m_settings; }
 
     StaffCoreDoc* currExportDoc() const { return m_exportDoc; }
-    // The next update builds a new score; the current one stays alive until the engine ends.
+    // The next update builds a new score; the current one stays alive until the build after it.
     void invalidateExportDoc() { m_exportDoc = nullptr; }
     // No score, or settings changed beyond file name and format since it was built.
     bool needsUpdate() const;
@@ -47,7 +48,7 @@ public:
     // Hands the current score to the score editor over IPC.
     bool sendToMorvane(QString& err);
 
-    // Every score this engine has created, oldest first.
+    // The scores of this engine still open, oldest first: the last two built at most.
     const QVector<StaffCoreDoc*>& createdDocs() const { return m_createdDocs; }
 
 private:

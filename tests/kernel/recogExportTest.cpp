@@ -20,7 +20,6 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QRegularExpression>
-#include <QSet>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -291,13 +290,14 @@ TEST_F(RecogExportBuild, ScoreIsKeptUntilContentOrLayoutSettingsChangeAndClosedW
     RecogDoc doc;
     fillHandDoc(doc, {quarter(60), quarter(64)}, rational(1, 2));
     int closed = 0;
-    QSet<StaffCoreDoc*> watched;
+    StaffCoreDoc* last = nullptr;
     auto engine = std::make_unique<RecogExport>();
+    // A closed score's address may come back for a new one; a new score is one other than the last.
     auto update = [&] {
         StaffCoreDoc* score = engine->updateExportDoc(&doc);
-        if (!watched.contains(score))
+        if (score != last)
             QObject::connect(score, &QObject::destroyed, [&closed] { ++closed; });
-        watched.insert(score);
+        last = score;
         return score;
     };
     StaffCoreDoc* first = update();
@@ -315,15 +315,27 @@ TEST_F(RecogExportBuild, ScoreIsKeptUntilContentOrLayoutSettingsChangeAndClosedW
     StaffCoreDoc* second = update();
     EXPECT_NE(second, first);
 
+    // The score built before stays alive while a preview may still show it.
+    EXPECT_EQ(engine->createdDocs(), QVector<StaffCoreDoc*>({first, second}));
+    EXPECT_EQ(closed, 0);
+
+    // A forgotten score stays until the next build has replaced it; the one before goes then.
     engine->invalidateExportDoc();
     EXPECT_EQ(engine->currExportDoc(), nullptr);
+    EXPECT_EQ(engine->createdDocs(), QVector<StaffCoreDoc*>({first, second}));
     StaffCoreDoc* third = update();
     EXPECT_NE(third, second);
-    // Forgotten scores stay alive (a preview may still show them) until the engine ends.
-    EXPECT_EQ(engine->createdDocs(), QVector<StaffCoreDoc*>({first, second, third}));
-    EXPECT_EQ(closed, 0);
+    EXPECT_EQ(engine->createdDocs(), QVector<StaffCoreDoc*>({second, third}));
+    EXPECT_EQ(closed, 1);
+    // However many rebuilds follow, two scores at most are open.
+    for (int i = 0; i < 20; ++i) {
+        engine->invalidateExportDoc();
+        update();
+    }
+    EXPECT_EQ(engine->createdDocs().size(), 2);
+    EXPECT_EQ(closed, 21);
     engine.reset();
-    EXPECT_EQ(closed, 3);
+    EXPECT_EQ(closed, 23);
 }
 
 // The whole road: a document recognised from a short synthetic recording, built and saved.
