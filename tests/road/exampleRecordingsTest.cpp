@@ -1,0 +1,42 @@
+// The example recordings the start page offers: made by the build, and each opens, is recognised
+// and gives a score with the notes of its piece.
+#include "roadTools.h"
+
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+TEST(ExampleRecordings, EachOpensToAScoreWithNotes)
+{
+    const struct {
+        const char* file;
+        int lowest, highest; // the range of the piece's notes
+        bool chords;         // an accompaniment in chords below the melody
+    } cases[] = {
+        {"spring.mp3", 40, 86, true},
+        {"entertainer.mp3", 24, 91, true},
+        {"song.mp3", 38, 74, true},
+    };
+    QTemporaryDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString recording = QStringLiteral(MRV_EXAMPLES_DIR "/") + c.file;
+        ASSERT_TRUE(QFileInfo(recording).isFile());
+        EXPECT_GT(QFileInfo(recording).size(), 100000);
+        const QString score = dir.filePath(QFileInfo(recording).completeBaseName() + ".musicxml");
+        const road::Run run = road::runExport({recording, score});
+        ASSERT_EQ(run.status, 0) << qPrintable(run.err);
+        const road::Score read = road::readScore(score);
+        ASSERT_TRUE(read.read);
+        // Pieces of twenty seconds and more: many notes over several bars, in the piece's range.
+        EXPECT_GT(read.notes.size(), 40u);
+        EXPECT_GT(read.barStarts.size(), 6u);
+        int inRange = 0;
+        for (const road::ScoreNote& n : read.notes)
+            inRange += n.pitch >= c.lowest && n.pitch <= c.highest ? 1 : 0;
+        EXPECT_GT(inRange, int(read.notes.size()) * 9 / 10);
+        EXPECT_GT(read.tempo, 40);
+        EXPECT_LT(read.tempo, 240);
+    }
+}
