@@ -3,6 +3,7 @@
 
 #include "gui/recogView/RecogView.h"
 
+#include "gui/recogView/BeatWidget.h"
 #include "gui/recogView/DoubleToneSplit.h"
 #include "gui/recogView/ObjManager.h"
 #include "gui/recogView/ScrollZoomWidget.h"
@@ -10,6 +11,7 @@
 #include "gui/recogView/SpecScaleWidget.h"
 #include "gui/recogView/SpecWidget.h"
 #include "gui/recogView/SplitWidget.h"
+#include "gui/recogView/TempoScaleWidget.h"
 #include "gui/recogView/TitleWidget.h"
 #include "gui/recogView/TonePitchWidget.h"
 #include "gui/recogView/ToneScaleWidget.h"

@@ -7,6 +7,7 @@
 #include "gui/managers/guiTools.h"
 #include "gui/managers/paintTools.h"
 #include "gui/managers/painterGuards.h"
+#include "gui/recogView/ObjBeatElems.h"
 #include "gui/recogView/ObjIntensity.h"
 #include "gui/recogView/ObjManager.h"
 #include "gui/recogView/ObjTimeElems.h"
@@ -45,6 +46,7 @@ SpecWidget::SpecWidget(RecogView* view, ScrollZoomWidget* timeAxis, ScrollZoomWi
     , m_view(view)
     , m_objManager(new ObjManager(this))
     , m_timeElems(new ObjTimeElems(view, this))
+    , m_beatElems(new ObjBeatElems(view, ObjBeatElems::Lines, this))
     , m_intensity(new ObjIntensity(view, this))
     , m_settings(view->viewSettings())
 {
@@ -52,6 +54,7 @@ SpecWidget::SpecWidget(RecogView* view, ScrollZoomWidget* timeAxis, ScrollZoomWi
     setMouseTracking(true);
     m_objManager->setStautsBar(ViewServices::instance().mainStatusBar());
     m_objManager->addObject(m_timeElems);
+    m_objManager->addObject(m_beatElems);
     m_objManager->addObject(m_intensity);
     setAutoScrollButtons(Qt::LeftButton);
     setAutoScrollParams(10, 0.5);
@@ -303,6 +306,7 @@ void SpecWidget::paintForegr(QPainter* painter, const QRect& rect)
         return;
     painter->save();
     painter->setClipRect(area, Qt::IntersectClip);
+    m_beatElems->paint(painter, area);
     m_timeElems->paint(painter, area);
     painter->restore();
 }

@@ -4,6 +4,7 @@
 #include "gui/managers/MainWindow.h"
 #include "gui/managers/guiConstants.h"
 #include "gui/managers/guiTools.h"
+#include "gui/recogView/ObjBeatElems.h"
 #include "gui/recogView/ObjIntensity.h"
 #include "gui/recogView/ObjManager.h"
 #include "gui/recogView/ObjRhythmTScale.h"
@@ -68,12 +69,13 @@ ToneWidget::ToneWidget(RecogView* view, ScrollZoomWidget* timeAxis, ScrollZoomWi
     m_objManager = new ObjManager(this);
     m_objManager->setStautsBar(ViewServices::instance().mainStatusBar());
     m_timeElems = new ObjTimeElems(view, this);
+    m_beatElems = new ObjBeatElems(view, ObjBeatElems::Lines, this);
     m_intensity = new ObjIntensity(view, this);
     m_tones = new ObjTones(view, this);
     m_blobs = new ObjToneBlobs(view, this);
     m_rhythmTScale = new ObjRhythmTScale(view, this);
     // Later objects win hover ties.
-    for (ManagedObj* obj : std::initializer_list<ManagedObj*>{m_timeElems, m_intensity, m_tones, m_blobs, m_rhythmTScale})
+    for (ManagedObj* obj : std::initializer_list<ManagedObj*>{m_timeElems, m_beatElems, m_intensity, m_tones, m_blobs, m_rhythmTScale})
         m_objManager->addObject(obj);
     setAutoScrollButtons(Qt::LeftButton);
     setAutoScrollParams(10, 0.5);
@@ -488,6 +490,7 @@ void ToneWidget::paintForegr(QPainter* painter, const QRect& rect)
     paintResearch(painter, v);
     m_tones->paintCursorOct(painter, v);
     m_tones->paintSel(painter, v);
+    m_beatElems->paint(painter, v);
     m_tones->paint(painter, v);
     m_blobs->paint(painter, v);
     m_timeElems->paint(painter, v);

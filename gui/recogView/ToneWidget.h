@@ -14,6 +14,7 @@
 #include "kernel/sound/SoundSettings.h"
 #include "wave/NeuroRecogParams.h"
 
+class ObjBeatElems;
 class ObjIntensity;
 class ObjManager;
 class ObjRhythmTScale;
@@ -31,6 +32,7 @@ public:
 
     ObjManager* objManager() const { return m_objManager; }
     ObjTimeElems* objTimeElems() const { return m_timeElems; }
+    ObjBeatElems* objBeatElems() const { return m_beatElems; }
     ObjTones* objTones() const { return m_tones; }
     ObjToneBlobs* objBlobs() const { return m_blobs; }
     ObjRhythmTScale* objRhythmTScale() const { return m_rhythmTScale; }
@@ -81,6 +83,7 @@ private:
     RecogView* m_view;
     ObjManager* m_objManager;
     ObjTimeElems* m_timeElems = nullptr;
+    ObjBeatElems* m_beatElems = nullptr;
     ObjIntensity* m_intensity = nullptr;
     ObjTones* m_tones = nullptr;
     ObjToneBlobs* m_blobs = nullptr;

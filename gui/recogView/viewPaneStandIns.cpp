@@ -34,17 +34,6 @@ void StandInPane::paintBackgr(QPainter* painter, const QRect&)
     paintName(painter, rect(), objectName(), QColor(235, 238, 242));
 }
 
-TempoScaleWidget::TempoScaleWidget(RecogView* view, ScrollZoomWidget* pitchAxis)
-    : StandInPane("TempoScaleWidget", QSize(110, 300), nullptr, pitchAxis, view)
-{
-}
-
-BeatWidget::BeatWidget(RecogView* view, ScrollZoomWidget* timeAxis)
-    : StandInPane("BeatWidget", QSize(400, 30), timeAxis, nullptr, view)
-{
-    setFixedHeight(30);
-}
-
 ScoreWidget::ScoreWidget(RecogView* view, ScrollZoomWidget* timeAxis, ScrollZoomWidget* scoreAxis)
     : StandInPane("ScoreWidget", QSize(400, 150), timeAxis, scoreAxis, view)
 {

@@ -34,20 +34,6 @@ private:
     QSize m_sizeHint;
 };
 
-class TempoScaleWidget : public StandInPane
-{
-    Q_OBJECT
-public:
-    TempoScaleWidget(RecogView* view, ScrollZoomWidget* pitchAxis);
-};
-
-class BeatWidget : public StandInPane
-{
-    Q_OBJECT
-public:
-    BeatWidget(RecogView* view, ScrollZoomWidget* timeAxis);
-};
-
 class ScoreWidget : public StandInPane
 {
     Q_OBJECT

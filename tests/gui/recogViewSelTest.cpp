@@ -5,6 +5,7 @@
 #include "gui/recogView/ScrollZoomWidget.h"
 #include "gui/recogView/ViewServices.h"
 #include "gui/recogView/ToneWidget.h"
+#include "gui/recogView/BeatWidget.h"
 #include "gui/recogView/viewPaneStandIns.h"
 
 #include "kernel/recogDoc/RecogDoc.h"

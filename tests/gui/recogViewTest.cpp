@@ -8,6 +8,7 @@
 #include "gui/recogView/ViewServices.h"
 #include "gui/recogView/TonePitchWidget.h"
 #include "gui/recogView/ToneWidget.h"
+#include "gui/recogView/BeatWidget.h"
 #include "gui/recogView/viewPaneStandIns.h"
 
 #include "kernel/recogDoc/RecogDoc.h"

@@ -11,6 +11,8 @@
 #include <QPainter>
 #include <QWidget>
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 
 namespace viewPaneTest {
@@ -54,6 +56,12 @@ inline QImage render(QWidget* w)
 
 // The colour of a pixel, opaque colours compared as such.
 inline QColor pixel(const QImage& image, int x, int y) { return QColor(image.pixel(x, y)); }
+
+// The largest difference of the red, green and blue parts (blending rounds a little).
+inline int colorDistance(const QColor& a, const QColor& b)
+{
+    return std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue())});
+}
 
 // The colour a translucent colour gives over white.
 inline QColor overWhite(const QColor& c)
