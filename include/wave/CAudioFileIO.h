@@ -11,6 +11,8 @@ class CBackgrWorkProt;
 
 class CAudioFileIO {
 public:
+    // withCoderDelay: MP3 files as older versions read them (CMp3FileIO).
     static bool createWavePoolFromAudioFile(const QString& fileName, bool stereo, CWavePool*& pool0,
-                                            CWavePool*& pool1, QString& err, CBackgrWorkProt* prot);
+                                            CWavePool*& pool1, QString& err, CBackgrWorkProt* prot,
+                                            bool withCoderDelay = false);
 };

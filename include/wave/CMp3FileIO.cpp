@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QFile>
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -18,6 +19,8 @@ const int OUTPUT_SAMPLES = 8192;
 // frame, the first header, a frame without its bit reservoir), so at the end of the file the
 // decoder is drained until this many calls in a row gave nothing.
 const int END_DRAIN_EMPTY_CALLS = 8;
+// Samples by which LAME's decoder delays its output.
+const int DECODER_DELAY = 529;
 
 QString tr(const char* text)
 {
@@ -103,7 +106,7 @@ void appendSamples(CWavePool& pool0, CWavePool* pool1, int channels, const short
 } // namespace
 
 bool CMp3FileIO::createWavePoolFromMp3File(const QString& fileName, bool stereo, CWavePool*& pool0,
-                                           CWavePool*& pool1, QString& err, CBackgrWorkProt* prot)
+                                           CWavePool*& pool1, QString& err, CBackgrWorkProt* prot, bool withCoderDelay)
 {
     pool0 = nullptr;
     pool1 = nullptr;
@@ -135,6 +138,14 @@ bool CMp3FileIO::createWavePoolFromMp3File(const QString& fileName, bool stereo,
     mp3data_struct info{};
     int channels = 0;
     bool firstCall = true;
+    // The encoder's info frame tells how many samples encoder and decoder put before the music
+    // and after it; without them the pools start and end where the recording does, as a WAV
+    // copy of it would.
+    const bool asRecorded = !withCoderDelay && MrvHelper::QLame::hasHeadersB;
+    int encDelay = -1;
+    int encPadding = -1;
+    bool trimmed = false;
+    int skip = 0; // decoded samples still to drop at the start
 
     // Decodes what the decoder holds: the first call hands over len new bytes, the following
     // ones pass 0 to drain it, until emptyCalls calls in a row gave no samples. A non-empty
@@ -143,14 +154,20 @@ bool CMp3FileIO::createWavePoolFromMp3File(const QString& fileName, bool stereo,
         for (int empty = 0;; len = 0) {
             int g = 0;
             if (!out0) {
-                g = MrvHelper::QLame::hip_decode1_headers(dec.hip, input.data(), len, left.data(), right.data(), &info);
+                g = asRecorded ? MrvHelper::QLame::hip_decode1_headersB(dec.hip, input.data(), len, left.data(),
+                                                                         right.data(), &info, &encDelay, &encPadding)
+                               : MrvHelper::QLame::hip_decode1_headers(dec.hip, input.data(), len, left.data(),
+                                                                        right.data(), &info);
                 if (info.header_parsed == 1) {
                     const QString headerError = checkHeader(info);
                     if (!headerError.isEmpty())
                         return headerError;
                     channels = info.stereo;
-                    // A header found only after the first call: the pools start with one frame of silence.
-                    const int startLength = firstCall ? 0 : info.framesize;
+                    trimmed = asRecorded && encDelay >= 0;
+                    skip = trimmed ? encDelay + DECODER_DELAY : 0;
+                    // A header found only after the first call (behind the encoder's info frame):
+                    // without the delays the pools start with one frame of silence.
+                    const int startLength = trimmed || firstCall ? 0 : info.framesize;
                     qDebug() << "CMp3FileIO::createWavePoolFromMp3File - Start with pool size" << startLength;
                     out0 = std::make_unique<CWavePool>(startLength);
                     out0->setRate(info.samplerate);
@@ -172,7 +189,9 @@ bool CMp3FileIO::createWavePoolFromMp3File(const QString& fileName, bool stereo,
             empty = 0;
             if (!out0)
                 return tr(": Fehler beim Dekodieren - kein Header.");
-            appendSamples(*out0, out1.get(), channels, left.data(), right.data(), g);
+            const int dropped = std::min(skip, g);
+            skip -= dropped;
+            appendSamples(*out0, out1.get(), channels, left.data() + dropped, right.data() + dropped, g - dropped);
         }
     };
 
@@ -189,6 +208,12 @@ bool CMp3FileIO::createWavePoolFromMp3File(const QString& fileName, bool stereo,
             err = QStringLiteral("CANCEL");
             return false;
         }
+    }
+    if (trimmed && out0 && encPadding > DECODER_DELAY) {
+        const size_t kept = size_t(std::max(0, out0->getSize() - (encPadding - DECODER_DELAY)));
+        out0->getSamples().resize(kept);
+        if (out1)
+            out1->getSamples().resize(kept);
     }
     if (!out0 || out0->getSize() < 1)
         return fail(tr(": Keine Daten enthalten."));

@@ -34,6 +34,9 @@ hip_t (*QLame::hip_decode_init)() = nullptr;
 int (*QLame::hip_decode_exit)(hip_t) = nullptr;
 int (*QLame::hip_decode1)(hip_t, unsigned char*, size_t, short*, short*) = nullptr;
 int (*QLame::hip_decode1_headers)(hip_t, unsigned char*, size_t, short*, short*, mp3data_struct*) = nullptr;
+int (*QLame::hip_decode1_headersB)(hip_t, unsigned char*, size_t, short*, short*, mp3data_struct*, int*,
+                                   int*) = nullptr;
+bool QLame::hasHeadersB = false;
 
 namespace {
 
@@ -45,13 +48,15 @@ template <class R, class... A> struct MissingEntry<R (*)(A...)> {
     static R call(A...) { return R(); }
 };
 
-template <class F> void resolveTyped(F& fn, const char* name)
+template <class F> bool resolveTyped(F& fn, const char* name)
 {
     void* p = nullptr;
-    if (QLame::resolve(&p, name))
+    if (QLame::resolve(&p, name)) {
         fn = reinterpret_cast<F>(p);
-    else
-        fn = &MissingEntry<F>::call;
+        return true;
+    }
+    fn = &MissingEntry<F>::call;
+    return false;
 }
 
 QStringList libraryFileNames()
@@ -131,6 +136,7 @@ void QLame::resolveAll()
     resolveTyped(hip_decode_exit, "hip_decode_exit");
     resolveTyped(hip_decode1, "hip_decode1");
     resolveTyped(hip_decode1_headers, "hip_decode1_headers");
+    hasHeadersB = resolveTyped(hip_decode1_headersB, "hip_decode1_headersB");
 }
 
 bool QLame::loadLibrary(QString& error)

@@ -78,6 +78,11 @@ public:
     static int (*hip_decode_exit)(hip_t);
     static int (*hip_decode1)(hip_t, unsigned char*, size_t, short*, short*);
     static int (*hip_decode1_headers)(hip_t, unsigned char*, size_t, short*, short*, mp3data_struct*);
+    // As hip_decode1_headers, and the encoder's delay and padding in samples once the encoder's
+    // info frame was read (left unchanged without one).
+    static int (*hip_decode1_headersB)(hip_t, unsigned char*, size_t, short*, short*, mp3data_struct*, int*, int*);
+    // The library has hip_decode1_headersB (a stand-in returning 0 takes its place otherwise).
+    static bool hasHeadersB;
 
 private:
     static bool loadLibrary(QString& error);

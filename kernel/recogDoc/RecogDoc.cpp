@@ -151,11 +151,12 @@ bool RecogDoc::reInitRecog()
 }
 
 bool RecogDoc::loadAudioFile(const QString& path, CWavePool*& pool0, CWavePool*& pool1, AudioFileInfo& info,
-                             QString& error)
+                             QString& error, bool withCoderDelay)
 {
     pool0 = pool1 = nullptr;
     std::unique_ptr<CBackgrWorkProt> prot(createBackgrWorkProtDlg(nullptr, tr("Lade Audio-Datei...")));
-    const bool read = CAudioFileIO::createWavePoolFromAudioFile(path, true, pool0, pool1, error, prot.get());
+    const bool read =
+        CAudioFileIO::createWavePoolFromAudioFile(path, true, pool0, pool1, error, prot.get(), withCoderDelay);
     prot.reset();
     if (!read)
         return false;

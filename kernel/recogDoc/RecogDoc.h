@@ -57,9 +57,10 @@ public:
     // document-to-GUI channel), spectrum, carpet, tuning, key, onsets, beats, the default
     // voice set-up and the first finishing.
     bool createFromAudioFile(const QString& path, QString& error);
-    // Reads an audio file into one or two pools (owned by the caller) and describes it.
+    // Reads an audio file into one or two pools (owned by the caller) and describes it;
+    // withCoderDelay reads an MP3 file as older versions did (CMp3FileIO).
     static bool loadAudioFile(const QString& path, CWavePool*& pool0, CWavePool*& pool1, AudioFileInfo& info,
-                              QString& error);
+                              QString& error, bool withCoderDelay = false);
     // Replaces the first spectrum. When not creating (rebuilding a project) the counts must be
     // the stored ones.
     bool calcSpec(CWavePool* pool0, CWavePool* pool1, RecogCreateInfo& createInfo, bool creating, QString& error,
@@ -72,6 +73,9 @@ public:
     bool loadNativeFile(const QString& path, QString& error);
     // Finds the project's audio file again (asking the user where needed) and reads it.
     bool queryAudioFile(const QString& projectPath, CWavePool*& pool0, CWavePool*& pool1);
+    // Reads the audio file of a project the way the project was made from it.
+    static bool loadAudioFileAsStored(const QString& path, const AudioFileInfo& stored, CWavePool*& pool0,
+                                      CWavePool*& pool1, AudioFileInfo& found, QString& error);
     bool loadFspecFile(const QString& path, QString& error);
     // A research document: the stored spectrum (".spec"), tone carpet (".carpet"), settings
     // (".ini", optional) and reference notes (".tones" or the data set's labels, optional) of

@@ -325,6 +325,32 @@ bool RecogDoc::rebuildSpectrum(const QString& projectPath, QString& error)
     return true;
 }
 
+bool RecogDoc::loadAudioFileAsStored(const QString& path, const AudioFileInfo& stored, CWavePool*& pool0,
+                                     CWavePool*& pool1, AudioFileInfo& found, QString& error)
+{
+    if (!loadAudioFile(path, pool0, pool1, found, error))
+        return false;
+    if (found.numSamples == stored.numSamples || !path.endsWith(QLatin1String(".mp3"), Qt::CaseInsensitive))
+        return true;
+    // A project of an older version knows its MP3 file by the length that version read, the
+    // coder delays included; its tables count the samples from there.
+    CWavePool* old0 = nullptr;
+    CWavePool* old1 = nullptr;
+    AudioFileInfo oldFound;
+    QString oldError;
+    if (loadAudioFile(path, old0, old1, oldFound, oldError, true) && oldFound.numSamples == stored.numSamples) {
+        delete pool0;
+        delete pool1;
+        pool0 = old0;
+        pool1 = old1;
+        found = oldFound;
+        return true;
+    }
+    delete old0;
+    delete old1;
+    return true;
+}
+
 bool RecogDoc::queryAudioFile(const QString& projectPath, CWavePool*& pool0, CWavePool*& pool1)
 {
     pool0 = pool1 = nullptr;
@@ -346,7 +372,7 @@ bool RecogDoc::queryAudioFile(const QString& projectPath, CWavePool*& pool0, CWa
     for (;;) {
         AudioFileInfo found;
         QString readError;
-        const bool read = loadAudioFile(candidate, pool0, pool1, found, readError);
+        const bool read = loadAudioFileAsStored(candidate, stored, pool0, pool1, found, readError);
         if (!read && readError == "CANCEL")
             return false;
         if (read && found.md5 == stored.md5 && found.numChannels == stored.numChannels &&

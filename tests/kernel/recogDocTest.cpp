@@ -3,6 +3,7 @@
 #include "kernelTestApp.h"
 #include "../staffcore/staffcoreTestTools.h"
 #include "synthRecording.h"
+#include "../wave/audioTestTools.h"
 
 #include "CArchive.h"
 #include "fileTools.h"
@@ -13,10 +14,12 @@
 #include "kernel/recogDoc/RecogEditor.h"
 #include "platform/staffcore/StaffCore.h"
 #include "platform/staffcore/TPos.h"
+#include "wave/CAudioFileIO.h"
 #include "wave/CToneCarpet.h"
 #include "wave/CWaveFileIO.h"
 #include "wave/CWavePool.h"
 #include "wave/CWaveSpectrum.h"
+#include "wave/QLame.h"
 
 #include <QDir>
 #include <QFile>
@@ -251,6 +254,59 @@ TEST_F(RecogDocRoad, ProjectOpensWithTheSameContentAndViewState)
         EXPECT_FALSE(doc.editor->isFinishing());
         EXPECT_TRUE(answerer->queries.isEmpty());
     }
+}
+
+// Older versions read an MP3 file with the encoder's and the decoder's delays in front; their
+// projects count the samples from there and must open as they were made.
+TEST_F(RecogDocRoad, Mp3ProjectsOfOlderVersionsOpenWithTheSamplesTheyWereMadeFrom)
+{
+    const QStringList savedPathes = MrvHelper::QLame::searchPathes;
+    MrvHelper::QLame::searchPathes = MrvHelper::QLame::defaultSearchPathes();
+    MrvHelper::QLame probe;
+    if (!probe.init())
+        GTEST_SKIP() << "LAME not available";
+    probe.close();
+
+    CWavePool* read0 = nullptr;
+    CWavePool* read1 = nullptr;
+    QString error;
+    ASSERT_TRUE(CAudioFileIO::createWavePoolFromAudioFile(audioPath(), false, read0, read1, error, nullptr));
+    std::unique_ptr<CWavePool> source(read0);
+    std::vector<short> samples;
+    for (float v : source->getSamples())
+        samples.push_back(short(std::lround(v * 32767)));
+    const QString mp3 = makeDir("mp3") + "/song.mp3";
+    ASSERT_TRUE(audiotest::encodeMp3(mp3, samples, nullptr, source->getRate()));
+
+    // The project an older version made: its document from the samples as it read them.
+    ASSERT_TRUE(CAudioFileIO::createWavePoolFromAudioFile(mp3, false, read0, read1, error, nullptr, true));
+    std::unique_ptr<CWavePool> asReadBefore(read0);
+    const QString copy = makeDir("before") + "/song.wav";
+    ASSERT_TRUE(CWaveFileIO::writeWavePoolToWavFile(asReadBefore.get(), nullptr, copy, true, error));
+    RecogDoc before;
+    ASSERT_TRUE(before.load(copy, error)) << qPrintable(error);
+    before.contentInfo.audioFileInfo.setFileNameAndPaths(mp3, QString());
+    before.contentInfo.audioFileInfo.md5 = md5FromFile(mp3);
+    const QString oldProject = dir->filePath("mp3/before.mrvnp");
+    ASSERT_TRUE(before.save(oldProject, error)) << qPrintable(error);
+
+    RecogDoc reopened;
+    ASSERT_TRUE(reopened.load(oldProject, error)) << qPrintable(error);
+    EXPECT_TRUE(answerer->queries.isEmpty());
+    EXPECT_EQ(reopened.contentInfo.audioFileInfo.numSamples, asReadBefore->getSize());
+    EXPECT_EQ(reopened.numSamples, before.numSamples);
+    EXPECT_EQ(reopened.toneTable.tones, before.toneTable.tones);
+
+    // A project made now from the MP3 file has the recording's own length and opens as well.
+    RecogDoc now;
+    ASSERT_TRUE(now.load(mp3, error)) << qPrintable(error);
+    EXPECT_EQ(now.contentInfo.audioFileInfo.numSamples, source->getSize());
+    const QString newProject = dir->filePath("mp3/now.mrvnp");
+    ASSERT_TRUE(now.save(newProject, error)) << qPrintable(error);
+    RecogDoc reopenedNow;
+    ASSERT_TRUE(reopenedNow.load(newProject, error)) << qPrintable(error);
+    EXPECT_EQ(reopenedNow.toneTable.tones, now.toneTable.tones);
+    MrvHelper::QLame::searchPathes = savedPathes;
 }
 
 TEST_F(RecogDocRoad, AudioIsFoundBesideAlongTheRelativePathAndAtTheAbsolutePath)

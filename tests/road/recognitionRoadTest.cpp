@@ -79,6 +79,21 @@ const Piece& flute()
     return p;
 }
 
+// Two voices: a melody in quarters over a bass in halves.
+const Piece& twoVoices()
+{
+    static const Piece p{"twoVoices", 0, 120, [] {
+                             std::vector<Written> notes =
+                                 melody({{72, 1}, {71, 1}, {72, 1}, {74, 1}, {76, 1}, {74, 1}, {72, 1}, {71, 1},
+                                         {69, 1}, {71, 1}, {72, 1}, {74, 1}, {72, 1}, {71, 1}, {72, 1}, {72, 1}});
+                             const std::vector<Written> bass =
+                                 melody({{48, 2}, {43, 2}, {45, 2}, {41, 2}, {43, 2}, {43, 2}, {48, 2}, {48, 2}});
+                             notes.insert(notes.end(), bass.begin(), bass.end());
+                             return notes;
+                         }()};
+    return p;
+}
+
 class RecognitionRoad : public ::testing::Test
 {
 protected:
@@ -87,11 +102,16 @@ protected:
         dir = new QTemporaryDir;
         if (noteRecording::soundFont().isEmpty())
             return;
-        for (const Piece* p : {&scale(), &longScale(), &flute()}) {
+        MrvHelper::QLame::searchPathes = MrvHelper::QLame::defaultSearchPathes();
+        for (const Piece* p : {&scale(), &longScale(), &flute(), &twoVoices()}) {
             const noteRecording::Stereo sound = noteRecording::render(p->played(), p->program);
             QString err;
-            if (!road::writeWav(wav(*p), sound, false, err)) {
+            if (!road::writeWav(wav(*p), sound, false, err) || !road::writeWav(wav(*p, "-mono"), sound, true, err)) {
                 writeError = err;
+                return;
+            }
+            if (!road::writeMp3(mp3(*p), sound)) {
+                writeError = "cannot encode " + mp3(*p);
                 return;
             }
         }
@@ -109,7 +129,8 @@ protected:
         ASSERT_TRUE(written) << qPrintable(writeError);
     }
 
-    static QString wav(const Piece& p) { return dir->filePath(QString(p.name) + ".wav"); }
+    static QString wav(const Piece& p, const char* kind = "") { return dir->filePath(p.name + QString(kind) + ".wav"); }
+    static QString mp3(const Piece& p) { return dir->filePath(QString(p.name) + ".mp3"); }
 
     // Exports a recording as MusicXML, checks it against the schema and reads it back.
     static road::Score exportScore(const QString& in, const QStringList& options = {})
@@ -181,4 +202,19 @@ TEST_F(RecognitionRoad, SectionHoldsOnlyItsOwnNotesAtTheRightTempo)
     EXPECT_EQ(startsAndPitches(score), startsAndPitches(inside, 2));
     ASSERT_FALSE(score.barStarts.empty());
     EXPECT_EQ(score.barStarts.size() > 1 ? score.barStarts[1] : 4.0, 4.0);
+}
+
+TEST_F(RecognitionRoad, Mp3AndMonoCopiesGiveTheNotesOfTheWav)
+{
+    for (const Piece* p : {&scale(), &flute(), &twoVoices()}) {
+        SCOPED_TRACE(p->name);
+        const road::Score fromWav = exportScore(wav(*p));
+        ASSERT_FALSE(fromWav.notes.empty());
+        for (const QString& copy : {mp3(*p), wav(*p, "-mono")}) {
+            const road::Score other = exportScore(copy);
+            EXPECT_EQ(startsAndPitches(other), startsAndPitches(fromWav)) << qPrintable(copy);
+            EXPECT_EQ(other.barStarts, fromWav.barStarts) << qPrintable(copy);
+            EXPECT_NEAR(other.tempo, fromWav.tempo, 2) << qPrintable(copy);
+        }
+    }
 }

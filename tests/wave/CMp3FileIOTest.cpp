@@ -118,6 +118,41 @@ TEST_F(Mp3ReadTest, FilesOfTheEncoderTool)
     }
 }
 
+// The encoder's info frame gives its delay and padding: the music is read where it was
+// recorded, as long as it was. Without the info frame, or as older versions read, the delays stay.
+TEST_F(Mp3ReadTest, MusicStartsAndEndsAsRecorded)
+{
+    const int n = 44100, silence = 4410;
+    std::vector<short> samples = tone(440, 44100, n);
+    std::fill(samples.begin(), samples.begin() + silence, short(0));
+    auto firstSound = [](const CWavePool& pool) {
+        for (int i = 0; i < pool.getSize(); ++i)
+            if (std::abs(pool[i]) > 0.1f)
+                return i;
+        return -1;
+    };
+    ASSERT_TRUE(encodeMp3(path("tagged.mp3"), samples, nullptr, 44100));
+    ASSERT_TRUE(read(path("tagged.mp3"), false)) << err.toStdString();
+    EXPECT_EQ(pool0->getSize(), n);
+    CWavePool original;
+    original.getSamples().resize(samples.size());
+    for (size_t i = 0; i < samples.size(); ++i)
+        original.getSamples()[i] = CWavePool::fromInt16(samples[i]);
+    EXPECT_NEAR(firstSound(*pool0), firstSound(original), 2);
+
+    CWavePool* p0 = nullptr;
+    CWavePool* p1 = nullptr;
+    ASSERT_TRUE(CMp3FileIO::createWavePoolFromMp3File(path("tagged.mp3"), false, p0, p1, err, nullptr, true));
+    std::unique_ptr<CWavePool> old(p0);
+    EXPECT_GT(old->getSize(), n + 1152);
+    EXPECT_GT(firstSound(*old), silence + 1152);
+
+    ASSERT_TRUE(encodeMp3(path("untagged.mp3"), samples, nullptr, 44100, 128, false));
+    ASSERT_TRUE(read(path("untagged.mp3"), false)) << err.toStdString();
+    EXPECT_GT(pool0->getSize(), n);
+    EXPECT_GT(firstSound(*pool0), silence + 500);
+}
+
 TEST_F(Mp3ReadTest, StereoChannelsSplitOrMixed)
 {
     const int n = 32000;

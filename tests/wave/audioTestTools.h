@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QString>
 #include <QtEndian>
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -100,7 +101,7 @@ inline std::vector<short> tone(double frq, int rate, int n, double ampl = 0.5)
 
 // Encodes one or two channels to an MP3 file through the library's encoder entry points.
 inline bool encodeMp3(const QString& path, const std::vector<short>& left, const std::vector<short>* right, int rate,
-                      int kbps = 128)
+                      int kbps = 128, bool withInfoFrame = true)
 {
     using L = MrvHelper::QLame;
     L lame;
@@ -123,6 +124,14 @@ inline bool encodeMp3(const QString& path, const std::vector<short>& left, const
         const int tail = L::lame_encode_flush(h, buf.data() + len, int(buf.size()) - len);
         ok = tail >= 0;
         len += std::max(tail, 0);
+    }
+    if (ok && withInfoFrame) {
+        // The encoder's info frame (delay and padding) over the empty one it wrote first, as
+        // encoders do when they close a file.
+        unsigned char tag[2880];
+        const size_t tagLen = L::lame_get_lametag_frame(h, tag, sizeof tag);
+        if (tagLen > 0 && int(tagLen) <= len)
+            std::copy(tag, tag + tagLen, buf.begin());
     }
     lame.close();
     return ok && writeFile(path, QByteArray(reinterpret_cast<const char*>(buf.data()), len));
