@@ -7,9 +7,11 @@
 #include "gui/managers/WidgetHost.h"
 #include "gui/managers/keyTools.h"
 #include "gui/recogView/DisplayModeBar.h"
+#include "gui/recogView/IntensityMenu.h"
 #include "gui/recogView/RecogView.h"
 #include "gui/recogView/ViewServices.h"
 #include "gui/recogView/ZoomBox.h"
+#include "gui/recogView/ZoomMenu.h"
 #include "gui/research/ForschungMenu.h"
 #include "mrvHelper/QMenuX.h"
 #include "mrvHelper/widgetTools.h"
@@ -75,8 +77,10 @@ DisplayModeBar* DisplayManager::createDisplayModeBar(RecogView* view)
 
 void DisplayManager::createWidgets()
 {
-    // The zoom pop-up and the intensity panel are not built yet: the zoom box opens no menu and
-    // the intensity action carries none.
+    m_zoomPanel = new ZoomMenu;
+    m_zoomMenu = MrvHelper::createWidgetMenuX(m_zoomPanel, m_host);
+    m_intensityPanel = new IntensityMenu;
+    m_intensityMenu = MrvHelper::createWidgetMenuX(m_intensityPanel, m_host);
     m_forschPanel = new ForschungMenu;
     m_forschMenu = MrvHelper::createWidgetMenuX(m_forschPanel, m_host);
 }
@@ -99,10 +103,11 @@ void DisplayManager::createActions()
     QAction* zoomIn = makeAction("Verg&rößern", "zoomIn", "Ctrl++", "Vergrößern (alle Achsen)");
     connect(zoomIn, &QAction::triggered, this, &DisplayManager::on_zoomIn);
 
-    m_zoomBoxAction = new ZoomBoxAction(nullptr, this);
+    m_zoomBoxAction = new ZoomBoxAction(m_zoomMenu, this);
     m_actions.append(m_zoomBoxAction);
 
     QAction* intensity = makeAction("&Intensität", "intensity", nullptr, "Intensität (Helligkeit) regeln");
+    intensity->setMenu(m_intensityMenu);
     connect(intensity, &QAction::triggered, this, &DisplayManager::on_intensity);
 
     QAction* forschung = makeAction("F", nullptr, nullptr, "Forschungs-Einstellungen");
@@ -135,6 +140,8 @@ void DisplayManager::updateActions()
 
 void DisplayManager::updateWidgets()
 {
+    m_zoomPanel->adaptToView(m_currView);
+    m_intensityPanel->adaptToView(m_currView);
     m_forschPanel->adaptToView(m_currView);
     for (const QPointer<DisplayModeBar>& bar : qAsConst(m_bars))
         if (bar)

@@ -11,11 +11,13 @@
 class AbstractView;
 class DisplayModeBar;
 class ForschungMenu;
+class IntensityMenu;
 class QAction;
 class QMenu;
 class QWidget;
 class RecogView;
 class ZoomBoxAction;
+class ZoomMenu;
 
 class DisplayManager : public QObject
 {
@@ -62,6 +64,10 @@ private:
     QWidget* m_host = nullptr;
     QVector<QAction*> m_actions;
     ZoomBoxAction* m_zoomBoxAction = nullptr;
+    ZoomMenu* m_zoomPanel = nullptr;
+    QMenu* m_zoomMenu = nullptr;
+    IntensityMenu* m_intensityPanel = nullptr;
+    QMenu* m_intensityMenu = nullptr;
     ForschungMenu* m_forschPanel = nullptr;
     QMenu* m_forschMenu = nullptr;
     QVector<QPointer<DisplayModeBar>> m_bars;

@@ -7,6 +7,8 @@
 #include "gui/recogView/DoubleToneSplit.h"
 #include "gui/recogView/ObjManager.h"
 #include "gui/recogView/ScrollZoomWidget.h"
+#include "gui/recogView/ShowBackgrMenu.h"
+#include "gui/recogView/ShowBeatMenu.h"
 #include "gui/recogView/ShowTonesMenu.h"
 #include "gui/recogView/SpecScaleWidget.h"
 #include "gui/recogView/SpecWidget.h"

@@ -73,10 +73,12 @@ void ZoomBox::on_editingFinished()
     bool ok = false;
     const int percent = input.toInt(&ok);
     if (ok && percent > 0 && m_recogView) {
-        if (withMean)
-            m_recogView->scaleAllZooms((percent / 100.0) / m_recogView->meanZoom());
-        else
+        // Without a visible axis there is no mean (-1) to scale from.
+        const double mean = m_recogView->meanZoom();
+        if (!withMean)
             m_recogView->setAllZooms(percent / 100.0);
+        else if (mean > 0)
+            m_recogView->scaleAllZooms((percent / 100.0) / mean);
     }
     // Also puts the computed text back after an unusable entry.
     adaptToView(m_view);

@@ -19,6 +19,8 @@ public:
     ZoomBox(QMenu* menu, QWidget* parent);
 
     void adaptToView(AbstractView* view);
+    // The menu the arrow opens.
+    QMenu* menu() const { return m_menu; }
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 

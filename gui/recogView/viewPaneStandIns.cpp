@@ -70,16 +70,3 @@ void VoiceWidget::paintEvent(QPaintEvent*)
     paintName(&painter, rect(), objectName(), QColor(242, 238, 230));
 }
 
-ShowBackgrMenu::ShowBackgrMenu(QWidget* parent)
-    : MrvHelper::PopupWidget(parent)
-{
-}
-
-void ShowBackgrMenu::adaptToView(RecogView* view) { setEnabled(view != nullptr); }
-
-ShowBeatMenu::ShowBeatMenu(QWidget* parent)
-    : MrvHelper::PopupWidget(parent)
-{
-}
-
-void ShowBeatMenu::adaptToView(RecogView* view) { setEnabled(view != nullptr); }

@@ -67,18 +67,3 @@ private:
 };
 
 // The show pop-ups of the tone/spectrum title; they follow the view they are adapted to.
-class ShowBackgrMenu : public MrvHelper::PopupWidget
-{
-    Q_OBJECT
-public:
-    explicit ShowBackgrMenu(QWidget* parent = nullptr);
-    void adaptToView(RecogView* view);
-};
-
-class ShowBeatMenu : public MrvHelper::PopupWidget
-{
-    Q_OBJECT
-public:
-    explicit ShowBeatMenu(QWidget* parent = nullptr);
-    void adaptToView(RecogView* view);
-};

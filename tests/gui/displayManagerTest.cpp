@@ -8,12 +8,20 @@
 #include "gui/managers/GuiDocManager.h"
 #include "gui/recogView/DisplayManager.h"
 #include "gui/recogView/DisplayModeBar.h"
+#include "gui/recogView/IntensityMenu.h"
 #include "gui/recogView/RecogView.h"
+#include "gui/recogView/ZoomBox.h"
+#include "gui/recogView/ZoomMenu.h"
+#include "gui/recogView/ui_IntensityMenu.h"
 #include "kernel/AbstractDoc.h"
 #include "kernel/DocManager.h"
 #include "kernel/Kernel.h"
 
 #include <QAction>
+#include <QMenu>
+#include <QToolBar>
+#include <QToolButton>
+#include <QWidgetAction>
 #include <QSettings>
 
 #include <memory>
@@ -59,6 +67,31 @@ TEST(DisplayManagerTest, ActionsAndModeBarsFollowTheCurrentView)
     first->setDisplayMode(RecogView::DisplayMode(2));
     EXPECT_TRUE(manager->action(DisplayManager::ActZoomIn)->isEnabled());
     EXPECT_TRUE(manager->action(DisplayManager::ActZoomOut)->isEnabled());
+    // The zoom box opens the zoom pop-up and the intensity action carries the intensity pop-up;
+    // both act on the current view, and the box follows.
+    QToolBar bar;
+    bar.addAction(manager->action(DisplayManager::ActZoomBox));
+    auto* box = qobject_cast<ZoomBox*>(bar.widgetForAction(manager->action(DisplayManager::ActZoomBox)));
+    ASSERT_NE(box, nullptr);
+    auto panelOf = [](QMenu* menu) {
+        auto* action = menu ? qobject_cast<QWidgetAction*>(menu->actions().value(0)) : nullptr;
+        return action ? action->defaultWidget() : nullptr;
+    };
+    auto* zoomPanel = qobject_cast<ZoomMenu*>(panelOf(box->menu()));
+    auto* intensityPanel = qobject_cast<IntensityMenu*>(panelOf(manager->action(DisplayManager::ActIntensity)->menu()));
+    ASSERT_NE(zoomPanel, nullptr);
+    ASSERT_NE(intensityPanel, nullptr);
+    EXPECT_TRUE(zoomPanel->isEnabled());
+    zoomPanel->presetButtons()[7]->click(); // 200 %
+    EXPECT_DOUBLE_EQ(first->zoom(RecogView::ZoomTime), 2.0);
+    EXPECT_EQ(box->text(), "200%");
+    intensityPanel->form()->slBeat->setValue(0);
+    EXPECT_DOUBLE_EQ(first->intensity(RecogView::IntensBeatElems), 0.2);
+    first->setDisplayMode(RecogView::DisplayMode(0));
+    EXPECT_FALSE(zoomPanel->isEnabled());
+    EXPECT_FALSE(intensityPanel->isEnabled());
+    first->setDisplayMode(RecogView::DisplayMode(2));
+
     // Outside research mode the research action stays hidden.
     EXPECT_FALSE(manager->action(DisplayManager::ActForschung)->isVisible());
 

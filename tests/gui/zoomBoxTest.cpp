@@ -91,6 +91,17 @@ TEST_F(ZoomBoxTest, UnusableEntriesChangeNothing)
     }
 }
 
+TEST_F(ZoomBoxTest, MeanSignWithoutAVisibleAxisChangesNothing)
+{
+    view->setDisplayMode(View::DisplayVoices); // no axis is visible: there is no mean
+    ASSERT_EQ(view->meanZoom(), -1);
+    box->adaptToView(view.get());
+    type("Ø 150%");
+    for (int k = 0; k < 4; ++k)
+        EXPECT_DOUBLE_EQ(view->zoom(View::ZoomKind(k)), 1.0) << k;
+    EXPECT_EQ(box->text(), "");
+}
+
 TEST_F(ZoomBoxTest, WithoutRecognitionViewTheBoxIsEmptyAndDisabled)
 {
     box->adaptToView(nullptr);
