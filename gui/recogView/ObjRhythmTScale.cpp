@@ -2,6 +2,7 @@
 
 #include "gui/managers/IconManager.h"
 #include "gui/managers/guiConstants.h"
+#include "gui/recogView/ObjBeatElems.h"
 #include "gui/recogView/RecogView.h"
 #include "gui/recogView/ScrollZoomClientWidget.h"
 
@@ -14,9 +15,6 @@
 #include <cmath>
 
 namespace {
-
-// The width of the beat elements' bar lines; the band leaves them uncovered.
-constexpr int BarLineWidth = 5;
 
 QPen flatPen(const QColor& color, double width, Qt::PenStyle style = Qt::SolidLine)
 {
@@ -129,9 +127,10 @@ void ObjRhythmTScale::drawScale(QPainter* painter, bool triplet, bool foreground
             for (rational b = state.barFrom; b < state.barTo; b += barLength) {
                 if (b + barLength <= zero)
                     continue;
+                // The bar lines drawn underneath stay uncovered; their width is odd.
                 const double xa = xForRhythmT(b) + 0.5;
                 const double xb = xForRhythmT(b + barLength) + 0.5;
-                const double half = BarLineWidth / 2.0;
+                const double half = ObjBeatElems::barLineWidth() / 2.0;
                 painter->fillRect(QRectF(xa + half, bandTop, xb - half - (xa + half), bandBottom - bandTop),
                                   COL_RHYTHMSCALE_BACKGR);
             }

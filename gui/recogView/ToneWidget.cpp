@@ -20,7 +20,6 @@
 #include "kernel/sound/SoundManager.h"
 
 #include "mrvHelper/painterGuards.h"
-#include "numTools.h"
 #include "valueCodes.h"
 #include "wave/NeuroRecogForsch.h"
 #include "wave/RecogInstr.h"
