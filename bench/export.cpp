@@ -20,7 +20,6 @@
 #include "textTools.h"
 #include "wave/QLame.h"
 
-#include <QApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QPointer>
@@ -30,7 +29,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 
 namespace {
 
@@ -211,7 +209,7 @@ int fail(const QString& message)
 
 int main(int argc, char** argv)
 {
-    // Headless: no display is needed, also not for printing the PDF through the score view.
+    // Headless: no display is needed, also not for printing the PDF (fonts need a GUI application).
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QStringList args;
@@ -224,9 +222,7 @@ int main(int argc, char** argv)
         return 2;
     }
     const Output out = outputFor(o.out);
-    // Only the PDF is printed through a score view, a widget; the recognition needs none.
-    std::unique_ptr<QCoreApplication> app(out == Output::Pdf ? new QApplication(argc, argv)
-                                                             : new QGuiApplication(argc, argv));
+    QGuiApplication app(argc, argv);
     MrvHelper::QLame::searchPathes = MrvHelper::QLame::defaultSearchPathes();
 
     QPointer<DocManager> managerOwner;

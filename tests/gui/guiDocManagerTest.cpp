@@ -31,7 +31,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QThread>
+#include <QTest>
 
 #include <memory>
 
@@ -70,14 +70,14 @@ protected:
         kernel.reset();
     }
 
-    // The background recognition of a new document ends by itself; saving waits for it.
-    static void waitUntilFinished(AbstractDoc* doc)
+    // The background recognition of a new document ends by itself; saving waits for it. A
+    // recognition that does not end within a minute fails the test instead of hanging it.
+    static ::testing::AssertionResult waitUntilFinished(AbstractDoc* doc)
     {
         auto* recog = qobject_cast<RecogDoc*>(doc);
-        while (recog && recog->editor->isFinishing()) {
-            QCoreApplication::processEvents();
-            QThread::msleep(5);
-        }
+        if (!recog || QTest::qWaitFor([recog] { return !recog->editor->isFinishing(); }, 60000))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "the background recognition did not end within a minute";
     }
 
     void acceptCreation()
@@ -107,7 +107,7 @@ protected:
     {
         acceptCreation();
         AbstractDoc* doc = manager->openFile(wav);
-        waitUntilFinished(doc);
+        EXPECT_TRUE(waitUntilFinished(doc));
         return doc;
     }
     // A project saved beside its audio file (through Save As, with its hint), then closed.
@@ -151,7 +151,7 @@ TEST_F(GuiDocManagerTest, RoadOfOneFileFromAudioToProjectAndBack)
     EXPECT_EQ(manager->currDocView(doc), manager->currView());
     EXPECT_EQ(manager->docViews(doc).size(), 1);
     EXPECT_EQ(manager->recentFiles().value(0), wav);
-    waitUntilFinished(doc);
+    EXPECT_TRUE(waitUntilFinished(doc));
     EXPECT_TRUE(manager->action(GuiDocManager::ActSave)->isEnabled());
     // A view state that the project is to carry.
     auto* view = qobject_cast<RecogView*>(manager->currView());
@@ -231,7 +231,7 @@ TEST_F(GuiDocManagerTest, QuestionToSaveComesBeforeTheOpenDocumentCloses)
     ASSERT_NE(second, nullptr);
     EXPECT_TRUE(script.done());
     EXPECT_EQ(docs->docs(), QList<AbstractDoc*>({second}));
-    waitUntilFinished(second);
+    EXPECT_TRUE(waitUntilFinished(second));
 }
 
 TEST_F(GuiDocManagerTest, FailuresAndCancelsWhileOpening)

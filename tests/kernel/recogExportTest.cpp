@@ -443,14 +443,14 @@ TEST_F(RecogExportRoad, ScoreFileOpensAgainWithTheSameMusic)
 
 TEST_F(RecogExportRoad, MusicXmlIsValid)
 {
-    if (!musicXmlSchema::schemaFound())
-        GTEST_SKIP() << "MusicXML schema not found in " << qPrintable(musicXmlSchema::schemaDir())
-                     << " (set MRV_MUSICXML_SCHEMA_DIR)";
     QString err;
     ASSERT_TRUE(save(RecogExportSettings::FormatMusicXml, dir->filePath("out"), err)) << qPrintable(err);
     const QString file = dir->filePath("out.musicxml");
-    EXPECT_EQ(musicXmlSchema::schemaErrors(file), QString());
     EXPECT_TRUE(contents(file).contains("<note"));
+    if (!musicXmlSchema::schemaFound())
+        GTEST_SKIP() << "MusicXML schema not found in " << qPrintable(musicXmlSchema::schemaDir())
+                     << " (set MRV_MUSICXML_SCHEMA_DIR): written, not validated";
+    EXPECT_EQ(musicXmlSchema::schemaErrors(file), QString());
 }
 
 TEST_F(RecogExportRoad, PdfHasEveryPageOfTheScore)

@@ -193,7 +193,7 @@ TEST(TuneSynthVoices, TonesOfUnknownVoicesAndDeletedVoices)
   synth.toneOff(12345); // a handle of no tone changes nothing
 
   if (!TuneTest::haveSmallSoundFont())
-    return;
+    GTEST_SKIP() << "the small SoundFont is not installed: sounding tones of a voice are not checked";
   const int a = synth.toneOn(voice, 60, 100, 0);
   const int b = synth.toneOn(voice, 64, 100, 0);
   EXPECT_GE(a, 0);

@@ -15,17 +15,14 @@ namespace {
 
 using musicXmlSchema::schemaDir;
 using musicXmlSchema::schemaErrors;
+using musicXmlSchema::schemaFound;
 
+// The structure of every export is checked in any case; without the schema folder only the
+// validation is left out.
 class StaffCoreMusicXml : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        if (!QFileInfo::exists(schemaDir() + "/musicxml.xsd"))
-            GTEST_SKIP() << "MusicXML schema not found in " << schemaDir().toStdString()
-                         << " (set MRV_MUSICXML_SCHEMA_DIR)";
-        ASSERT_TRUE(dir.isValid());
-    }
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
 
     StaffCoreDoc* newDoc(const QVector<TestStaff>& staves, QVector<int> voices, QVector<int> keys, Meter meter = Meter())
     {
@@ -39,15 +36,17 @@ protected:
         return doc;
     }
 
-    // Exports, validates and parses the file.
+    // Exports, validates (when the schema is there) and parses the file.
     QDomDocument exportValid(StaffCoreDoc* doc)
     {
         const QString path = dir.filePath(QString("score%1.musicxml").arg(++files));
         EXPECT_TRUE(lib.saveDoc(doc, path, StaffCore::fileTypeMusicXml, nullptr, true, true)) << lib.lastError().toStdString();
-        EXPECT_EQ(schemaErrors(path), QString());
+        if (schemaFound()) {
+            EXPECT_EQ(schemaErrors(path), QString());
+        }
         QDomDocument dom;
         QFile f(path);
-        f.open(QIODevice::ReadOnly);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << f.errorString().toStdString();
         EXPECT_TRUE(dom.setContent(&f));
         return dom;
     }
@@ -81,6 +80,15 @@ int voiceTicks(const QDomElement& measure, const QString& voice)
 }
 
 } // namespace
+
+// Shows in the summary that the exports were not validated.
+TEST(StaffCoreMusicXmlSchema, SchemaFolderIsThere)
+{
+    if (!schemaFound())
+        GTEST_SKIP() << "MusicXML schema not found in " << schemaDir().toStdString()
+                     << " (set MRV_MUSICXML_SCHEMA_DIR): exports are checked without validation";
+    SUCCEED();
+}
 
 TEST_F(StaffCoreMusicXml, EmptyScoreIsValid)
 {
