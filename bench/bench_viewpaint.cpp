@@ -1,5 +1,6 @@
 // Paint times of the recognition view's panes: the first paint of each pane (nothing cached yet)
-// and a repaint, one core, for the 3-minute synthetic stereo recording at 1600x1000.
+// and a repaint, one core, for the 3-minute synthetic stereo recording at 1600x1000. The tone
+// pane is measured with its tones and carpet; its carpet image is cached after the first paint.
 // Usage: bench_viewpaint [FILE] [--size WxH] [--repaints N]
 // Without FILE the recording is written to a temporary folder first. Prints one name=value line
 // per figure; targets: every repaint under 16 ms, the spectrum's first paint under 150 ms.
@@ -12,6 +13,8 @@
 #include "gui/recogView/BeatWidget.h"
 #include "gui/recogView/RecogView.h"
 #include "gui/recogView/SpecWidget.h"
+#include "gui/recogView/TonePitchWidget.h"
+#include "gui/recogView/ToneWidget.h"
 #include "gui/recogView/ViewServices.h"
 #include "kernel/recogDoc/RecogDoc.h"
 #include "kernel/recogDoc/RecogEditor.h"
@@ -159,6 +162,10 @@ int main(int argc, char** argv)
         s.showTempoCurve = true;
         view->setViewSettings(s);
     };
+    // All tones of the recording in view at once.
+    auto wholeRecording = [&doc, &o](RecogView* view) {
+        view->setZoom(RecogView::ZoomTime, 0.8 * o.size.width() / std::max(1, doc.numSamples));
+    };
     const PaneCase panes[] = {
         {"spectrum", RecogView::DisplayAudioEditSpec, nullptr,
          [](RecogView* v) -> QWidget* { return v->specWidget(); }},
@@ -166,6 +173,12 @@ int main(int argc, char** argv)
          [](RecogView* v) { return v->scaleStackPage(); }},
         {"beatLane", RecogView::DisplayBarLines, nullptr, [](RecogView* v) -> QWidget* { return v->beatWidget(); }},
         {"tempoScale", RecogView::DisplayBarLines, tempoCurve, [](RecogView* v) { return v->scaleStackPage(); }},
+        {"tonePane", RecogView::DisplayRecog, nullptr, [](RecogView* v) -> QWidget* { return v->toneWidget(); }},
+        {"tonePaneWhole", RecogView::DisplayRecog, wholeRecording,
+         [](RecogView* v) -> QWidget* { return v->toneWidget(); }},
+        {"pitchScale", RecogView::DisplayRecog, nullptr, [](RecogView* v) { return v->scaleStackPage(); }},
+        {"pitchRanges", RecogView::DisplayRecog, nullptr,
+         [](RecogView* v) -> QWidget* { return v->findChild<TonePitchWidget*>(); }},
     };
     for (const PaneCase& c : panes)
         measure(&doc, c, o);
