@@ -4,6 +4,7 @@
 
 #include "gui/managers/guiConstants.h"
 #include "gui/recogView/SpecScaleWidget.h"
+#include "gui/recogView/ObjManager.h"
 #include "gui/recogView/ScrollZoomWidget.h"
 #include "gui/recogView/SpecWidget.h"
 #include "kernel/recogDoc/RecogEditor.h"
@@ -185,4 +186,33 @@ TEST_F(SpecPaneTest, FrequencyScaleLabelsItsMainLinesInKilohertz)
     image = render(scale);
     labelExtent(image, qRound(view->frqToPix(2000) - 0.5), left, width);
     EXPECT_NEAR(width, metrics.boundingRect("2.0 kHz").width(), 2);
+}
+
+TEST_F(SpecPaneTest, LeftPressEmptiesTheSelectionAndDragsThePlayLineFromThere)
+{
+    ViewServices& services = ViewServices::instance();
+    int state = 0;
+    services.soundState = [&state] { return state; };
+    services.setSoundState = [&state](int s) {
+        state = s;
+        return true;
+    };
+    RecogSel sel;
+    sel.setBeatMarkers({0});
+    view->setSelection(sel, false, RecogView::ScrollFlags());
+    doc->setPlayCursor(0);
+
+    const int y = pane->height() / 2;
+    const int x = qRound(view->timeToPix(0.3, true));
+    send(pane, QEvent::MouseMove, QPoint(x, y));
+    send(pane, QEvent::MouseButtonPress, QPoint(x, y));
+    EXPECT_TRUE(view->selection().isNone());
+    EXPECT_NEAR(doc->playCursor, 0.3, 0.011);
+    EXPECT_TRUE(pane->objManager()->isTracking());
+    EXPECT_EQ(state, 2); // the frame under the cursor sounds while dragging
+    send(pane, QEvent::MouseMove, QPoint(qRound(view->timeToPix(0.6, true)), y));
+    EXPECT_NEAR(doc->playCursor, 0.6, 0.011);
+    send(pane, QEvent::MouseButtonRelease, QPoint(qRound(view->timeToPix(0.6, true)), y));
+    EXPECT_EQ(state, 0);
+    EXPECT_FALSE(pane->objManager()->isTracking());
 }
