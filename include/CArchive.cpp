@@ -238,8 +238,10 @@ void serVariant(CArchive& ar, QVariant& v)
   }
 }
 
-void serVariant(CArchive& ar, QVariant& v, const QList<QByteArray>& acceptedTypes)
+void serVariant(CArchive& ar, QVariant& v, const QList<QByteArray>& acceptedTypes, bool* unknownHere)
 {
+  if (unknownHere)
+    *unknownHere = false;
   if (ar.isStoring()) {
     serVariant(ar, v);
     return;
@@ -263,6 +265,8 @@ void serVariant(CArchive& ar, QVariant& v, const QList<QByteArray>& acceptedType
     return;
   const int type = QMetaType::type(name.constData());
   if (!acceptedTypes.contains(name) || type == QMetaType::UnknownType) {
+    if (unknownHere)
+      *unknownHere = acceptedTypes.contains(name);
     ar.setCorrupt();
     return;
   }

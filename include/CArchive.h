@@ -107,7 +107,10 @@ void serVariant(CArchive& ar, QVariant& v);
 // A variant that may hold only an invalid value or one of the named (registered) types.
 // Storing is serVariant's. Loading reads the stored type first and marks the data corrupt,
 // leaving v invalid, for any other type: a foreign type is never constructed from a file.
-void serVariant(CArchive& ar, QVariant& v, const QList<QByteArray>& acceptedTypes);
+// An accepted type that this program has not registered (a GUI record read without the GUI)
+// cannot be read either; unknownHere (when given) tells the caller, who may go on when nothing
+// follows the variant on the stream.
+void serVariant(CArchive& ar, QVariant& v, const QList<QByteArray>& acceptedTypes, bool* unknownHere = nullptr);
 // Writes n raw characters of s (n < 0: up to the terminating zero), no length.
 void serCharsO(CArchive& ar, const char* s, int n);
 

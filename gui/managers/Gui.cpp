@@ -1,5 +1,4 @@
 #include "gui/managers/Gui.h"
-#include "gui/workSurface/VoiceValuesUserData.h"
 
 #include "gui/managers/App.h"
 #include "gui/managers/CBackgrWorkGroupDlg.h"
@@ -18,12 +17,13 @@
 #include "gui/recogView/RecogViewGuiData.h"
 #include "gui/recogView/ScrollZoomWidget.h"
 #include "gui/recogView/ViewServices.h"
+#include "gui/soundBar/SoundBar.h"
 #include "gui/workSurface/EditManager.h"
 #include "identity.h"
-#include "gui/soundBar/SoundBar.h"
 #include "kernel/Kernel.h"
 #include "kernel/recogDoc/RecogDoc.h"
 #include "kernel/sound/SoundManager.h"
+#include "score/VoiceValuesUserData.h"
 
 #include <QApplication>
 #include <QStatusBar>

@@ -7,17 +7,17 @@
 #include "gui/recogView/RecogView.h"
 #include "gui/workSurface/QuantWidget.h"
 #include "gui/workSurface/RecogSensitivityWidget.h"
-#include "gui/workSurface/VoiceValuesUserData.h"
 #include "gui/workSurface/sidePageEdit.h"
 #include "gui/workSurface/tabPageTools.h"
 #include "kernel/recogDoc/RecogDoc.h"
 #include "kernel/recogDoc/RecogEditor.h"
 #include "kernel/recogDoc/RecogOpVoiceTabActive.h"
 #include "kernel/recogDoc/RecogOpVoiceTabValuesDrag.h"
-#include "music/CMusicChord.h"
-#include "music/NoteLib.h"
 #include "mrvHelper/QSliderX.h"
 #include "mrvHelper/Switch.h"
+#include "music/CMusicChord.h"
+#include "music/NoteLib.h"
+#include "score/VoiceValuesUserData.h"
 
 #include <QComboBox>
 #include <QFrame>

@@ -1,6 +1,7 @@
 #include "score/VoiceValues.h"
 
 #include "CArchive.h"
+#include "score/VoiceValuesUserData.h"
 
 #include <QJsonObject>
 
@@ -11,6 +12,9 @@ VoiceValues::VoiceValues()
 
 void VoiceValues::serialize(CArchive& ar)
 {
+    // The GUI's record travels in the user data; writing and reading it needs its stream form.
+    static const bool registered = (VoiceValuesUserData::registerType(), true);
+    Q_UNUSED(registered);
     int version = 1;
     PROVIDE_VERS(ar, version);
     if (ar.isStoring()) {

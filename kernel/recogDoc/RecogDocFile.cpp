@@ -210,7 +210,12 @@ void RecogDoc::serialize(CArchive& ar)
     serDouble(ar, playCursor);
     serDouble(ar, playStart);
     QVariant viewState = guiData();
-    serVariant(ar, viewState, {ViewStateTypeName});
+    bool viewStateUnknownHere = false;
+    serVariant(ar, viewState, {ViewStateTypeName}, &viewStateUnknownHere);
+    // Without the GUI its view state cannot be read; it is the last field, so the project opens
+    // without it.
+    if (viewStateUnknownHere)
+        ar.rStr().resetStatus();
     if (!ar.isStoring()) {
         setGuiData(viewState);
         playCursor = std::isfinite(playCursor) ? std::max(0.0, std::min(playCursor, duration)) : 0.0;

@@ -6,10 +6,10 @@
 #include "gui/workSurface/QuantWidget.h"
 #include "gui/workSurface/RecogSensitivityWidget.h"
 #include "gui/workSurface/VoiceParamsWidget.h"
-#include "gui/workSurface/VoiceValuesUserData.h"
 #include "kernel/recogDoc/RecogEdits.h"
 #include "mrvHelper/QSliderX.h"
 #include "mrvHelper/Switch.h"
+#include "score/VoiceValuesUserData.h"
 
 #include <QBuffer>
 #include <QComboBox>

@@ -14,6 +14,7 @@
 #include "kernel/recogDoc/RecogEditor.h"
 #include "platform/staffcore/StaffCore.h"
 #include "platform/staffcore/TPos.h"
+#include "score/VoiceValuesUserData.h"
 #include "wave/CAudioFileIO.h"
 #include "wave/CToneCarpet.h"
 #include "wave/CWaveFileIO.h"
@@ -237,9 +238,14 @@ TEST_F(RecogDocRoad, RefusedCreationIsCancelAndLeavesTheDocumentEmpty)
 TEST_F(RecogDocRoad, ProjectOpensWithTheSameContentAndViewState)
 {
     created->setGuiData(viewState("view"));
+    // The GUI's per-voice record is read without the GUI too.
+    VoiceValuesUserData expanded;
+    expanded.expanded = true;
+    created->voiceTable.values()[1].userData = expanded.toVariant();
     QString error;
     ASSERT_TRUE(created->save(projectPath(), error)) << qPrintable(error);
     created->setGuiData(QVariant());
+    created->voiceTable.values()[1].userData = QVariant();
 
     for (const QString suffix : {"mrvnp", "mrvsn"}) {
         const QString path = dir->filePath("again." + suffix);
@@ -248,6 +254,8 @@ TEST_F(RecogDocRoad, ProjectOpensWithTheSameContentAndViewState)
         ASSERT_TRUE(doc.load(path, error)) << qPrintable(error);
         EXPECT_TRUE(sameContent(doc, *created)) << qPrintable(suffix);
         EXPECT_EQ(viewStateText(doc.guiData()), "view");
+        EXPECT_TRUE(VoiceValuesUserData::fromVariant(doc.voiceTable.values()[1].userData).expanded);
+        EXPECT_FALSE(doc.voiceTable.values()[0].userData.isValid());
         // The spectrum is computed again, the carpet only sized; no finishing runs.
         EXPECT_EQ(doc.spectra[0]->getNumSamples(), doc.numSamples);
         EXPECT_EQ(doc.scoreTable.voiceChords.size(), created->scoreTable.voiceChords.size());

@@ -84,3 +84,30 @@ TEST_F(DamagedProject, IsRefusedWithTheMessageAndStatusOne)
         }
     }
 }
+
+TEST_F(DamagedProject, ViewStateOfTheGuiIsSkippedAndAForeignOneRefused)
+{
+    // The tool writes no view state (an invalid variant: type 0, null): the file's last 5 bytes.
+    ASSERT_TRUE(good->endsWith(QByteArray::fromHex("0000000001")));
+    const QByteArray head = good->left(good->size() - 5);
+    const QByteArray guiRecord = QByteArray::fromHex("00040000" "00" "11000000") + QByteArray("RecogViewGuiData", 17) +
+                                 QByteArray(40, '\x07');
+    const QByteArray image = QByteArray::fromHex("46000000" "00") + QByteArray(40, '\x07');
+    const struct {
+        const char* what;
+        QByteArray tail;
+        int status;
+    } cases[] = {
+        // The program's own view state, which only the GUI can read.
+        {"the GUI's view state", guiRecord, 0},
+        {"an image", image, 1},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(audiotest::writeFile(path("viewstate.mrvnp"), head + c.tail));
+        const road::Run run = road::runExport({path("viewstate.mrvnp"), path("viewstate.musicxml")});
+        EXPECT_EQ(run.status, c.status) << c.what << ": " << qPrintable(run.err);
+        if (c.status == 1) {
+            EXPECT_TRUE(run.err.contains("Die Datei ist beschädigt oder unvollständig")) << qPrintable(run.err);
+        }
+    }
+}

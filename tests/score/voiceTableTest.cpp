@@ -478,13 +478,13 @@ TEST(VoiceValues, JsonForm)
 TEST(VoiceValues, ArchiveKeepsUserDataAndRefusesNewerVersions)
 {
     VoiceValues v = valuesWith(45, 4);
-    v.userData = testUserData(3);
+    v.userData = testUserData(1);
     const QByteArray bytes = storeRecord(v);
     EXPECT_EQ(bytes.left(4), QByteArray::fromHex("01000000"));
     VoiceValues back;
     EXPECT_TRUE(loadRecord(bytes, back));
     EXPECT_EQ(back, v);
-    EXPECT_EQ(testUserDataValue(back.userData), 3);
+    EXPECT_EQ(testUserDataValue(back.userData), 1);
 
     // User data of any other type is never made from a file: the record counts as damaged.
     for (const QVariant& foreign : {QVariant(QString("aufgeklappt")), QVariant(QStringList{"a"}), QVariant(7)}) {
@@ -510,7 +510,7 @@ TEST(VoiceTable, ArchiveRoundTrip)
     VoiceTable t = tableOf(threeStaves);
     // The count of values is stored as it is, even when it differs from the voices.
     VoiceValues withUserData = valuesWith(50, 16);
-    withUserData.userData = testUserData(7);
+    withUserData.userData = testUserData(1);
     t.setValues({valuesWith(50, 16), withUserData});
     t.setVoiceColors(paletteColors({3, 3, 3, 3, 3}));
 
@@ -518,7 +518,7 @@ TEST(VoiceTable, ArchiveRoundTrip)
     VoiceTable back;
     EXPECT_TRUE(loadRecord(bytes, back));
     EXPECT_EQ(back, t);
-    EXPECT_EQ(testUserDataValue(back.values()[1].userData), 7);
+    EXPECT_EQ(testUserDataValue(back.values()[1].userData), 1);
     EXPECT_EQ(back.voiceCount, 5);
     EXPECT_EQ(back.voiceColors, paletteColors({0, 1, 2, 3, 4}));
 }

@@ -3,9 +3,9 @@
 
 #include "score/ColorPalette.h"
 #include "score/VoiceValues.h"
+#include "score/VoiceValuesUserData.h"
 
 #include <QColor>
-#include <QDataStream>
 #include <QVariant>
 #include <QVector>
 
@@ -20,34 +20,16 @@ inline QVector<QColor> paletteColors(const std::vector<int>& indexes)
     return colors;
 }
 
-// Stands in for the GUI's per-voice record: a type registered under the one name a voice's
-// stored user data may have.
-struct TestVoiceUserData {
-    int value = 0;
-};
-inline QDataStream& operator<<(QDataStream& s, const TestVoiceUserData& d) { return s << qint32(d.value); }
-inline QDataStream& operator>>(QDataStream& s, TestVoiceUserData& d)
-{
-    qint32 v = 0;
-    s >> v;
-    d.value = v;
-    return s;
-}
-
+// The GUI's per-voice record, the one type a voice's stored user data may have; value 0 or 1
+// is its expanded flag.
 inline QVariant testUserData(int value)
 {
-    static const int type = [] {
-        const int id = qRegisterMetaType<TestVoiceUserData>(VoiceValues::UserDataTypeName);
-        qRegisterMetaTypeStreamOperators<TestVoiceUserData>(VoiceValues::UserDataTypeName);
-        return id;
-    }();
-    const TestVoiceUserData d{value};
-    return QVariant(type, &d);
+    VoiceValuesUserData data;
+    data.expanded = value != 0;
+    return data.toVariant();
 }
 
 inline int testUserDataValue(const QVariant& v)
 {
-    return v.typeName() == QByteArray(VoiceValues::UserDataTypeName)
-               ? static_cast<const TestVoiceUserData*>(v.constData())->value
-               : -1;
+    return v.userType() == qMetaTypeId<VoiceValuesUserData>() ? int(v.value<VoiceValuesUserData>().expanded) : -1;
 }

@@ -1,6 +1,8 @@
 #pragma once
 // The GUI's state kept with each voice's values in the document (inside the voice values'
-// extra-data variant), so that it is saved and loaded with the project.
+// extra-data variant), so that it is saved and loaded with the project. It lives beside the voice
+// values, and reading voice values registers it, so that a program without the GUI (the export
+// tool) reads the projects the GUI saves.
 
 #include <QDataStream>
 #include <QMetaType>

@@ -1,4 +1,4 @@
-#include "gui/workSurface/VoiceValuesUserData.h"
+#include "score/VoiceValuesUserData.h"
 
 #include "CArchive.h"
 #include "score/VoiceValues.h"
