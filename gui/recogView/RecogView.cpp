@@ -6,6 +6,8 @@
 #include "gui/recogView/BeatWidget.h"
 #include "gui/recogView/DoubleToneSplit.h"
 #include "gui/recogView/ObjManager.h"
+#include "gui/recogView/ScoreSignatureWidget.h"
+#include "gui/recogView/ScoreWidget.h"
 #include "gui/recogView/ScrollZoomWidget.h"
 #include "gui/recogView/ShowBackgrMenu.h"
 #include "gui/recogView/ShowBeatMenu.h"
@@ -110,6 +112,7 @@ RecogView::~RecogView()
     ObjManager* dragging = ObjManager::trackingManag();
     if (dragging && isAncestorOf(dragging->host()))
         dragging->cancelTracking();
+    m_scoreWidget->cancelToneTracking();
     ViewServices::instance().unregisterView(this);
 }
 

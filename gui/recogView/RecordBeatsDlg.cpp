@@ -33,6 +33,8 @@ RecordBeatsDlg::RecordBeatsDlg(RecogView* view, QWidget* parent)
     setWindowFlags(windowFlags() & ~Qt::WindowCloseButtonHint);
 
     m_doc = view ? view->doc() : nullptr;
+    if (view)
+        connect(view, &QObject::destroyed, this, &QDialog::reject);
     if (m_doc) {
         QMutexLocker lock(&m_doc->beatTableMutex);
         m_musicTime = m_doc->beatTable.musicTime;

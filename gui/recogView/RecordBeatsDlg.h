@@ -10,6 +10,7 @@
 #include "music/CMusicTime.h"
 
 #include <QDialog>
+#include <QPointer>
 #include <QVector>
 
 #include <memory>
@@ -27,7 +28,8 @@ public:
     ~RecordBeatsDlg() override;
 
     // Runs the dialog modally for the view, placed just above `anchor` when that is visible;
-    // when accepted, returns true with the tapped times.
+    // when accepted, returns true with the tapped times. A view closed meanwhile (its document
+    // closed by a file opened or a remote command) ends the dialog as rejected.
     static bool run(RecogView* view, QWidget* parent, QWidget* anchor, QVector<double>& beatTimes);
 
     // Seconds: the first tap and every tap that began a bar.
@@ -49,8 +51,8 @@ private:
     double tapTime() const;
 
     std::unique_ptr<Ui_RecordBeatsDlg> m_form;
-    RecogDoc* m_doc = nullptr;
-    RecogView* m_view = nullptr;
+    QPointer<RecogDoc> m_doc;
+    QPointer<RecogView> m_view;
     CMusicTime m_musicTime;
     int m_tapIndex = -1;
     QVector<double> m_tappedTimes;

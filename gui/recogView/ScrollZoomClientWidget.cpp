@@ -229,13 +229,15 @@ bool ScrollZoomClientWidget::isAutoScrollRunning() const { return m_autoScrollTi
 
 bool ScrollZoomClientWidget::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == this && event->type() == QEvent::MouseButtonPress) {
+    // A client filled by a child widget watches that child's presses too.
+    const bool own = watched == this || (m_autoScrollWidget && watched == m_autoScrollWidget.data());
+    if (own && event->type() == QEvent::MouseButtonPress) {
         const QMouseEvent* mouse = static_cast<QMouseEvent*>(event);
-        if ((mouse->button() & m_autoScrollButtons) && rect().contains(mouse->pos())) {
+        if ((mouse->button() & m_autoScrollButtons) && rect().contains(mapFromGlobal(mouse->globalPos()))) {
             m_autoScrollModifiers = int(mouse->modifiers());
             m_autoScrollTimer->start();
         }
-    } else if (watched == this && event->type() == QEvent::MouseButtonRelease) {
+    } else if (own && event->type() == QEvent::MouseButtonRelease) {
         if (!(static_cast<QMouseEvent*>(event)->buttons() & m_autoScrollButtons))
             m_autoScrollTimer->stop();
     }

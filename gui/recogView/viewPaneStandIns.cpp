@@ -34,16 +34,6 @@ void StandInPane::paintBackgr(QPainter* painter, const QRect&)
     paintName(painter, rect(), objectName(), QColor(235, 238, 242));
 }
 
-ScoreWidget::ScoreWidget(RecogView* view, ScrollZoomWidget* timeAxis, ScrollZoomWidget* scoreAxis)
-    : StandInPane("ScoreWidget", QSize(400, 150), timeAxis, scoreAxis, view)
-{
-}
-
-ScoreSignatureWidget::ScoreSignatureWidget(RecogView* view, ScrollZoomWidget* scoreAxis)
-    : StandInPane("ScoreSignatureWidget", QSize(100, 150), nullptr, scoreAxis, view)
-{
-}
-
 VoiceWidget::VoiceWidget(RecogView* view)
     : QWidget(view)
     , m_view(view)

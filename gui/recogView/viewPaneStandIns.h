@@ -34,20 +34,6 @@ private:
     QSize m_sizeHint;
 };
 
-class ScoreWidget : public StandInPane
-{
-    Q_OBJECT
-public:
-    ScoreWidget(RecogView* view, ScrollZoomWidget* timeAxis, ScrollZoomWidget* scoreAxis);
-};
-
-class ScoreSignatureWidget : public StandInPane
-{
-    Q_OBJECT
-public:
-    ScoreSignatureWidget(RecogView* view, ScrollZoomWidget* scoreAxis);
-};
-
 // The voice panel. The clefs are those of the document's voice set-up; a new clef becomes the
 // undoable step "Stimmen einrichten".
 class VoiceWidget : public QWidget

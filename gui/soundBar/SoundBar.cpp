@@ -531,7 +531,8 @@ void SoundBar::on_slTimePressed(bool bDown)
 
 void SoundBar::on_actRecordBeats()
 {
-    RecogView* view = currView();
+    // The view may go while the tap dialog runs (its document closed meanwhile).
+    const QPointer<RecogView> view = currView();
     if (!view)
         return;
     const int state = soundState();
@@ -554,6 +555,8 @@ void SoundBar::on_actRecordBeats()
     QVector<double> beatTimes;
     const bool accepted = tapBeatsDialog() && tapBeatsDialog()(view, mainWindowWidget(), beatTimes);
     switchSoundState(SoundManager::Stopped);
+    if (!view)
+        return;
     view->setSoundSettings(saved);
     if (!accepted || beatTimes.isEmpty())
         return;

@@ -1,48 +1,73 @@
 #include "gui/workSurface/CMusicKeyGuiGroup.h"
 
-#include "mrvHelper/widgetTools.h"
+#include "gui/managers/IncludeIconProvider.h"
+#include "gui/managers/guiTools.h"
 
 #include <QComboBox>
+#include <QSignalBlocker>
+
+#include <algorithm>
 
 namespace {
 const int MaxAccidentals = 6;
 }
 
-CMusicKeyGuiGroup::CMusicKeyGuiGroup(QComboBox* accidentals, QComboBox* majorMinor, QObject* parent)
+CMusicKeyGuiGroup::CMusicKeyGuiGroup(QComboBox* keyBox, QComboBox* modeBox, QObject* parent)
     : QObject(parent)
-    , m_accidentals(accidentals)
-    , m_majorMinor(majorMinor)
+    , m_keyBox(keyBox)
+    , m_modeBox(modeBox)
 {
-    for (int fifths = MaxAccidentals; fifths >= -MaxAccidentals; --fifths)
-        m_accidentals->addItem(CMusicKey::getKeyName(fifths), fifths);
-    m_majorMinor->addItem(CMusicKey::getKeyTypeName(false), false);
-    m_majorMinor->addItem(CMusicKey::getKeyTypeName(true), true);
-    showKey();
     const auto changed = QOverload<int>::of(&QComboBox::currentIndexChanged);
-    connect(m_accidentals, changed, this, &CMusicKeyGuiGroup::on_boxChanged);
-    connect(m_majorMinor, changed, this, &CMusicKeyGuiGroup::on_boxChanged);
+    m_keyBox->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    connect(m_keyBox, changed, this, &CMusicKeyGuiGroup::on_guiChanged);
+    m_modeBox->addItem(CMusicKey::getKeyTypeName(false), false);
+    m_modeBox->addItem(CMusicKey::getKeyTypeName(true), true);
+    connect(m_modeBox, changed, this, &CMusicKeyGuiGroup::on_guiChanged);
+    updateGuiFromKey();
 }
 
 void CMusicKeyGuiGroup::setKey(const CMusicKey& key)
 {
-    const bool changed = key != m_key;
+    if (key == m_key)
+        return;
     m_key = key;
-    showKey();
-    if (changed)
-        emit si_keyChanged(m_key);
+    updateGuiFromKey();
+    emit si_keyChanged(m_key);
 }
 
-void CMusicKeyGuiGroup::on_boxChanged()
+void CMusicKeyGuiGroup::on_guiChanged()
 {
-    const CMusicKey key(m_accidentals->currentData().toInt(), m_majorMinor->currentData().toBool());
+    updateKeyFromGui();
+    updateGuiFromKey(); // the tonic names follow the mode
+}
+
+void CMusicKeyGuiGroup::updateGuiFromKey()
+{
+    {
+        const QSignalBlocker blocker(m_keyBox);
+        m_keyBox->clear();
+        for (int fifths = MaxAccidentals; fifths >= -MaxAccidentals; --fifths) {
+            if (fifths == 0)
+                m_keyBox->insertSeparator(m_keyBox->count());
+            m_keyBox->addItem(getIncludeIcon(CMusicKey::getKeyIconName(fifths)),
+                              CMusicKey::getKeyToneName(fifths, m_key.minor), fifths);
+            if (fifths == 0)
+                m_keyBox->insertSeparator(m_keyBox->count());
+        }
+        m_keyBox->setMaxVisibleItems(m_keyBox->count());
+        setCurrentData(m_keyBox, m_key.fifths, false);
+    }
+    setCurrentDataBL(m_modeBox, m_key.minor, false);
+    const int height = std::max(m_keyBox->sizeHint().height(), m_modeBox->sizeHint().height());
+    m_keyBox->setMinimumHeight(height);
+    m_modeBox->setMinimumHeight(height);
+}
+
+void CMusicKeyGuiGroup::updateKeyFromGui()
+{
+    const CMusicKey key(getCurrentData(m_keyBox, 0).toInt(), getCurrentData(m_modeBox, false).toBool());
     if (key == m_key)
         return;
     m_key = key;
     emit si_keyChanged(m_key);
-}
-
-void CMusicKeyGuiGroup::showKey()
-{
-    MrvHelper::setCurrentDataBL(m_accidentals, m_key.fifths, true);
-    MrvHelper::setCurrentDataBL(m_majorMinor, m_key.minor, true);
 }

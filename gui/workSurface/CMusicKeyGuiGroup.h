@@ -1,7 +1,8 @@
 #pragma once
-// Binds two combo boxes to a key: one lists the signatures from six sharps to six flats, the
-// other major and minor. The key changes when the user changes either box; setting it from
-// the program updates both boxes without their signals.
+// Binds two combo boxes to a key: the key box lists the signatures from six sharps to six
+// flats (icon and tonic name, which follows the mode; C major / A minor between separators),
+// the mode box major and minor. The key changes when the user changes either box; setting it
+// from the program updates both boxes without their signals.
 
 #include "music/CMusicKey.h"
 
@@ -14,20 +15,24 @@ class CMusicKeyGuiGroup : public QObject
     Q_OBJECT
 
 public:
-    CMusicKeyGuiGroup(QComboBox* accidentals, QComboBox* majorMinor, QObject* parent);
+    CMusicKeyGuiGroup(QComboBox* keyBox, QComboBox* modeBox, QObject* parent);
 
     CMusicKey key() const { return m_key; }
-    // Emits si_keyChanged when the key differs (unless the group's signals are blocked).
+    // A different key is shown and emitted with si_keyChanged (unless the group's signals are
+    // blocked); the bound key again changes nothing.
     void setKey(const CMusicKey& key);
 
 signals:
     void si_keyChanged(const CMusicKey& key);
 
-private:
-    void on_boxChanged();
-    void showKey();
+private slots:
+    void on_guiChanged();
 
-    QComboBox* m_accidentals;
-    QComboBox* m_majorMinor;
+private:
+    void updateGuiFromKey();
+    void updateKeyFromGui();
+
+    QComboBox* m_keyBox;
+    QComboBox* m_modeBox;
     CMusicKey m_key;
 };

@@ -4,7 +4,8 @@
 #include "mrvHelper/clefButtons.h"
 #include "mrvHelper/widgetClefEdit.h"
 
-#include <QHBoxLayout>
+#include <QDialogButtonBox>
+#include <QGroupBox>
 #include <QPushButton>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -12,28 +13,27 @@
 ClefMenu::ClefMenu(QWidget* parent)
     : MrvHelper::PopupWidget(parent)
 {
-    auto* layout = new QVBoxLayout(this);
-    m_edit = new MrvHelper::widgetClefEdit(this, 2);
-    layout->addWidget(MrvHelper::createClefToolbar(this, m_edit, nullptr, nullptr));
+    m_edit = new MrvHelper::widgetClefEdit(nullptr, 2);
+    auto* layout = new QVBoxLayout;
+    layout->addWidget(MrvHelper::createClefToolbarHeader(nullptr));
+    layout->addWidget(MrvHelper::createClefToolbar(nullptr, m_edit, nullptr, m_groups));
     layout->addWidget(m_edit);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    m_ok = new QPushButton(tr("OK"), this);
-    m_ok->setObjectName(QStringLiteral("buOK"));
-    m_ok->setDefault(true);
-    buttons->addWidget(m_ok);
-    layout->addLayout(buttons);
-    connect(m_ok, &QPushButton::clicked, this, &ClefMenu::on_ok);
-    connect(m_edit, &MrvHelper::widgetClefEdit::si_clefDoubleClicked, this, &ClefMenu::on_ok);
-    adapt(nullptr, 0);
+    m_buttons = new QDialogButtonBox(QDialogButtonBox::Ok);
+    layout->addWidget(m_buttons);
+    setLayout(layout);
+    connect(m_buttons, &QDialogButtonBox::accepted, this, &ClefMenu::on_ok);
+    setEnabled(false);
 }
+
+QPushButton* ClefMenu::okButton() const { return m_buttons->button(QDialogButtonBox::Ok); }
 
 void ClefMenu::adapt(RecogView* view, int staff)
 {
     m_view = view;
+    m_doc = view ? view->doc() : nullptr;
     m_staff = staff;
-    setEnabled(view);
-    if (view)
+    setEnabled(m_doc != nullptr);
+    if (m_doc)
         m_edit->setClef(view->clef(staff), false);
 }
 

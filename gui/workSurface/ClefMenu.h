@@ -1,10 +1,17 @@
 #pragma once
-// Pop-up with a clef editor and an OK button for the clef of one staff of a view's document.
-// OK writes the clef through the view, which records it as a voice set-up step when it differs.
+// Pop-up for the clef of one staff of a view's document: the clef dialog's header, the tool bar
+// of the standard clefs, the clef editor and an OK button. OK writes the clef through the view,
+// which records it as a voice set-up step when it differs. The pop-up follows its view only as
+// long as the view exists: a view closed while the menu is open is forgotten, not used.
 
 #include "mrvHelper/PopupWidget.h"
 
+#include <QPointer>
+
+class QButtonGroup;
+class QDialogButtonBox;
 class QPushButton;
+class RecogDoc;
 class RecogView;
 namespace MrvHelper {
 class widgetClefEdit;
@@ -17,20 +24,25 @@ class ClefMenu : public MrvHelper::PopupWidget
 public:
     explicit ClefMenu(QWidget* parent = nullptr);
 
-    // Binds the pop-up to a staff of the view (disabled without a view) and shows its clef.
+    // Binds the pop-up to a staff of the view and shows its clef; disabled without a document.
     void adapt(RecogView* view, int staff);
 
     MrvHelper::widgetClefEdit* clefEdit() const { return m_edit; }
-    QPushButton* okButton() const { return m_ok; }
+    QPushButton* okButton() const;
+    // The tool bar's button groups: standard and further clefs.
+    QButtonGroup* toolbarGroup(int index) const { return m_groups[index]; }
 
 signals:
     void si_closeMenu();
 
-private:
+private slots:
     void on_ok();
 
-    RecogView* m_view = nullptr;
-    int m_staff = 0;
+private:
     MrvHelper::widgetClefEdit* m_edit;
-    QPushButton* m_ok;
+    RecogDoc* m_doc = nullptr;
+    QPointer<RecogView> m_view;
+    int m_staff = -1;
+    QDialogButtonBox* m_buttons;
+    QButtonGroup* m_groups[2] = {nullptr, nullptr};
 };

@@ -109,7 +109,9 @@ struct ScoreLayoutTemplateParams
     int firstBarNumber = -1;          // number of the first full bar; -1 automatic (1)
     int barNumberOffset = 0;
     bool noFirstIndent = false;
-    bool fixedPageWidths = false;
+    bool fixedPageWidths = false;     // pages are bands of a time axis: their widths come from
+                                      // setSpecialPageWidths, the music stands in proportion to
+                                      // time, and no system carries signatures
     int distFirstSystem = -1;         // layout units before the first system; -1 from the layout
     int distBetweenSystems = -1;      // layout units between systems; -1 from the layout
 };

@@ -101,6 +101,8 @@ int StaffCoreDoc::numSignatureObjs(int system) const
 {
     if (system < 0 || system >= numSystems())
         return 0;
+    if (m_content.params.fixedPageWidths)
+        return 0; // pages are bands of a time axis; the signatures stand elsewhere
     if (system == 0)
         return 3;
     return m_content.params.repeatSignatures ? 2 : 0;
@@ -182,13 +184,21 @@ void StaffCoreDoc::setExplSystemDuration(int system, int ticks)
     if (system < 0 || system + 1 >= systems.size())
         return; // the last system is open-ended
     const int delta = systems[system].start + qMax(0, ticks) - systems[system + 1].start;
+    if (delta == 0)
+        return;
+    emit si_docChanging();
     for (int s = system + 1; s < systems.size(); ++s)
         systems[s].start += delta;
+    emit si_docChanged();
 }
 
 void StaffCoreDoc::setSpecialPageWidths(const QVector<int>& widths)
 {
+    if (widths == m_content.pageWidths)
+        return;
+    emit si_docChanging();
     m_content.pageWidths = widths;
+    emit si_docChanged();
 }
 
 int StaffCoreDoc::endTicks() const

@@ -47,6 +47,7 @@ public:
     void absTimeToSysTime(int ticks, int& system, int& timeInSys, bool atEndOfPrevious) const;
     // Gives a system a fixed duration; the systems after it move along.
     void setExplSystemDuration(int system, int ticks);
+    // One width per page in 1/100 mm; pages beyond the list keep the layout's width.
     void setSpecialPageWidths(const QVector<int>& widths);
     // End of the music: the latest end of any voice or fixed bar line.
     int endTicks() const;

@@ -254,10 +254,12 @@ private:
         return m_page.size.width() - m_doc.layout()->margins().right();
     }
 
+    bool timeBand() const { return m_doc.data().params.fixedPageWidths; }
+
     bool linearSpacing() const
     {
         const ScoreLayoutTemplateParams& p = m_doc.data().params;
-        return p.systemPerPage && !m_doc.data().pageWidths.isEmpty();
+        return timeBand() || (p.systemPerPage && !m_doc.data().pageWidths.isEmpty());
     }
 
     void collectBars()
@@ -275,7 +277,8 @@ private:
                 t1 = qMax(t1, starts.last() + barTicks);
         }
         QVector<int> bounds{t0};
-        for (int b : starts) {
+        // A time band is one bar, whatever the meter's grid says.
+        for (int b : timeBand() ? QVector<int>() : starts) {
             if (b > t0 && b < t1)
                 bounds.append(b);
         }
@@ -312,7 +315,7 @@ private:
             else
                 drawBracket(y0, y1);
         }
-        if (staves > 1)
+        if (staves > 1 && !timeBand())
             addLine(QLineF(m_left, staffTop(0), m_left, staffTop(staves - 1) + 4 * m_space), m_def.thinBarlineThickness * m_space);
     }
 
@@ -554,6 +557,10 @@ private:
 
     void spaceLinear(double left, double right)
     {
+        if (timeBand()) {
+            spaceTimeBand(left, right);
+            return;
+        }
         // Pages as wide as their time span on a time axis: the music follows the time.
         const double pad = qMin(m_space, (right - left) / 4);
         const double width = qMax(1.0, right - left - pad);
@@ -570,6 +577,33 @@ private:
         }
         for (const auto& bar : m_bars)
             m_barlineX.append(bar.second == m_t1 ? right : xOf(bar.second) - pad);
+        m_sys.timeX.append(QPointF(m_t1, right));
+        m_sys.musicRight = right;
+    }
+
+    void spaceTimeBand(double left, double right)
+    {
+        // A band of a time axis: every note head begins where its time lies. Only a note close
+        // behind the bar line moves right, far enough to keep clear of the line with its
+        // accidentals; later onsets never move left of an earlier one.
+        const double span = qMax(1, m_t1 - m_t0);
+        QMap<int, double> room; // onset -> room its accidentals need
+        for (const NoteLayout& l : m_notes) {
+            const int t = l.barStart + l.n.start;
+            room[t] = qMax(room.value(t), accidentalRoom(l));
+        }
+        for (const auto& bar : m_bars)
+            room.insert(bar.first, room.value(bar.first));
+        double previous = left;
+        for (auto it = room.cbegin(); it != room.cend(); ++it) {
+            const double atTime = left + (it.key() - m_t0) / span * (right - left);
+            const double x = qMax(qMax(atTime, left + (0.25 + it.value()) * m_space), previous);
+            m_onsetX.insert(it.key(), x);
+            m_sys.timeX.append(QPointF(it.key(), x));
+            previous = x;
+        }
+        for (const auto& bar : m_bars)
+            m_barlineX.append(bar.second == m_t1 ? right : left + (bar.second - m_t0) / span * (right - left));
         m_sys.timeX.append(QPointF(m_t1, right));
         m_sys.musicRight = right;
     }
@@ -591,8 +625,10 @@ private:
         for (int b = 0; b < m_bars.size(); ++b) {
             const int tick = m_bars[b].second;
             const bool lastBar = b + 1 == m_bars.size();
-            if (lastBar && linearSpacing() && !fixed.contains(tick))
-                continue; // the next page starts with the bar; its line is the page border
+            // Pages side by side: the next page starts with the bar, its line is the page border;
+            // a time band ends with its bar line instead.
+            if (lastBar && linearSpacing() && !timeBand() && !fixed.contains(tick))
+                continue;
             const int type = fixed.contains(tick) ? fixed[tick].type : ScorePropsFixedBarline::normalBar;
             drawBarline(m_barlineX[b], type);
         }

@@ -305,10 +305,16 @@ void StaffCoreView::paintSelection(QPainter& painter, const EngravedPage& pg)
         return;
     QVector<TPos> items = m_selection.chords;
     if (items.isEmpty()) {
-        const TPos a = m_selection.StartPos(), b = m_selection.EndPos();
+        // A range spans the voices between its two corners (in staff order) and the time from
+        // the earlier corner up to, not including, the later one.
+        const TPos& a = m_selection.pos;
+        const TPos& b = m_selection.other;
+        const int va = m_doc->voiceIndex(a.staff, a.voice), vb = m_doc->voiceIndex(b.staff, b.voice);
+        const int ta = absTicks(a), tb = absTicks(b);
         for (const EngravedChord& c : pg.chords) {
-            const bool inRange = !(c.pos < a) && c.pos < b && c.pos.staff == m_selection.pos.staff
-                              && c.pos.voice == m_selection.pos.voice;
+            const int v = m_doc->voiceIndex(c.pos.staff, c.pos.voice);
+            const int t = absTicks(c.pos);
+            const bool inRange = v >= qMin(va, vb) && v <= qMax(va, vb) && t >= qMin(ta, tb) && t < qMax(ta, tb);
             if (inRange || (m_selection.IsCursor() && samePosition(c.pos, m_selection.pos)))
                 items.append(c.pos);
         }
@@ -335,6 +341,11 @@ void StaffCoreView::paintSelection(QPainter& painter, const EngravedPage& pg)
 }
 
 // --- cursor, selection, hit testing -------------------------------------------------------------
+
+int StaffCoreView::absTicks(const TPos& pos) const
+{
+    return m_doc->systemAbsTime0(pos.system) + pos.GetSysTime(m_doc);
+}
 
 void StaffCoreView::setCursorFlags(int value, int mask)
 {

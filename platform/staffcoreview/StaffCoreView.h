@@ -163,6 +163,8 @@ private:
     void paintPage(QPainter& painter, int index);
     void paintSelection(QPainter& painter, const EngravedPage& pg);
     QRectF cursorRectF(const TSelection& sel);
+    // Start of the addressed object in ticks from the start of the score.
+    int absTicks(const TPos& pos) const;
     TPos positionAt(const QPointF& scene, int* head, bool* onChord);
     void scrollToScene(const QRectF& rect);
     void setHover(const TPos* pos, int head);

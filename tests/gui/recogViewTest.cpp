@@ -2,6 +2,7 @@
 
 #include "gui/recogView/RecogView.h"
 #include "gui/recogView/RecogViewGuiData.h"
+#include "gui/recogView/ScoreWidget.h"
 #include "gui/recogView/ScrollZoomWidget.h"
 #include "gui/recogView/SplitWidget.h"
 #include "gui/recogView/TitleWidget.h"

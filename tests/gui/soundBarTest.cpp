@@ -5,6 +5,7 @@
 
 #include "gui/recogView/RecogView.h"
 #include "gui/recogView/RecogViewGuiData.h"
+#include "gui/recogView/RecordBeatsDlg.h"
 #include "gui/recogView/ViewServices.h"
 #include "gui/soundBar/SoundBar.h"
 #include "gui/soundBar/SoundSlider.h"
@@ -350,6 +351,31 @@ TEST_F(SoundBarTest, TappingPlaysWithoutMetronomeAndRestoresTheSettings)
         EXPECT_EQ(playback.state, 0) << accepted;
         EXPECT_TRUE(doc->beatTable.markers.isEmpty()) << accepted;
     }
+}
+
+TEST_F(SoundBarTest, ClosingTheDocumentWhileTappingEndsTheDialogAndLeavesTheViewAlone)
+{
+    makeCurrent();
+    view->setDisplayMode(RecogView::DisplayBarLines);
+    SoundBar::setTapBeatsDialog([](RecogView* v, QWidget* parent, QVector<double>& times) {
+        return RecordBeatsDlg::run(v, parent, nullptr, times);
+    });
+    // The document closes while the dialog runs, as a file-open event or a remote command does.
+    QTimer::singleShot(0, bar.get(), [this] {
+        view.reset();
+        doc.reset();
+    });
+    bool leftOpen = false;
+    QTimer::singleShot(3000, bar.get(), [&leftOpen] {
+        if (QWidget* dialog = QApplication::activeModalWidget()) {
+            leftOpen = true;
+            dialog->close();
+        }
+    });
+    bar->recordBeatsAction()->trigger();
+    SoundBar::setTapBeatsDialog(nullptr);
+    EXPECT_FALSE(leftOpen) << "the dialog ends with its view";
+    EXPECT_EQ(playback.state, 0);
 }
 
 // ---- Pop-ups ---------------------------------------------------------------------------------------

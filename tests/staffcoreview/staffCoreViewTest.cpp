@@ -1,6 +1,7 @@
 // The score view: pages filled on request, zoom and cursor rectangles, mouse reports, printing.
 #include "../staffcore/staffcoreTestTools.h"
 
+#include "platform/staffcore/StaffCoreEngraver.h"
 #include "platform/staffcoreview/StaffCoreView.h"
 
 #include <gtest/gtest.h>
@@ -90,6 +91,35 @@ TEST_F(StaffCoreViewTest, AsksForEveryPageOnceUntilInvalidated)
     view.forcePageDraw(2);
     EXPECT_EQ(asked.last(), 2);
     EXPECT_EQ(asked.size(), 5);
+}
+
+TEST_F(StaffCoreViewTest, TimeBandsCarryNoSignaturesAndPlaceNotesByTime)
+{
+    StaffCoreDoc doc("doc");
+    fillPagedFrame(doc, 2, {800, 4000, 4000});
+    StaffCoreView view;
+    view.setPageMode(1);
+    view.setPageMultiNumCols(INT_MAX);
+    view.setPageGap(0);
+    view.setDoc(&doc);
+    for (int page = 0; page < 3; ++page)
+        EXPECT_EQ(doc.numSignatureObjs(page), 0) << page;
+    doc.insertChordSequence({TPos(1, 0, 0, 0, 0, 0, 0)},
+                            {{testNote(2, 40), testNote(2, 41), testNote(3, 42), testNote(3, 43), testNote(2, 44)}},
+                            ScorePropsChordsTupletsMeta(), {}, QString(), true, false);
+    // Each head begins where its time lies in the band; the first keeps clear of the bar line.
+    const EngravedPage page = StaffCoreEngraver(doc).engravePage(1);
+    ASSERT_EQ(page.chords.size(), 5);
+    const double ticksToX = 4000.0 / SCORE_TICKS_PER_WHOLE;
+    const int starts[5] = {0, 384, 768, 960, 1152};
+    for (int i = 1; i < 5; ++i)
+        EXPECT_NEAR(page.chords[i].heads.first().left(), starts[i] * ticksToX, 1.0) << i;
+    EXPECT_GT(page.chords[0].heads.first().left(), 0.0);
+    EXPECT_LT(page.chords[0].heads.first().left(), page.chords[1].heads.first().left() / 2);
+
+    // New widths reach the view at once.
+    doc.setSpecialPageWidths({800, 6000, 4000});
+    EXPECT_DOUBLE_EQ(view.pageRect(2).left(), 6800.0);
 }
 
 TEST_F(StaffCoreViewTest, ZoomAndCursorRectangles)
