@@ -13,10 +13,8 @@
 #include "gui/recogView/ViewServices.h"
 #include "gui/soundBar/SoundBar.h"
 
-#include "kernel/Kernel.h"
 #include "kernel/recogDoc/RecogDoc.h"
 #include "kernel/recogDoc/ToneTableTone.h"
-#include "kernel/sound/SoundManager.h"
 
 #include "platform/staffcoreview/StaffCoreView.h"
 #include "platform/staffcore/TSelIterator.h"
@@ -75,13 +73,7 @@ void ScoreWidget::startTracking(const RecogSelTone& tone, bool toggleIfNotDragge
 
 void ScoreWidget::cancelToneTracking() { m_toneTracking.reset(); }
 
-void ScoreWidget::setSoundPlayCursor(double seconds)
-{
-    if (SoundManager* sound = g_pKernel ? g_pKernel->soundManag() : nullptr)
-        sound->setPlayCursor(seconds);
-    else
-        ViewServices::instance().setDocPlayCursor(m_doc, seconds);
-}
+void ScoreWidget::setSoundPlayCursor(double seconds) { ViewServices::instance().setDocPlayCursor(m_doc, seconds); }
 
 // ---- Hover ---------------------------------------------------------------------------------------------
 
