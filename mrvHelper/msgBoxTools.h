@@ -8,7 +8,8 @@ class QCheckBox;
 namespace MrvHelper {
 
 // Runs the box modally and returns the button that closed it. The labels of Save and Discard
-// are translated in the given context. A given check box is owned by the box from then on.
+// are translated in the given context. A given check box is owned by the box from then on. An
+// empty title shows the application's display name; the box is wide enough for long lines.
 QMessageBox::StandardButton execMsgBox(const char* translationContext, QWidget* parent, QMessageBox::Icon icon,
                                        const QString& title, const QString& text, const QString& informativeText,
                                        QMessageBox::StandardButtons buttons,

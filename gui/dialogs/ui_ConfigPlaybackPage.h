@@ -80,7 +80,7 @@ public:
     void retranslateUi(QWidget* page)
     {
         page->setWindowTitle(tr("Form"));
-        groupBox->setTitle(tr("Vorspiel des Oiginals"));
+        groupBox->setTitle(tr("Vorspiel des Originals"));
         label->setText(tr("&Gerät:"));
         groupBox_2->setTitle(tr("Vorspiel der Erkennung"));
         buMidi->setText(tr("&Einrichten..."));

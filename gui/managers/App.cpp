@@ -40,6 +40,9 @@ App::App(int& argc, char** argv) : MrvHelper::SingleApplication(argc, argv, fals
     setOrganizationName(ORG_NAME);
     setOrganizationDomain(ORG_DOMAIN);
     setApplicationName(APP_NAME);
+    // What the user reads in window titles: the program's name, not the settings name. Windows
+    // whose title ends with it (the main window) keep their title as it is.
+    setApplicationDisplayName(PRG_NAME_VERSION);
     setApplicationVersion(version());
 
     // A second start always becomes a secondary that announces itself; main decides whether it

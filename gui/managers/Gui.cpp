@@ -21,11 +21,13 @@
 #include "gui/workSurface/EditManager.h"
 #include "identity.h"
 #include "kernel/Kernel.h"
+#include "kernel/PlaybackSwitch.h"
 #include "kernel/recogDoc/RecogDoc.h"
 #include "kernel/sound/SoundManager.h"
 #include "score/VoiceValuesUserData.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QStatusBar>
 #include <QTimer>
 
@@ -151,9 +153,22 @@ HelpEnvironment Gui::helpEnvironment()
 
 void Gui::setMrvtuneIcons()
 {
-    // The tune library receives the icons of its dialogs here through the sound manager:
-    // 0 "warnField", 1 "helpField", 2 "transposeDown", 3 "transposeUp", 4 "transpose",
-    // 5 "soundTest", 7 "arrowRight", 9 "delete".
+    // The tune library's own identifiers of the icons of its dialogs (6 and 8 are not given).
+    static const struct {
+        int id;
+        const char* name;
+    } icons[] = {{0, "warnField"}, {1, "helpField"},  {2, "transposeDown"}, {3, "transposeUp"},
+                 {4, "transpose"}, {5, "soundTest"}, {7, "arrowRight"},    {9, "delete"}};
+    SoundManager* sound = g_pKernel ? g_pKernel->soundManag() : nullptr;
+    if (!sound || !m_iconManager)
+        return;
+    QVector<int> ids;
+    QVector<QIcon> iconList;
+    for (const auto& icon : icons) {
+        ids.append(icon.id);
+        iconList.append(m_iconManager->icon(QString::fromLatin1(icon.name)));
+    }
+    sound->setMrvtuneIcons(ids, iconList);
 }
 
 void Gui::on_afterInit1()
@@ -177,9 +192,15 @@ void Gui::on_afterInit2()
 
 void Gui::on_afterInit3()
 {
-    // The welcome offers: the sound manager lets the tune library offer its SoundFont download
-    // (title "Willkommen bei <program>", the text naming the settings menu path), then the
-    // program manager asks the update plug-in to check for updates.
+    // The welcome offers: the tune library offers a SoundFont when it has none (it decides
+    // itself whether to speak up), then the update plug-in checks for updates.
+    if (SoundManager* sound = g_pKernel ? g_pKernel->soundManag() : nullptr) {
+        const QString text = tr("<p>Dies können Sie auch später tun.</p>"
+                                "<p>Menü: %1 -- Sound -- Vorspiel -- Soundfont herunterladen.</p>")
+                                 .arg(MainWindow::configMenuPath());
+        const QString title = tr("Willkommen bei %1").arg(PRG_NAME_VERSION);
+        sound->showSF2Dialog(m_mainWindow, false, title, text);
+    }
     if (m_prgManager)
         m_prgManager->checkUpdates();
 }
@@ -219,7 +240,15 @@ void Gui::setStartScreenVisible(bool visible)
         return;
     m_startScreenVisible = visible;
     emit si_startScreenVisibleChanged(visible);
-    // Showing the start screen stops playback once the sound manager exists.
+    // The start screen hides the sound bar: nothing may go on playing unseen.
+    if (visible)
+        stopPlayback();
+}
+
+void Gui::stopPlayback()
+{
+    if (PlaybackSwitch* playback = PlaybackSwitch::current())
+        playback->setSoundState(PlaybackSwitch::Stopped);
 }
 
 void Gui::configScrollZoomWidget(ScrollZoomWidget* widget)

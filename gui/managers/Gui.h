@@ -56,8 +56,12 @@ public:
     RemoteManager* remoteManag() const { return m_remoteManager; }
     MainWindow* mainWindow() const;
 
+    // Showing the start screen stops playback.
     void setStartScreenVisible(bool visible);
     bool isStartScreenVisible() const { return m_startScreenVisible; }
+
+    // Switches playback to stopped (the start screen, Escape and closing the window do).
+    static void stopPlayback();
 
     // Hands a file to the document side: dropped files, the command line, file-open events and
     // later starts of the program all end here.

@@ -11,6 +11,7 @@
 #include "gui/managers/StartSideBar.h"
 #include "gui/managers/StyleManager.h"
 #include "gui/managers/guiConstants.h"
+#include "gui/recogView/AbstractView.h"
 #include "gui/recogView/ObjManager.h"
 #include "gui/recogView/RecordBeatsDlg.h"
 #include "gui/workSurface/BannerWidget.h"
@@ -20,6 +21,7 @@
 #include "kernel/AbstractDoc.h"
 #include "kernel/DocManager.h"
 #include "kernel/Kernel.h"
+#include "kernel/PlaybackSwitch.h"
 #include "mrvHelper/widgetTools.h"
 
 #include <QAction>
@@ -41,10 +43,6 @@
 namespace {
 
 const QString kGeometryKey = QStringLiteral("geometry");
-
-// Set once the user's close has gone through; a second close event (Qt sends one to every
-// top-level window when the application quits) then passes without asking again.
-bool closeAccepted = false;
 
 StyleManager* styleManager()
 {
@@ -115,6 +113,15 @@ void MainWindow::createActions()
         connect(action, &QAction::triggered, this, spec.slot);
         m_windowActions.append(action);
     }
+#ifndef Q_OS_MACOS
+    // On macOS the application menu has the quit entry; elsewhere the file menu needs one. It
+    // takes the close road, so playback stops, settings are written and the user is asked to save.
+    m_quitAction = new QAction(tr("&Beenden"), this);
+    m_quitAction->setShortcuts(QKeySequence::Quit);
+    m_quitAction->setStatusTip(tr("Das Programm beenden"));
+    m_quitAction->setMenuRole(QAction::QuitRole);
+    connect(m_quitAction, &QAction::triggered, this, &QWidget::close);
+#endif
 }
 
 void MainWindow::createMenuBar()
@@ -128,6 +135,10 @@ void MainWindow::createMenuBar()
         file->addSeparator();
         // Hidden entries take no room: the menu shows as many recent files as the list holds.
         file->addActions(docs->recentFileActions());
+    }
+    if (m_quitAction) {
+        file->addSeparator();
+        file->addAction(m_quitAction);
     }
     // "Bearbeiten" receives the settings action after undo and redo.
     QMenu* edit = bar->addMenu(tr("&Bearbeiten"));
@@ -218,11 +229,6 @@ QSize MainWindow::sizeHint() const
     if (m_sizeHint.width() != 0 || m_sizeHint.height() != 0)
         return m_sizeHint;
     return QMainWindow::sizeHint();
-}
-
-bool MainWindow::isCloseAccepted()
-{
-    return closeAccepted;
 }
 
 void MainWindow::activate()
@@ -328,17 +334,25 @@ void MainWindow::handleEscape()
         dragging->cancelTracking();
         return;
     }
-    // The current view (keyboard focus) and playback (stop when playing) come next once they
-    // exist; last the edit manager clears the current view's selection.
+    if (GuiDocManager* docs = g_pGui ? g_pGui->guiDocManag() : nullptr) {
+        if (QWidget* view = docs->currView()) {
+            view->setFocus(Qt::OtherFocusReason);
+            PlaybackSwitch* playback = PlaybackSwitch::current();
+            if (playback && playback->soundState() != PlaybackSwitch::Stopped) {
+                playback->setSoundState(PlaybackSwitch::Stopped);
+                return;
+            }
+        }
+    }
     if (EditManager* edit = EditManager::current())
         edit->resetSelection();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
-    if (closeAccepted)
+    if (m_closeAccepted)
         return;
-    // Playback stops here first once the sound manager exists.
+    Gui::stopPlayback();
 
     // Every owner of settings writes them now, the application options first. A window made
     // without the application object (a tool, a test) writes its own.
@@ -357,7 +371,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
         }
     }
     event->accept();
-    closeAccepted = true;
+    m_closeAccepted = true;
 }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent* event)

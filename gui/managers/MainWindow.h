@@ -37,8 +37,11 @@ public:
     static QString configMenuPath();
     // The window's natural size, frozen when the window was built.
     QSize sizeHint() const override;
-    // Whether a close of the main window has been accepted in this process.
-    static bool isCloseAccepted();
+    // Whether a close of this window has been accepted (the program is ending).
+    bool isCloseAccepted() const { return m_closeAccepted; }
+    // "Beenden" of the file menu on platforms whose application menu has no quit entry; null
+    // on macOS.
+    QAction* quitAction() const { return m_quitAction; }
 
 public slots:
     void on_docCreated(AbstractDoc* pDoc);
@@ -72,6 +75,10 @@ private:
     StartSideBar* m_startSideBar = nullptr;
     QWidget* m_workSurface = nullptr;
     QVector<QAction*> m_windowActions;
+    QAction* m_quitAction = nullptr;
     QPointer<AbstractDoc> m_currDoc;
     QSize m_sizeHint;
+    // Set once the user's close has gone through; a second close event (Qt sends one to every
+    // top-level window when the application quits) then passes without asking again.
+    bool m_closeAccepted = false;
 };

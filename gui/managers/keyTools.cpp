@@ -49,7 +49,8 @@ void appendShortcutsToTooltip(QAction* target, QAction* source, const QString& e
 {
     const QList<QKeySequence> shortcuts = firstShortcuts(source, maxCount);
     if (!shortcuts.isEmpty())
-        target->setToolTip(target->toolTip() + joinedShortcuts(shortcuts, QKeySequence::PortableText, extra));
+        // The keys as the menus name them, in the program's language ("Strg+Pos1", not "Ctrl+Home").
+        target->setToolTip(target->toolTip() + joinedShortcuts(shortcuts, QKeySequence::NativeText, extra));
 }
 
 QString getKeyModifierName(Qt::Modifier modifier)

@@ -99,7 +99,7 @@ QWidget* BarlineTabPage::createBarlinesGroup()
     const Step steps[] = {
         {tr("Kontrollieren Sie die Taktstriche und Schläge akustisch mit dem <b>Metronom</b>."), "icPlay",
          "soundPlay-green"},
-        {tr("Navigieren Sie zu einer <b>feherhaften Stelle</b>."), nullptr, nullptr},
+        {tr("Navigieren Sie zu einer <b>fehlerhaften Stelle</b>."), nullptr, nullptr},
         {tr("Starten Sie das <b>Taktschläge-Klopfen</b> und folgen Sie den Anweisungen."), "icRecordBeats",
          "soundRecordBeats"},
         {tr("<b>Wiederholen</b> Sie die Schritte, bis alles stimmt."), nullptr, nullptr},

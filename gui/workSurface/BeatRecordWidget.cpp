@@ -44,7 +44,7 @@ BeatRecordWidget::BeatRecordWidget(QWidget* parent) : MrvHelper::RubricContentWi
     const Step steps[] = {
         {"label", "label_2", tr("Kontrollieren Sie die Taktstriche und Schläge akustisch mit dem <b>Metronom</b>."),
          "icPlay", "soundPlay-green"},
-        {"label_3", "label_4", tr("Navigieren Sie zu einer <b>feherhaften Stelle</b>."), nullptr, nullptr},
+        {"label_3", "label_4", tr("Navigieren Sie zu einer <b>fehlerhaften Stelle</b>."), nullptr, nullptr},
         {"label_5", "label_6", tr("Starten Sie das <b>Taktschläge-Klopfen</b> und folgen Sie den Anweisungen."),
          "icRecordBeats", "soundRecordBeats"},
         {"label_9", "label_7", tr("<b>Wiederholen</b> Sie die Schritte, bis alles stimmt."), nullptr, nullptr},

@@ -370,6 +370,11 @@ void* builtinSymbol(const QString& name)
   return builtinEntry(index);
 }
 
+QIcon programIcon(int id)
+{
+  return lib().icons.value(id);
+}
+
 TuneSynth* runningSynth()
 {
   return lib().synth.get();

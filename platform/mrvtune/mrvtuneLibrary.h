@@ -3,6 +3,7 @@
 // are the functions behind the numbers of mrvtuneRecords.h, found here by number or by their
 // exported names "C00" ... "C186".
 
+#include <QIcon>
 #include <QString>
 
 namespace MrvTune {
@@ -13,6 +14,9 @@ void* builtinEntry(int index);
 void* builtinSymbol(const QString& name);
 // The name of entry `index`.
 QString entryName(int index);
+
+// The icon the program handed to the library under `id` (E_SET_ICON); null when none.
+QIcon programIcon(int id);
 
 class TuneSynth;
 // The running library's synthesiser (null before E_START and after E_END). Only for the

@@ -417,8 +417,6 @@ TEST_F(GuiDocManagerTest, WindowListKeepsAnEntryForTheCurrentView)
 
 TEST_F(GuiDocManagerTest, MainWindowCloseAsksToSave)
 {
-    if (MainWindow::isCloseAccepted())
-        GTEST_SKIP() << "a close accepted earlier in this process lets every later one pass";
     AbstractDoc* doc = docs->createEmptyDoc(AbstractDoc::DocTypeRecog);
     doc->setModified(true);
     answerBox(QMessageBox::Cancel);

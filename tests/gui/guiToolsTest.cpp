@@ -1,5 +1,7 @@
 #include "tests/guiTestApp.h"
 
+#include "gui/managers/App.h"
+
 #include "gui/managers/WaitCursor.h"
 #include "gui/managers/WidgetHost.h"
 #include "gui/managers/guiTools.h"
@@ -7,6 +9,7 @@
 #include "sysTools.h"
 
 #include <QAction>
+#include <QTranslator>
 #include <QActionGroup>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -159,7 +162,21 @@ TEST(GuiShortcutTextTest, ProgramFormsAppendOnOneLine)
     QAction action(QStringLiteral("Edit"));
     action.setShortcuts({QKeySequence(QStringLiteral("Ctrl+E")), f3});
     appendShortcutsToTooltip(&action, QString(), 1);
-    EXPECT_EQ(action.toolTip(), QStringLiteral("Edit [Ctrl+E]"));
+    EXPECT_EQ(action.toolTip(), QStringLiteral("Edit [%1]").arg(QKeySequence(QStringLiteral("Ctrl+E")).toString(QKeySequence::NativeText)));
+}
+
+// Tool tips name keys as the menus do, in the program's language.
+TEST(GuiShortcutTextTest, ActionTipsUseTheLanguagesKeyNames)
+{
+    QTranslator german;
+    if (!german.load(QStringLiteral("qtbase_de"), App::qtTranslationsDir()))
+        GTEST_SKIP() << "Qt's German translation is not installed";
+    QCoreApplication::installTranslator(&german);
+    QAction action(QStringLiteral("Anfang"));
+    action.setShortcuts({QKeySequence(Qt::CTRL + Qt::Key_Home), QKeySequence(Qt::Key_Space)});
+    appendShortcutsToTooltip(&action, QString(), -1);
+    QCoreApplication::removeTranslator(&german);
+    EXPECT_EQ(action.toolTip(), QStringLiteral("Anfang [Strg+Pos1; Leertaste]"));
 }
 
 TEST(GuiKeyboardTest, CoreQueryAnswersThroughTheInstalledQuery)

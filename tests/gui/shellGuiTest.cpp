@@ -5,6 +5,7 @@
 #include "ERR.h"
 #include "gui/managers/CBackgrWorkProtDlg.h"
 #include "gui/managers/Gui.h"
+#include "gui/managers/GuiDocManager.h"
 #include "gui/managers/HelpManager.h"
 #include "gui/managers/IconManager.h"
 #include "gui/managers/MainWindow.h"
@@ -13,7 +14,10 @@
 #include "gui/soundBar/SoundBar.h"
 #include "kernel/Kernel.h"
 #include "kernel/DocManager.h"
+#include "kernel/PlaybackSwitch.h"
 #include "kernel/SoundDoc.h"
+#include "kernel/AbstractDoc.h"
+#include "platform/mrvtune/mrvtuneLibrary.h"
 #include "mrvHelper/MrvIPCServer.h"
 
 #include <QAction>
@@ -24,6 +28,7 @@
 #include <QProgressDialog>
 #include <QSignalSpy>
 #include <QStatusBar>
+#include <QTest>
 #include <QToolBar>
 
 #include <memory>
@@ -47,6 +52,26 @@ struct ShellGuiTest : ::testing::Test {
         gui.reset();
         kernel.reset();
     }
+};
+
+// Stands in for the sound manager's playback switch while a test runs.
+class RecordingPlayback : public PlaybackSwitch
+{
+public:
+    RecordingPlayback() : m_previous(PlaybackSwitch::current()) { PlaybackSwitch::setCurrent(this); }
+    ~RecordingPlayback() override { PlaybackSwitch::setCurrent(m_previous); }
+    int soundState() const override { return state; }
+    bool setSoundState(int s) override
+    {
+        calls.append(s);
+        state = s;
+        return true;
+    }
+    int state = PlaybackSwitch::AutoPlay;
+    QVector<int> calls;
+
+private:
+    PlaybackSwitch* m_previous;
 };
 
 QStringList menuTitles(QMenuBar* bar)
@@ -108,11 +133,40 @@ TEST_F(ShellGuiTest, StartScreenSwapsSideBarAndSoundBar)
     gui->setStartScreenVisible(true);
     EXPECT_EQ(changed.size(), 0) << "the same value changes nothing";
 
+    RecordingPlayback playback;
     gui->setStartScreenVisible(false);
     ASSERT_EQ(changed.size(), 1);
     EXPECT_FALSE(changed[0][0].toBool());
     EXPECT_FALSE(window->startSideBar()->isVisible());
     EXPECT_TRUE(window->soundBar()->isVisible());
+    EXPECT_TRUE(playback.calls.isEmpty());
+
+    // Back on the start screen the sound bar is hidden: what played stops.
+    gui->setStartScreenVisible(true);
+    EXPECT_EQ(playback.calls, QVector<int>({PlaybackSwitch::Stopped}));
+}
+
+// Escape with a current view stops playback and keeps the selection; once stopped it clears it.
+TEST_F(ShellGuiTest, EscapeStopsPlaybackBeforeAnythingElse)
+{
+    DocManager* docs = kernel->docManag();
+    docs->setCurrDoc(docs->createEmptyDoc(AbstractDoc::DocTypeRecog));
+    ASSERT_NE(gui->guiDocManag()->currView(), nullptr);
+    RecordingPlayback playback;
+    QTest::keyClick(gui->mainWindow(), Qt::Key_Escape);
+    EXPECT_EQ(playback.calls, QVector<int>({PlaybackSwitch::Stopped}));
+    gui->mainWindow()->handleEscape();
+    EXPECT_EQ(playback.calls.size(), 1) << "stopped: nothing more to stop";
+}
+
+TEST_F(ShellGuiTest, WelcomeStepsHandIconsToTheTuneLibraryAndMakeTheOffer)
+{
+    for (int id : {0, 1, 2, 3, 4, 5, 7, 9})
+        EXPECT_FALSE(MrvTune::programIcon(id).isNull()) << id;
+    EXPECT_TRUE(MrvTune::programIcon(6).isNull());
+    // With a SoundFont installed the tune library keeps its offer to itself; no dialog blocks.
+    gui->on_afterInit3();
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 TEST_F(ShellGuiTest, StatusInfoOnlyWhileTheWindowIsShown)
@@ -158,6 +212,12 @@ TEST_F(ShellGuiTest, MenusAndSoundBar)
         for (QAction* entry : title->menu()->actions())
             EXPECT_TRUE(entry->isSeparator() || !entry->icon().isNull()) << entry->text();
     }
+    // Outside macOS the file menu ends with the quit entry.
+    QMenu* fileMenu = bar->actions()[0]->menu();
+    ASSERT_NE(window->quitAction(), nullptr);
+    EXPECT_EQ(fileMenu->actions().last(), window->quitAction());
+    EXPECT_EQ(window->quitAction()->text(), QStringLiteral("&Beenden"));
+    EXPECT_EQ(window->quitAction()->shortcuts(), QKeySequence::keyBindings(QKeySequence::Quit));
     QMenu* windowMenu = bar->actions()[2]->menu();
     ASSERT_EQ(windowMenu->actions().size(), 4);
     EXPECT_EQ(windowMenu->actions()[0]->text(), QStringLiteral("&Im Dock ablegen"));
@@ -226,7 +286,6 @@ TEST_F(ShellGuiTest, HandedOverFileWaitsForNoDialogAndBringsTheWindowForward)
     EXPECT_TRUE(kernel->docManag()->docs().isEmpty());
 }
 
-// One test closes a main window: the accepted close is remembered for the whole process.
 TEST_F(ShellGuiTest, CloseRoadWritesTheGeometryThatTheNextWindowRestores)
 {
     MainWindow* window = gui->mainWindow();
@@ -234,8 +293,11 @@ TEST_F(ShellGuiTest, CloseRoadWritesTheGeometryThatTheNextWindowRestores)
     const QSize chosen = window->size() + QSize(37, 23);
     window->resize(chosen);
 
-    EXPECT_TRUE(window->close());
-    EXPECT_TRUE(MainWindow::isCloseAccepted());
+    RecordingPlayback playback;
+    window->quitAction()->trigger();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(window->isCloseAccepted());
+    EXPECT_EQ(playback.calls, QVector<int>({PlaybackSwitch::Stopped})) << "closing stops playback";
     EXPECT_TRUE(QSettings().contains(QStringLiteral("gui/mainWindow/geometry")));
 
     gui.reset();

@@ -12,6 +12,8 @@ struct BoxAnswer {
     QMessageBox::StandardButton press;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QStringList texts;
+    QString title;
+    int width = 0;
 
     void arm()
     {
@@ -19,6 +21,8 @@ struct BoxAnswer {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             ASSERT_TRUE(box);
             icon = box->icon();
+            title = box->windowTitle();
+            width = box->width();
             for (QAbstractButton* b : box->buttons())
                 texts << b->text();
             box->button(press)->click();
@@ -61,3 +65,23 @@ TEST(MrvMessageBoxTest, EachFunctionShowsItsIcon)
 }
 
 } // namespace
+
+// A box without a title of its own names the program; a path in it is not broken into pieces.
+TEST(MrvMessageBoxTest, UntitledBoxNamesTheProgramAndFitsAPath)
+{
+    const QString savedName = QGuiApplication::applicationDisplayName();
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("morvane notara 1"));
+    const QString path = QStringLiteral("/home/anwender/Musik/Konzert_im_Park.mrvnp");
+    BoxAnswer answer{QMessageBox::Ok};
+    answer.arm();
+    MrvHelper::showMsgBoxWarning(nullptr, QString(), QStringLiteral("Datei öffnen"),
+                                 QStringLiteral("Die Datei %1 ist beschädigt.").arg(path));
+    QGuiApplication::setApplicationDisplayName(savedName);
+    EXPECT_EQ(answer.title, QStringLiteral("morvane notara 1"));
+    EXPECT_GT(answer.width, QFontMetrics(QApplication::font()).horizontalAdvance(path)) << answer.width;
+
+    BoxAnswer titled{QMessageBox::Ok};
+    titled.arm();
+    MrvHelper::showMsgBoxInfo(nullptr, QStringLiteral("Aufruf der Hilfe"), QStringLiteral("t"), QString());
+    EXPECT_EQ(titled.title, QStringLiteral("Aufruf der Hilfe"));
+}
