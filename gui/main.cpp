@@ -1,5 +1,6 @@
 // The program: the application object, then the kernel and the GUI, then the event loop. A later
-// start while several instances are not allowed hands its file to the running instance instead.
+// start while several instances are not allowed hands its file to the running instance instead,
+// and runs on its own when that instance does not answer.
 
 #include "gui/managers/App.h"
 #include "gui/managers/Gui.h"
@@ -32,8 +33,11 @@ int main(int argc, char** argv)
     QCoreApplication::processEvents();
 
     if (app.mustHandOver()) {
-        app.handOverToRunningInstance();
-        return 0;
+        if (app.handOverToRunningInstance())
+            return 0;
+        // The running instance cannot be reached (hung, or ended just now): the file opens here
+        // instead of nowhere.
+        qWarning("The running instance does not answer; this one runs on its own.");
     }
     return runProgram(app);
 }

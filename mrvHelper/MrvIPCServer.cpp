@@ -12,6 +12,8 @@ namespace MrvHelper {
 namespace {
 // Answer to a request block whose payload does not parse; no receiver sees it.
 const qint32 kResultUnknownCommand = 1;
+// How long a running server may take to accept the probe of start().
+const int kProbeTimeoutMs = 200;
 } // namespace
 
 MrvIPCServer::MrvIPCServer(const QString& prgName, const QString& version, QObject* parent)
@@ -35,9 +37,18 @@ bool MrvIPCServer::start()
     if (m_server)
         return true;
     const QString name = serverName();
+    // Another instance of the program may serve the name already. Removing its socket would
+    // cut it off from every later client, so only a name nobody answers on is taken over.
+    m_nameInUse = isServed(name);
+    if (m_nameInUse) {
+        m_lastError = QCoreApplication::translate("MrvHelper::MrvIPCServer",
+                                                  "Der IPC-Server von '%1 %2' läuft bereits in einem anderen Programm.")
+                          .arg(m_prgName, m_version);
+        return false;
+    }
     // A socket file left behind by a crashed instance would make listening fail.
     QLocalServer::removeServer(name);
-    m_server = new QLocalServer;
+    m_server = new QLocalServer(this);
     // Commands can raise the main window; other users of the machine must not reach them.
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
     connect(m_server, &QLocalServer::newConnection, this, &MrvIPCServer::on_newConnection);
@@ -53,6 +64,15 @@ bool MrvIPCServer::start()
     return true;
 }
 
+bool MrvIPCServer::isServed(const QString& serverName)
+{
+    QLocalSocket probe;
+    probe.connectToServer(serverName);
+    const bool served = probe.waitForConnected(kProbeTimeoutMs);
+    probe.abort();
+    return served;
+}
+
 void MrvIPCServer::stop()
 {
     delete m_server;
@@ -66,6 +86,8 @@ void MrvIPCServer::on_newConnection()
         return;
     qDebug() << "MrvIPCServer::on_newConnection";
     connect(socket, &QLocalSocket::readyRead, this, &MrvIPCServer::on_handleIncomingData);
+    // Each client connects anew; a connection kept after its peer left would pile up.
+    connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
 }
 
 // Answers every whole block that has arrived, in order. An incomplete block waits for the next

@@ -2,6 +2,7 @@
 // Serves a program's IPC commands to the maker's other programs: registers the program in the
 // registry, listens on its local socket (reachable by the same user only), and answers every
 // request block with one reply block. The answers come from the receivers of si_execCommand.
+// A connection is freed once its peer has gone.
 
 #include "mrvHelper/MrvIPCCommand.h"
 
@@ -21,13 +22,18 @@ public:
     MrvIPCServer(const QString& prgName, const QString& version, QObject* parent = nullptr);
     ~MrvIPCServer() override;
 
-    // True when listening (also when it already was).
+    // True when listening (also when it already was). False when listening fails, and when
+    // another running program already serves the name (isNameInUse): its socket stays its own.
     bool start();
     // Closes the server and every accepted connection.
     void stop();
     bool isStarted() const { return m_server != nullptr; }
     QString lastError() const { return m_lastError; }
+    // Whether the last start found the name served by another running program.
+    bool isNameInUse() const { return m_nameInUse; }
     QString serverName() const;
+    // Whether a running server answers on the name (a socket left behind by a crash does not).
+    static bool isServed(const QString& serverName);
 
 signals:
     // Once per request; receivers answer synchronously by filling result and results.
@@ -44,6 +50,7 @@ private:
     QString m_version;
     QLocalServer* m_server = nullptr;
     QString m_lastError;
+    bool m_nameInUse = false;
 };
 
 } // namespace MrvHelper

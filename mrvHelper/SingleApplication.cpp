@@ -1,5 +1,6 @@
 #include "mrvHelper/SingleApplication.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 namespace MrvHelper {
@@ -23,9 +24,18 @@ void SingleApplication::init(bool secondariesAllowed, Options options, int timeo
     connect(d, &SingleApplicationPrivate::instanceStarted, this, &SingleApplication::instanceStarted);
     connect(d, &SingleApplicationPrivate::receivedMessage, this, &SingleApplication::receivedMessage);
     if (!d->start(secondariesAllowed, options, timeout)) {
+        // Not allowed to run: the running instance has been told, or the user is told here why
+        // nothing happens.
+        const bool told = d->reachedPrimary();
         delete d;
         d = nullptr;
-        std::exit(0);
+        if (told)
+            std::exit(0);
+        std::fprintf(stderr, "%s\n",
+                     qUtf8Printable(QCoreApplication::translate(
+                         "MrvHelper::SingleApplication",
+                         "Das Programm läuft bereits, antwortet aber nicht. Beenden Sie es und starten Sie neu.")));
+        std::exit(1);
     }
 }
 

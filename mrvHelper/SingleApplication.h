@@ -23,7 +23,9 @@ public:
     SingleApplication(int& argc, char** argv, bool startNow);
     ~SingleApplication() override;
 
-    // Starts the service once. A secondary that is not allowed ends the process with exit code 0.
+    // Starts the service once. A secondary that is not allowed ends the process: with exit code 0
+    // when it could announce itself to the running instance, otherwise with a message on the
+    // error output and exit code 1.
     void init(bool secondariesAllowed, Options options, int timeout);
 
     bool isPrimary() const;

@@ -7,6 +7,7 @@
 #include <QLocalSocket>
 #include <QSharedMemory>
 #include <QStandardPaths>
+#include <QtDebug>
 #include <QtEndian>
 
 #include <pwd.h>
@@ -110,7 +111,10 @@ bool SingleApplicationPrivate::start(bool secondariesAllowed, Options options, i
         startPrimary(true, false);
         return true;
     }
-    if (m_memory->attach()) {
+    // A block of another size is none of ours: reading the flag and count would go past its end.
+    if (m_memory->attach() && m_memory->size() < int(sizeof(InstancesInfo)))
+        m_memory->detach();
+    if (m_memory->isAttached()) {
         m_memory->lock();
         if (!info()->primary) {
             startPrimary(false, true);
@@ -124,9 +128,18 @@ bool SingleApplicationPrivate::start(bool secondariesAllowed, Options options, i
             return true;
         }
         m_memory->unlock();
+        connectToPrimary(timeout, 'N');
+        return false;
     }
-    connectToPrimary(timeout, 'N');
-    return false;
+    // Without a block no instance can tell whether another runs; this one runs on its own
+    // rather than not at all.
+    const QString reason = m_memory->error() != QSharedMemory::NoError ? m_memory->errorString()
+                                                                       : QStringLiteral("a block of another size");
+    qWarning().noquote() << "SingleApplication: no usable shared block" << m_name << "(" + reason + ")"
+                         << "- running without the single-instance service";
+    delete m_memory;
+    m_memory = nullptr;
+    return true;
 }
 
 void SingleApplicationPrivate::startPrimary(bool resetCount, bool blockLocked)
@@ -169,7 +182,7 @@ void SingleApplicationPrivate::connectToPrimary(int timeout, char type)
         m_socket->waitForConnected(timeout);
     if (m_socket->state() == QLocalSocket::ConnectedState) {
         m_socket->write(handshake(type, m_instanceId));
-        m_socket->flush();
+        m_reachedPrimary = m_socket->flush();
         m_socket->waitForBytesWritten(timeout);
     }
 }

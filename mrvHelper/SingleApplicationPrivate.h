@@ -35,10 +35,14 @@ public:
     ~SingleApplicationPrivate() override;
 
     // Becomes primary or secondary. False when this is a secondary that is not allowed to run:
-    // it has announced itself with 'N' and the process is to end.
+    // it has tried to announce itself with 'N' and the process is to end. When the shared block
+    // can be neither created nor attached (nor used), the instance runs on its own: not primary,
+    // without server, and its messages reach a primary only if one listens.
     bool start(bool secondariesAllowed, Options options, int timeout);
 
     bool isPrimary() const { return m_server != nullptr; }
+    // Whether a hand-shake has reached the primary's server.
+    bool reachedPrimary() const { return m_reachedPrimary; }
     quint32 instanceId() const { return m_instanceId; }
     QString blockServerName() const { return m_name; }
     // Secondary only: connects (or reuses the announcement's connection) and sends the bytes.
@@ -71,6 +75,7 @@ private:
     quint32 m_instanceId = 0;
     QString m_name;
     Options m_options;
+    bool m_reachedPrimary = false;
     QMap<QLocalSocket*, quint32> m_connections;
 };
 

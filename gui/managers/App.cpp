@@ -187,9 +187,9 @@ bool App::mustHandOver() const
     return FileHandOver::mustHandOver(isSecondary(), m_config);
 }
 
-void App::handOverToRunningInstance()
+bool App::handOverToRunningInstance()
 {
-    sendMessage(FileHandOver::message(lastFileOpen()), kSingleInstanceTimeoutMs);
+    return sendMessage(FileHandOver::message(lastFileOpen()), kSingleInstanceTimeoutMs);
 }
 
 void App::setConfig(const AppConfig& config)

@@ -78,9 +78,9 @@ public:
     QString lastFileOpen() const { return m_handOver.lastFileOpen(); }
     // Whether this process is to hand its file to the running instance and end.
     bool mustHandOver() const;
-    // Sends "ACTIVATE" (and the last file open) to the running instance; the outcome does not
-    // matter to the caller, which ends either way.
-    void handOverToRunningInstance();
+    // Sends "ACTIVATE" (and the last file open) to the running instance; whether it went out.
+    // When it did not, this process runs on its own, so that the file is not opened nowhere.
+    bool handOverToRunningInstance();
 
     AppConfig config() const { return m_config; }
     // Takes over the two user options (the proxy flag read at start stays), writes the settings

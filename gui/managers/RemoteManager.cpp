@@ -5,6 +5,7 @@
 #include "mrvHelper/MrvIPCServer.h"
 
 #include <QWidget>
+#include <QtDebug>
 
 const QString RemoteManager::kPrgName = QStringLiteral("morvane-notara");
 
@@ -39,7 +40,13 @@ RemoteManager::RemoteManager(QPointer<RemoteManager>& self, const QString& prgNa
     m_server = new MrvHelper::MrvIPCServer(prgName, PRG_MAJOR_VERSION);
     connect(m_server, &MrvHelper::MrvIPCServer::si_execCommand, this, &RemoteManager::on_execCommand,
             Qt::DirectConnection);
-    if (!m_server->start())
+    if (m_server->start())
+        return;
+    // A further instance of the program leaves the service to the one that runs it already;
+    // for the peers nothing is missing, so the user is not bothered.
+    if (m_server->isNameInUse())
+        qInfo().noquote() << m_server->lastError();
+    else
         showMsgBoxWarning(nullptr, QString(), PRG_NAME_VERSION, m_server->lastError());
 }
 

@@ -154,6 +154,51 @@ TEST(IpcServerTest, StartRemovesAStaleSocketAndAFailureIsReported)
         << unusable.lastError();
 }
 
+// A second instance of the program must not take the name of the first one's live server: when
+// it ends, the first must still be reachable.
+TEST(IpcServerTest, ASecondServerLeavesTheRunningOneReachable)
+{
+    EchoServer first;
+    ASSERT_TRUE(first.server.isStarted());
+    EXPECT_TRUE(MrvIPCServer::isServed(first.server.serverName()));
+    {
+        MrvIPCServer second(first.prg, QStringLiteral("1"));
+        EXPECT_FALSE(second.start());
+        EXPECT_TRUE(second.isNameInUse());
+        EXPECT_FALSE(second.isStarted());
+        EXPECT_TRUE(second.lastError().contains(QStringLiteral("läuft bereits"))) << second.lastError();
+    }
+    ipcTest::runBlockingClient([&] {
+        auto socket = rawConnection(first.server.serverName());
+        socket->write(ipcTest::block(MrvIPCTools::requestPayload(request(3))));
+        socket->flush();
+        EXPECT_EQ(readReply(socket.get()).result, 103);
+    });
+    first.server.stop();
+    EXPECT_FALSE(MrvIPCServer::isServed(first.server.serverName()));
+}
+
+// Every client connects anew; the server lets go of each connection whose peer has gone.
+TEST(IpcServerTest, ConnectionsAreFreedWhenTheirPeerLeaves)
+{
+    EchoServer echo;
+    for (int i = 0; i < 3; ++i) {
+        ipcTest::runBlockingClient([&] {
+            auto socket = rawConnection(echo.server.serverName());
+            socket->write(ipcTest::block(MrvIPCTools::requestPayload(request(0))));
+            socket->flush();
+            EXPECT_EQ(readReply(socket.get()).result, 100);
+            socket->disconnectFromServer();
+        });
+    }
+    for (int i = 0; i < 50 && !echo.server.findChildren<QLocalSocket*>().isEmpty(); ++i) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    EXPECT_TRUE(echo.server.findChildren<QLocalSocket*>().isEmpty());
+    EXPECT_EQ(echo.seen.size(), 3);
+}
+
 TEST(IpcClientTest, ExchangesCommandsAndFollowsTheConnectionState)
 {
     EchoServer echo;

@@ -6,6 +6,7 @@
 
 #include <QCryptographicHash>
 #include <QLocalSocket>
+#include <QSharedMemory>
 #include <QSignalSpy>
 #include <QtEndian>
 
@@ -119,6 +120,41 @@ TEST_F(SingleInstanceTest, AfterThePrimaryEndsTheNextStartTakesOverAndKeepsTheCo
     auto next = startInstance();
     EXPECT_EQ(next->instanceId(), 2u);
     EXPECT_FALSE(second->isPrimary());
+}
+
+// A running instance that does not answer (hung, or its server gone while its block lives on):
+// the later start learns that its file did not go out, so that it can open the file itself.
+TEST_F(SingleInstanceTest, HandOverToAnUnreachableInstanceReportsFailure)
+{
+    const QString name = SingleApplicationPrivate::genBlockServerName(kProgramMode, 100);
+    QSharedMemory block(name);
+    ASSERT_TRUE(block.create(8));
+    static_cast<char*>(block.data())[0] = 1; // a primary runs, but nothing listens
+
+    bool mayRun = false;
+    auto later = startInstance(true, &mayRun);
+    EXPECT_TRUE(mayRun);
+    EXPECT_FALSE(later->isPrimary());
+    EXPECT_FALSE(later->reachedPrimary());
+    EXPECT_FALSE(later->sendMessage(MrvHelper::activateMessage(QStringLiteral("/music/Lied.mrvnp")), 100));
+
+    auto refused = startInstance(false, &mayRun);
+    EXPECT_FALSE(mayRun);
+    EXPECT_FALSE(refused->reachedPrimary()) << "the refused start cannot say so to anyone";
+}
+
+// A block that is not ours (another size) cannot be used: the instance runs on its own instead of
+// reading past its end or not running at all.
+TEST_F(SingleInstanceTest, UnusableBlockLeavesTheInstanceOnItsOwn)
+{
+    const QString name = SingleApplicationPrivate::genBlockServerName(kProgramMode, 100);
+    QSharedMemory foreign(name);
+    ASSERT_TRUE(foreign.create(1));
+    bool mayRun = false;
+    auto alone = startInstance(false, &mayRun);
+    EXPECT_TRUE(mayRun);
+    EXPECT_FALSE(alone->isPrimary());
+    EXPECT_FALSE(alone->sendMessage("ACTIVATE", 100));
 }
 
 // Connections that do not open with the right hand-shake are dropped without a signal.
