@@ -5,10 +5,15 @@
 #include "gui/managers/languageCodes.h"
 #include "gui/managers/programVariant.h"
 #include "identity.h"
+#include "gui/managers/messageBoxes.h"
+#include "kernel/Kernel.h"
+#include "kernel/sound/SoundManager.h"
 #include "mrvHelper/QtAssistant.h"
 
 #include <QAction>
 #include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QUrl>
 #include <QtDebug>
@@ -52,6 +57,9 @@ HelpManager::HelpManager(QPointer<HelpManager>& self, const HelpEnvironment& env
                                     QStringLiteral("/doc"));
     QDesktopServices::setUrlHandler(kUrlScheme, this, "on_helpUrl");
     createActions();
+    // The tune library's dialogs ask for help through the sound manager.
+    if (SoundManager* sound = g_pKernel ? g_pKernel->soundManag() : nullptr)
+        connectSoundHelp(sound);
 }
 
 HelpManager::~HelpManager()
@@ -146,7 +154,16 @@ void HelpManager::on_helpIndex()
 
 void HelpManager::on_helpPdf()
 {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(pdfFile()));
+    const QString file = pdfFile();
+    QString error;
+    if (!QFileInfo(file).isFile())
+        error = tr("Die Datei '%1' wurde nicht gefunden.").arg(QDir::toNativeSeparators(file));
+    else if (!QDesktopServices::openUrl(QUrl::fromLocalFile(file)))
+        error = tr("Die Datei '%1' konnte nicht geöffnet werden. Ist ein Programm zum Anzeigen von "
+                   "PDF-Dokumenten eingerichtet?")
+                    .arg(QDir::toNativeSeparators(file));
+    if (!error.isEmpty())
+        showMsgBoxWarning(nullptr, QString(), tr("Handbuch (PDF) anzeigen"), error);
 }
 
 void HelpManager::on_soundHelp(const QString& sTarget)

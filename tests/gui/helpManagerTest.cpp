@@ -1,9 +1,12 @@
 #include "tests/guiTestApp.h"
+#include "tests/gui/modalScript.h"
 #include "tests/mrvHelper/fakeHelpViewer.h"
 
 #include "fileTools.h"
 #include "gui/managers/HelpManager.h"
 #include "gui/managers/languageCodes.h"
+#include "kernel/Kernel.h"
+#include "kernel/sound/SoundManager.h"
 #include "mrvHelper/QtAssistant.h"
 
 #include <QAction>
@@ -57,6 +60,33 @@ TEST_F(HelpManagerTest, TargetsLinksAndSoundHelpReachTheViewerAsPages)
 }
 
 // A link can carry any text; only plain target names become a viewer command.
+// The tune library's dialogs ask for help through the kernel's sound manager.
+TEST_F(HelpManagerTest, SoundLibraryHelpRequestsReachTheManual)
+{
+    Kernel kernel;
+    create();
+    ASSERT_NE(kernel.soundManag(), nullptr);
+    emit kernel.soundManag()->si_help(QStringLiteral("soundfont"));
+    EXPECT_EQ(commands(1), QStringList({"setSource " + kPage + "#configPlayback"}));
+}
+
+// The side bar's "Handbuch (PDF)" and the help menu open the PDF manual; without it the user
+// learns which file is missing.
+TEST_F(HelpManagerTest, MissingPdfManualIsReported)
+{
+    create();
+    QString boxText;
+    ModalScript script;
+    script.then<QMessageBox>([&](QMessageBox* box) {
+        boxText = box->text() + QLatin1Char('|') + box->informativeText();
+        box->accept();
+    });
+    QDesktopServices::openUrl(QUrl(QStringLiteral("help:///_help_pdf_")));
+    EXPECT_TRUE(script.done());
+    EXPECT_TRUE(boxText.contains(QStringLiteral("mrvNotara-de.pdf"))) << boxText;
+    EXPECT_TRUE(boxText.contains(QStringLiteral("nicht gefunden"))) << boxText;
+}
+
 TEST_F(HelpManagerTest, TargetsThatCouldCarryCommandsAreRefused)
 {
     create();
@@ -138,6 +168,20 @@ TEST(HelpCollectionTest, StagedCollectionDeclaresTheNamespaceAndPageTheProgramOp
 
     const QFileInfo viewerLink(getModuleDirPath(true, 1) + QStringLiteral("/helpviewer/RuZaRizidu"));
     EXPECT_TRUE(viewerLink.isExecutable()) << viewerLink.filePath();
+}
+
+// The build makes the PDF manual from the help pages, one page or more for each of them.
+TEST(HelpCollectionTest, StagedPdfManualHoldsTheHelpPages)
+{
+    QPointer<HelpManager> manager;
+    new HelpManager(manager);
+    const QString pdfPath = manager->pdfFile();
+    delete manager;
+    QFile pdf(pdfPath);
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly)) << pdfPath;
+    const QByteArray bytes = pdf.readAll();
+    EXPECT_TRUE(bytes.startsWith("%PDF-"));
+    EXPECT_GE(bytes.count("/Type /Page\n"), 4);
 }
 
 // Every target the program opens has its anchor on the manual's main page.
