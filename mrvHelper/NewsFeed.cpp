@@ -80,11 +80,25 @@ void NewsFeed::readNews(const QUrl& url)
     get(url, 0);
 }
 
+void NewsFeed::setRequestLimits(int timeoutMs, qint64 maxReplyBytes)
+{
+    m_timeoutMs = timeoutMs;
+    m_maxReplyBytes = maxReplyBytes;
+}
+
 void NewsFeed::get(const QUrl& url, int redirects)
 {
     QNetworkRequest request(url);
     request.setAttribute(kRedirectCount, redirects);
-    m_manager->get(request);
+    request.setTransferTimeout(m_timeoutMs);
+    QNetworkReply* reply = m_manager->get(request);
+    // The whole body is kept until the reply ends; a host that sends without end must not fill
+    // the memory.
+    const qint64 maxBytes = m_maxReplyBytes;
+    connect(reply, &QNetworkReply::downloadProgress, reply, [reply, maxBytes](qint64 received, qint64 total) {
+        if (received > maxBytes || total > maxBytes)
+            reply->abort();
+    });
 }
 
 void NewsFeed::followRedirect(QNetworkReply* reply)
@@ -119,10 +133,12 @@ bool NewsFeed::newsFromXml(const QByteArray& xml, QString& news)
 void NewsFeed::newsFinished(QNetworkReply* reply)
 {
     followRedirect(reply);
+    // A body that arrived in one piece is only measured here.
+    const QByteArray body = reply->read(m_maxReplyBytes + 1);
     QString news;
-    if (reply->error() != QNetworkReply::NoError)
-        news = tr("Fehler beim Lesen der Neuigkeiten");
-    if (reply->error() != QNetworkReply::NoError || newsFromXml(reply->readAll(), news))
+    if (reply->error() != QNetworkReply::NoError || body.size() > m_maxReplyBytes)
+        emit newsRead(tr("Fehler beim Lesen der Neuigkeiten"));
+    else if (newsFromXml(body, news))
         emit newsRead(news);
     reply->deleteLater();
 }

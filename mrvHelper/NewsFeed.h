@@ -4,8 +4,8 @@
 // description.
 //
 // The feed is outside input. Only http and https addresses are fetched or linked, redirects are
-// followed a bounded number of times, and an item's link is escaped before it becomes an
-// attribute. Titles and descriptions stay markup, since the feed may format them.
+// followed a bounded number of times, a request ends after a time without transfer or beyond a
+// size, and an item's link is escaped before it becomes an attribute. Titles and descriptions stay markup, since the feed may format them.
 
 #include <QObject>
 #include <QUrl>
@@ -21,10 +21,16 @@ class NewsFeed : public QObject
 public:
     // Redirect steps followed from one request, counting each step of a chain.
     static constexpr int kMaxRedirects = 8;
+    // A request that transfers nothing for this long ends as an error.
+    static constexpr int kRequestTimeoutMs = 20000;
+    // A reply larger than this is no news feed: it is cut off and ends as an error.
+    static constexpr qint64 kMaxReplyBytes = 2 * 1024 * 1024;
 
     explicit NewsFeed(QObject* parent = nullptr);
 
     void setFeedUrl(const QUrl& url) { m_feedUrl = url; }
+    // Limits of the requests that start from now on (the constants above by default).
+    void setRequestLimits(int timeoutMs, qint64 maxReplyBytes);
     QUrl feedUrl() const { return m_feedUrl; }
 
     // Requests the feed and returns at once; newsRead tells the outcome.
@@ -50,6 +56,8 @@ private:
 
     QUrl m_feedUrl;
     QNetworkAccessManager* m_manager;
+    int m_timeoutMs = kRequestTimeoutMs;
+    qint64 m_maxReplyBytes = kMaxReplyBytes;
 };
 
 } // namespace MrvHelper

@@ -84,9 +84,12 @@ public:
     // instrument; no beat tracking or finishing runs. A failure leaves the document empty.
     bool loadForschung(const QString& name, QString& error);
     bool loadForschungDoc(const QString& name, QString& error);
-    // The root folder of the transcription data set.
+    // The root folder of the transcription data set: the setting "kernel/forschung/musicNetRoot",
+    // by default "MusicDatasets/MusicNet/musicnet" in the user's home folder. A root set here
+    // takes precedence for this process (an empty one gives the setting back).
     static QString musicNetRoot();
     static void setMusicNetRoot(const QString& root);
+    static const QString kMusicNetRootKey;
     // The folder of the other research documents; by default "_project/Forschung/data" beside
     // the program's folder.
     static QString forschungDataDir();

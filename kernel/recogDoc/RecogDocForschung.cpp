@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
+#include <QStandardPaths>
 
 #include <cmath>
 #include <map>
@@ -23,9 +24,9 @@ namespace {
 
 const QString musicNetPrefix = QStringLiteral("MusicNet_");
 
-QString& musicNetRootSetting()
+QString& musicNetRootOverride()
 {
-    static QString root = QStringLiteral("C:/Libs/MusicDatasets/MusicNet/musicnet");
+    static QString root;
     return root;
 }
 
@@ -67,14 +68,20 @@ int frameOf(double seconds, double sampleDuration)
 
 } // namespace
 
+const QString RecogDoc::kMusicNetRootKey = QStringLiteral("kernel/forschung/musicNetRoot");
+
 QString RecogDoc::musicNetRoot()
 {
-    return musicNetRootSetting();
+    if (!musicNetRootOverride().isEmpty())
+        return musicNetRootOverride();
+    const QString fallback = QStandardPaths::writableLocation(QStandardPaths::HomeLocation) +
+                             QStringLiteral("/MusicDatasets/MusicNet/musicnet");
+    return QSettings().value(kMusicNetRootKey, fallback).toString();
 }
 
 void RecogDoc::setMusicNetRoot(const QString& root)
 {
-    musicNetRootSetting() = root;
+    musicNetRootOverride() = root;
 }
 
 QString RecogDoc::forschungDataDir()

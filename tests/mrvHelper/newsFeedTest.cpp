@@ -4,6 +4,7 @@
 #include "tests/localHttpServer.h"
 
 #include <QSignalSpy>
+#include <QTcpServer>
 
 using MrvHelper::NewsFeed;
 using MrvHelper::NewsFeedLabel;
@@ -123,6 +124,25 @@ TEST(NewsFeedTest, FetchesOverHttpAndReportsErrors)
     EXPECT_EQ(waitForNews(spy, 3).size(), 3);
     EXPECT_EQ(http.requests("/html"), 1);
     EXPECT_EQ(label.feed()->feedUrl(), QUrl(http.url("/feed-notara-de")));
+}
+
+// A host that keeps silent, or sends far more than a feed, ends the request as an error.
+TEST(NewsFeedTest, SilentAndOversizedRepliesEndAsErrors)
+{
+    LocalHttpServer http;
+    http.respond("/huge", {200, rss(item("A", "https://e.org/a", "", QByteArray(64 * 1024, 'x'))), {}});
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    NewsFeed feed;
+    feed.setRequestLimits(300, 16 * 1024);
+    QSignalSpy spy(&feed, &NewsFeed::newsRead);
+
+    feed.readNews(QUrl(http.url("/huge")));
+    feed.readNews(QUrl(QStringLiteral("http://127.0.0.1:%1/feed").arg(silent.serverPort())));
+    const QStringList texts = waitForNews(spy, 2);
+    ASSERT_EQ(texts.size(), 2);
+    for (const QString& text : texts)
+        EXPECT_TRUE(text == QStringLiteral("Fehler beim Lesen der Neuigkeiten")) << qPrintable(text.left(80));
 }
 
 TEST(NewsFeedTest, RedirectsAreFollowedStepByStepButNotBackToTheFeedNorForever)

@@ -191,3 +191,21 @@ TEST_F(ResearchDoc, ManagerOpensItUnderItsNameAndMakesItCurrent)
   EXPECT_EQ(manager.docs().size(), 1);
   manager.closeDoc(doc);
 }
+
+// Where the data set lies differs from machine to machine: it is a setting.
+TEST_F(ResearchDoc, DataSetRootIsASetting)
+{
+  QTemporaryDir settingsDir;
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
+  QCoreApplication::setOrganizationName(QStringLiteral("mrv-test"));
+  const QString testRoot = RecogDoc::musicNetRoot();
+  RecogDoc::setMusicNetRoot(QString());
+
+  EXPECT_TRUE(RecogDoc::musicNetRoot().endsWith(QStringLiteral("/MusicDatasets/MusicNet/musicnet")));
+  EXPECT_FALSE(RecogDoc::musicNetRoot().startsWith(QStringLiteral("C:")));
+  QSettings().setValue(RecogDoc::kMusicNetRootKey, dir->filePath("elsewhere"));
+  EXPECT_EQ(RecogDoc::musicNetRoot(), dir->filePath("elsewhere"));
+
+  RecogDoc::setMusicNetRoot(testRoot);
+  EXPECT_EQ(RecogDoc::musicNetRoot(), testRoot);
+}
