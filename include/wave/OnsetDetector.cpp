@@ -352,9 +352,15 @@ int OnsetDetector::soundEnd() const
     while (heard > 1 && a[size_t(heard - 1)] < float(HeardShare) * loudest)
         --heard;
     const int from = std::max(0, heard - dur(LastNotesSeconds));
-    const float peak = *std::max_element(a.begin() + from, a.begin() + heard);
+    const int peakAt = int(std::max_element(a.begin() + from, a.begin() + heard) - a.begin());
+    const float peak = a[size_t(peakAt)];
     int end = heard;
     while (end > from + 1 && a[size_t(end - 1)] < float(FadedShare) * peak)
+        --end;
+    // Before that the sound falls steeply where the keys are let go or the bows stop; the
+    // notes end where that fall begins. A slow decay (a held piano note) is no such fall.
+    const int span = std::max(1, dur(0.03));
+    while (end - 1 - span > peakAt && a[size_t(end - 1 - span)] > float(ReleaseFall) * a[size_t(end - 1)])
         --end;
     return end;
 }

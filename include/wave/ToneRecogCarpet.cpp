@@ -192,6 +192,9 @@ void ToneRecog::calcCarpetSampleStereo(int frame, Scratch& s)
 
 namespace {
 
+// The least share of the partials' sum that a weak fundamental must carry.
+const double MIN_FUNDAMENTAL_SHARE = 1.0 / 128;
+
 // Rescales one structure by its correlation with a falling line (sigma2: its summed squared
 // deviations from the mean) and clips what does not look like a harmonic tone.
 void correctStructure(COTStruct& s, double sigma2, double rho)
@@ -217,7 +220,9 @@ void correctStructure(COTStruct& s, double sigma2, double rho)
     for (int h = 0; h < N; ++h)
         strong[h] = sum > 0.0001 ? x[h] / sum > 1.0 / 16 : h == 0;
     if (!strong[0]) {
-        // A missing fundamental is accepted only with enough strong partials above it.
+        // A weak fundamental is accepted only with enough strong partials above it, and only
+        // when it is there at all: partials without any fundamental are the common sub-octave
+        // of other tones (the root and fifth of a chord), not a tone of their own.
         int f = 0;
         for (int h = 1; h <= 3 && !f; ++h)
             if (strong[h])
@@ -225,7 +230,8 @@ void correctStructure(COTStruct& s, double sigma2, double rho)
         int numStrong = 0;
         for (int h = f; f && h < N; ++h)
             numStrong += strong[h];
-        if (!f || numStrong < f + 2) {
+        const bool absent = sum > 0.0001 && x[0] / sum < MIN_FUNDAMENTAL_SHARE;
+        if (!f || numStrong < f + 2 || absent) {
             s.clear();
             return;
         }

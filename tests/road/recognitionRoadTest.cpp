@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <utility>
@@ -94,6 +95,22 @@ const Piece& twoVoices()
     return p;
 }
 
+// Root-position triads and a seventh chord in half notes, low and middle register.
+const Piece& chords()
+{
+    static const Piece p{"chords", 0, 100, [] {
+                             const std::vector<std::vector<int>> progression = {
+                                 {60, 64, 67}, {53, 57, 60}, {55, 59, 62}, {48, 52, 55},
+                                 {57, 60, 64}, {50, 53, 57}, {55, 59, 62, 65}, {48, 52, 55}};
+                             std::vector<Written> notes;
+                             for (size_t i = 0; i < progression.size(); ++i)
+                                 for (int pitch : progression[i])
+                                     notes.push_back({pitch, 2.0 * i, 2});
+                             return notes;
+                         }()};
+    return p;
+}
+
 class RecognitionRoad : public ::testing::Test
 {
 protected:
@@ -103,7 +120,7 @@ protected:
         if (noteRecording::soundFont().isEmpty())
             return;
         MrvHelper::QLame::searchPathes = MrvHelper::QLame::defaultSearchPathes();
-        for (const Piece* p : {&scale(), &longScale(), &flute(), &twoVoices()}) {
+        for (const Piece* p : {&scale(), &longScale(), &flute(), &twoVoices(), &chords()}) {
             const noteRecording::Stereo sound = noteRecording::render(p->played(), p->program);
             QString err;
             if (!road::writeWav(wav(*p), sound, false, err) || !road::writeWav(wav(*p, "-mono"), sound, true, err)) {
@@ -176,6 +193,27 @@ protected:
         EXPECT_NEAR(score.notes.back().length, piece.notes.back().beats, 1.0);
     }
 
+    // Every written note at its beat and pitch, the bars and the tempo. With `noOtherPitches` a
+    // note more is allowed only where a written note of its pitch still sounds (struck again).
+    static void expectEveryNote(const road::Score& score, const Piece& piece, bool noOtherPitches)
+    {
+        ASSERT_TRUE(score.read);
+        EXPECT_NEAR(score.tempo, piece.tempo, 0.05 * piece.tempo);
+        const std::set<std::pair<double, int>> found = startsAndPitches(score);
+        for (const auto& note : startsAndPitches(piece.notes))
+            EXPECT_TRUE(found.count(note)) << "missing " << note.second << " at beat " << note.first;
+        for (const road::ScoreNote& n : noOtherPitches ? score.notes : std::vector<road::ScoreNote>()) {
+            const bool written = std::any_of(piece.notes.begin(), piece.notes.end(), [&n](const Written& w) {
+                return w.pitch == n.pitch && w.beat <= n.start && n.start < w.beat + w.beats;
+            });
+            EXPECT_TRUE(written) << "extra " << n.pitch << " at beat " << n.start;
+        }
+        std::vector<double> barStarts;
+        for (int b = 0; b < int(std::ceil(piece.lastBeat() / 4)); ++b)
+            barStarts.push_back(4.0 * b);
+        EXPECT_EQ(score.barStarts, barStarts);
+    }
+
     static inline QTemporaryDir* dir = nullptr;
     static inline bool written = false;
     static inline QString writeError;
@@ -188,6 +226,23 @@ TEST_F(RecognitionRoad, PiecesComeBackAsWritten)
     for (const Piece* p : {&scale(), &flute()}) {
         SCOPED_TRACE(p->name);
         expectPiece(exportScore(wav(*p)), *p);
+    }
+}
+
+TEST_F(RecognitionRoad, VoicesAndChordsAreCompleteInTheirOctaves)
+{
+    {
+        SCOPED_TRACE("chords");
+        expectEveryNote(exportScore(wav(chords())), chords(), true);
+    }
+    {
+        // Where a melody note is a partial of the bass note under it, a note between them or
+        // the bass struck again may still appear; the written notes are all there.
+        SCOPED_TRACE("twoVoices");
+        const road::Score score = exportScore(wav(twoVoices()));
+        expectEveryNote(score, twoVoices(), false);
+        ASSERT_FALSE(score.notes.empty());
+        EXPECT_NEAR(score.notes.back().length, 1.0, 1.0);
     }
 }
 

@@ -129,7 +129,9 @@ TEST(ToneRecogTest, OvertoneCorrection)
     // No fundamental: the second partial with one, respectively two more strong partials.
     COTStruct weakOne = makeOT({0.05, 1, 0.9, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
     COTStruct weakTwo = makeOT({0.05, 1, 0.9, 0.8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
-    std::vector<COTStruct> p = {nat, flat, rising, weakOne, weakTwo, makeOT({})};
+    // Partials without any fundamental: the common sub-octave of other tones, removed.
+    COTStruct absent = makeOT({0, 1, 0.9, 0.8, 0.6, 0.5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    std::vector<COTStruct> p = {nat, flat, rising, weakOne, weakTwo, makeOT({}), absent};
     e.tr.correctOTProfile(p);
 
     double mean = getSum(nat) / 16, sigma = 0, rho = 0;
@@ -145,6 +147,7 @@ TEST(ToneRecogTest, OvertoneCorrection)
     EXPECT_EQ(abs(p[3]), 0.0);
     EXPECT_GT(abs(p[4]), 0.0);
     EXPECT_EQ(abs(p[5]), 0.0);
+    EXPECT_EQ(abs(p[6]), 0.0);
 
     // A long profile, corrected several structures at a time: each comes out as if alone.
     std::vector<COTStruct> many;
