@@ -1317,7 +1317,8 @@ bool StaffCoreEngraver::savePDF(QPdfWriter& writer, QString& error) const
 {
     error.clear();
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-        error = QCoreApplication::translate("StaffCore", "Interner Fehler: Ohne grafische Anwendung kann kein PDF gedruckt werden.");
+        error = QCoreApplication::translate("StaffCore",
+                                            "Interner Fehler: Ohne grafische Anwendung kann kein PDF gedruckt werden.");
         return false;
     }
     const int pages = numPages();
@@ -1325,7 +1326,8 @@ bool StaffCoreEngraver::savePDF(QPdfWriter& writer, QString& error) const
         error = QCoreApplication::translate("StaffCore", "Fehler: Das Notendokument hat keine Seiten.");
         return false;
     }
-    const QString writeFailed = QCoreApplication::translate("StaffCore", "Fehler: Die PDF-Datei kann nicht geschrieben werden.");
+    const QString writeFailed =
+        QCoreApplication::translate("StaffCore", "Fehler: Die PDF-Datei kann nicht geschrieben werden.");
     QPainter painter;
     for (int p = 0; p < pages; ++p) {
         const QSizeF size = pageSize(p);

@@ -95,9 +95,15 @@ TEST_F(EngraverTest, AccidentalsFollowKeyAndBar)
         int naturals, sharps;
     } cases[] = {
         {"key notes", {testChord(2, {fSharp}), testChord(2, {fSharp}), testChord(1, {g})}, 0, 0},
-        {"natural holds in the bar", {testChord(2, {f}), testChord(2, {f}), testChord(2, {c}), testChord(2, {fSharp})}, 2, 1},
+        {"natural holds in the bar",
+         {testChord(2, {f}), testChord(2, {f}), testChord(2, {c}), testChord(2, {fSharp})},
+         2,
+         1},
         {"new bar repeats", {testChord(0, {gSharp}), testChord(0, {gSharp})}, 0, 2},
-        {"tie carries over", {testChord(0, {gSharp}, ScoreChord::tieToNext), testChord(0, {gSharp}, ScoreChord::tieFromPrev)}, 0, 1},
+        {"tie carries over",
+         {testChord(0, {gSharp}, ScoreChord::tieToNext), testChord(0, {gSharp}, ScoreChord::tieFromPrev)},
+         0,
+         1},
         {"chord of two", {testChord(1, {f, c}), testChord(1, {fSharp})}, 2, 1},
     };
     for (const auto& t : cases) {
