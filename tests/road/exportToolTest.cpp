@@ -89,6 +89,18 @@ TEST_F(ExportTool, SuffixOfOutChoosesWhatIsWritten)
                     .isEmpty());
 }
 
+TEST_F(ExportTool, EnsembleTemplateReplacesTheDefaultInstrumentation)
+{
+    // The default piano has two staves; "Einstimmig" (any case) one voice on one staff.
+    const road::Run piano = road::runExport({path("scale.wav"), path("piano.musicxml")});
+    const road::Run single = road::runExport({path("scale.wav"), path("single.musicxml"), "--template", "einstimmig"});
+    ASSERT_EQ(piano.status, 0) << qPrintable(piano.err);
+    ASSERT_EQ(single.status, 0) << qPrintable(single.err);
+    EXPECT_TRUE(contents(path("piano.musicxml")).contains("<staves>2</staves>"));
+    EXPECT_FALSE(contents(path("single.musicxml")).contains("<staves>"));
+    EXPECT_EQ(road::readScore(path("single.musicxml")).pitches(), std::vector<int>({60, 62, 64, 65}));
+}
+
 TEST_F(ExportTool, BadInputGivesTheMessageAndStatusOneAndKeepsOut)
 {
     QDir().mkpath(path("gone"));
