@@ -5,7 +5,8 @@
 //
 // The feed is outside input. Only http and https addresses are fetched or linked, redirects are
 // followed a bounded number of times, a request ends after a time without transfer or beyond a
-// size, and an item's link is escaped before it becomes an attribute. Titles and descriptions stay markup, since the feed may format them.
+// size, and an item's link is escaped before it becomes an attribute. Titles and descriptions
+// stay markup, since the feed may format them.
 
 #include <QObject>
 #include <QUrl>

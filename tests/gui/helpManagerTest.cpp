@@ -59,7 +59,6 @@ TEST_F(HelpManagerTest, TargetsLinksAndSoundHelpReachTheViewerAsPages)
     EXPECT_EQ(fake.lines(QStringLiteral("lang.txt")), QStringList({"de"}));
 }
 
-// A link can carry any text; only plain target names become a viewer command.
 // The tune library's dialogs ask for help through the kernel's sound manager.
 TEST_F(HelpManagerTest, SoundLibraryHelpRequestsReachTheManual)
 {
@@ -87,6 +86,7 @@ TEST_F(HelpManagerTest, MissingPdfManualIsReported)
     EXPECT_TRUE(boxText.contains(QStringLiteral("nicht gefunden"))) << boxText;
 }
 
+// A link can carry any text; only plain target names become a viewer command.
 TEST_F(HelpManagerTest, TargetsThatCouldCarryCommandsAreRefused)
 {
     create();
