@@ -130,6 +130,43 @@ TEST_F(TonePaneRenderTest, TonesAreBoxesAtTheirRowsAndTimesInTheirVoicesColour)
     EXPECT_GE(checked, 3);
 }
 
+TEST_F(TonePaneRenderTest, TheCarpetShadesTheSoundingRowsAndFollowsItsIntensity)
+{
+    const auto grabWith = [this](bool backgr, double intensity) {
+        RecogViewSettings s = view->viewSettings();
+        s.showTones = false;
+        s.showBackgr = backgr;
+        view->setViewSettings(s);
+        view->setIntensity(RecogView::IntensBackgr, intensity, false);
+        return view->toneWidget()->grab().toImage();
+    };
+    const double normal = view->intensity(RecogView::IntensBackgr);
+    const QImage stripes = grabWith(false, normal);
+    const QImage carpet = grabWith(true, normal);
+    const QImage faint = grabWith(true, normal / 20);
+    const QImage strong = grabWith(true, normal * 20);
+
+    const QRect content = view->toneWidget()->contentRect();
+    int checked = 0;
+    for (const ToneTableTone& tone : doc->toneTable.tones[0]) {
+        const QPoint inside = toneCentre(*view, tone, 0.3);
+        if (!content.contains(inside))
+            continue;
+        SCOPED_TRACE(testing::Message() << "pitch " << tone.pitch);
+        EXPECT_LT(pixel(carpet, inside).lightness(), pixel(stripes, inside).lightness());
+        // A fainter carpet lets more of the stripes through.
+        EXPECT_GT(pixel(faint, inside).lightness(), pixel(carpet, inside).lightness());
+        ++checked;
+    }
+    EXPECT_GE(checked, 2);
+
+    // The recording is silent for its first 0.2 s: there the stripes show through on every row.
+    const int silentX = int(view->timeToPix(0.1, true));
+    ASSERT_TRUE(content.contains(QPoint(silentX, content.center().y())));
+    for (int y = content.top(); y <= content.bottom(); y += 7)
+        EXPECT_EQ(pixel(strong, QPoint(silentX, y)), pixel(stripes, QPoint(silentX, y))) << "y " << y;
+}
+
 TEST_F(TonePaneTest, CoincidingTonesShareTheRowInSlices)
 {
     // Voice 1 sounds the first tone's pitch while it sounds: the row splits in two.
