@@ -22,8 +22,9 @@ public:
     void serialize(CArchive& ar);
     // The smallest stored size of one record, for bounding stored counts.
     static constexpr int MinArchiveBytes = 4 + 39 + 8 + 4;
-    // The one type the GUI keeps in userData, registered by the GUI under this name; a stored
-    // user data of any other type is damaged data.
+    // The one type userData may hold (the GUI's VoiceValuesUserData, registered under this name
+    // by serialize, so that programs without the GUI read it too); a stored user data of any
+    // other type is damaged data.
     static constexpr const char* UserDataTypeName = "VoiceValuesUserData";
 
     QJsonValue toJson(bool withActive) const;
