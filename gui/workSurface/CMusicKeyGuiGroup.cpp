@@ -3,6 +3,7 @@
 #include "gui/managers/IncludeIconProvider.h"
 #include "gui/managers/guiTools.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QSignalBlocker>
 
@@ -55,6 +56,8 @@ void CMusicKeyGuiGroup::updateGuiFromKey()
                 m_keyBox->insertSeparator(m_keyBox->count());
         }
         m_keyBox->setMaxVisibleItems(m_keyBox->count());
+        // The list is as wide as its widest entry, not just as the closed box.
+        m_keyBox->view()->setMinimumWidth(m_keyBox->view()->sizeHintForColumn(0));
         setCurrentData(m_keyBox, m_key.fifths, false);
     }
     setCurrentDataBL(m_modeBox, m_key.minor, false);
