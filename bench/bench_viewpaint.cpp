@@ -12,6 +12,7 @@
 
 #include "gui/recogView/BeatWidget.h"
 #include "gui/recogView/RecogView.h"
+#include "gui/recogView/ScoreWidget.h"
 #include "gui/recogView/SpecWidget.h"
 #include "gui/recogView/TonePitchWidget.h"
 #include "gui/recogView/ToneWidget.h"
@@ -173,6 +174,7 @@ int main(int argc, char** argv)
          [](RecogView* v) { return v->scaleStackPage(); }},
         {"beatLane", RecogView::DisplayBarLines, nullptr, [](RecogView* v) -> QWidget* { return v->beatWidget(); }},
         {"tempoScale", RecogView::DisplayBarLines, tempoCurve, [](RecogView* v) { return v->scaleStackPage(); }},
+        {"score", RecogView::DisplayRecog, nullptr, [](RecogView* v) -> QWidget* { return v->scoreWidget(); }},
         {"tonePane", RecogView::DisplayRecog, nullptr, [](RecogView* v) -> QWidget* { return v->toneWidget(); }},
         {"tonePaneWhole", RecogView::DisplayRecog, wholeRecording,
          [](RecogView* v) -> QWidget* { return v->toneWidget(); }},
