@@ -4,13 +4,13 @@
 // and end in seconds, MIDI pitch, tab-separated.
 #include "benchCommon.h"
 
+#include "atomicSave.h"
 #include "parallelLoop.h"
 #include "wave/QLame.h"
 #include "wave/RecogRunner.h"
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QSaveFile>
 #include <QTextStream>
 
 #include <cstdio>
@@ -55,23 +55,23 @@ bool parseOptions(const QStringList& args, Options& o, QString& err)
 
 bool writeTones(const RecogRunner& runner, const QString& path, QString& err)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
-        err = "cannot write " + path + ": " + file.errorString();
-        return false;
-    }
-    QTextStream out(&file);
-    const QVector<QVector<NeuroRecogTone>>& tones = runner.tones();
-    for (int v = 0; v < tones.size(); ++v)
-        for (const NeuroRecogTone& t : tones[v])
-            out << v << '\t' << QString::number(runner.frameToSeconds(t.startFrame), 'f', 3) << '\t'
-                << QString::number(runner.frameToSeconds(t.endFrame), 'f', 3) << '\t' << t.pitch << '\n';
-    out.flush();
-    if (!file.commit()) {
-        err = "cannot write " + path + ": " + file.errorString();
-        return false;
-    }
-    return true;
+    QString reason;
+    const bool saved = saveAtomically(
+        path,
+        [&runner](QIODevice& file) {
+            QTextStream out(&file);
+            const QVector<QVector<NeuroRecogTone>>& tones = runner.tones();
+            for (int v = 0; v < tones.size(); ++v)
+                for (const NeuroRecogTone& t : tones[v])
+                    out << v << '\t' << QString::number(runner.frameToSeconds(t.startFrame), 'f', 3) << '\t'
+                        << QString::number(runner.frameToSeconds(t.endFrame), 'f', 3) << '\t' << t.pitch << '\n';
+            out.flush();
+            return out.status() == QTextStream::Ok;
+        },
+        &reason);
+    if (!saved)
+        err = "cannot write " + path + ": " + reason;
+    return saved;
 }
 
 void print(const char* name, double value)

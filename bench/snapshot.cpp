@@ -6,6 +6,7 @@
 // the document's view in display mode N (0 voices, 1 bar lines, 2 recognition, 3 post-processing,
 // 4 audio edit on tones, 5 audio edit on the spectrum; default 2) at the given size (default
 // 1600x1000) and writes what the view draws.
+#include "atomicSave.h"
 #include "gui/managers/IconManager.h"
 #include "gui/managers/StyleManager.h"
 #include "gui/recogView/RecogView.h"
@@ -20,7 +21,6 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QThread>
 
 #include <cstdio>
@@ -101,23 +101,20 @@ void messageFilter(QtMsgType type, const QMessageLogContext&, const QString& tex
 
 bool writePng(const QPixmap& pixmap, const QString& path, QString& err)
 {
-    // The old file stays whole when writing fails halfway.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        err = "cannot write " + path + ": " + file.errorString();
-        return false;
-    }
-    QImageWriter writer(&file, "png");
-    if (!writer.write(pixmap.toImage())) {
-        err = "cannot write " + path + ": " + writer.errorString();
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit()) {
-        err = "cannot write " + path + ": " + file.errorString();
-        return false;
-    }
-    return true;
+    QString writerError, reason;
+    const bool saved = saveAtomically(
+        path,
+        [&](QIODevice& file) {
+            QImageWriter writer(&file, "png");
+            const bool written = writer.write(pixmap.toImage());
+            if (!written)
+                writerError = writer.errorString();
+            return written;
+        },
+        &reason);
+    if (!saved)
+        err = "cannot write " + path + ": " + (reason.isEmpty() ? writerError : reason);
+    return saved;
 }
 
 } // namespace

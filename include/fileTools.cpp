@@ -1,10 +1,11 @@
 #include "fileTools.h"
 
+#include "atomicSave.h"
+
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <new>
@@ -52,14 +53,7 @@ bool readAll(QIODevice& device, char* out, qint64 size)
 
 bool writeWhole(const QString& path, const char* data, qint64 size)
 {
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly))
-    return false;
-  if (size > 0 && file.write(data, size) != size) {
-    file.cancelWriting();
-    return false;
-  }
-  return file.commit();
+  return saveAtomically(path, [&](QIODevice& file) { return size == 0 || file.write(data, size) == size; });
 }
 
 } // namespace

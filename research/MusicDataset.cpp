@@ -1,10 +1,10 @@
 #include "research/MusicDataset.h"
 
 #include "CArchive.h"
+#include "atomicSave.h"
 
 #include <QDataStream>
 #include <QFile>
-#include <QSaveFile>
 
 namespace {
 
@@ -25,23 +25,22 @@ QString readError(const QString& path, const QString& reason)
 bool MusicDataset::saveNoteFile(const QString& path, const QVector<MusicDatasetNote>& notes,
                                 QString& errorMessage)
 {
-  // QSaveFile keeps a good old file in place when writing stops half-way.
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) {
-    errorMessage = writeError(path, file.errorString());
-    return false;
-  }
-  QDataStream stream(&file);
-  CArchive ar(&stream, true, true);
-  serInt32O(ar, noteFileVersion);
-  serInt32O(ar, notes.size());
-  for (MusicDatasetNote note : notes)
-    note.serialize(ar);
-  if (!ar.isOk() || !file.commit()) {
-    errorMessage = writeError(path, file.errorString());
-    return false;
-  }
-  return true;
+  QString reason;
+  const bool saved = saveAtomically(
+      path,
+      [&notes](QIODevice& file) {
+        QDataStream stream(&file);
+        CArchive ar(&stream, true, true);
+        serInt32O(ar, noteFileVersion);
+        serInt32O(ar, notes.size());
+        for (MusicDatasetNote note : notes)
+          note.serialize(ar);
+        return ar.isOk();
+      },
+      &reason);
+  if (!saved)
+    errorMessage = writeError(path, reason);
+  return saved;
 }
 
 bool MusicDataset::loadNoteFile(const QString& path, QVector<MusicDatasetNote>& notes,

@@ -1,6 +1,7 @@
 #include "research/analysisExport.h"
 
 #include "CArchive.h"
+#include "atomicSave.h"
 #include "fileTools.h"
 #include "kernel/recogDoc/RecogDoc.h"
 #include "wave/CToneCarpet.h"
@@ -8,7 +9,6 @@
 
 #include <QDataStream>
 #include <QMessageBox>
-#include <QSaveFile>
 
 namespace {
 
@@ -67,23 +67,27 @@ bool writeAnalysisExport(RecogDoc* doc, AnalysisExportKind kind, QString& target
   }
   targetPath = analysisExportPath(doc->fileName(), kind);
 
-  QSaveFile file(targetPath);
-  if (!file.open(QIODevice::WriteOnly)) {
-    error = QString("Error opening file '%1': %2").arg(targetPath, file.errorString());
-    return false;
-  }
-  QDataStream stream(&file);
-  CArchive ar(&stream, true, true);
-  if (!storeData(doc, kind, ar)) {
-    file.cancelWriting();
+  bool hasData = true;
+  QString reason;
+  SaveStep failedStep = SaveStep::Write;
+  const bool saved = saveAtomically(
+      targetPath,
+      [&](QIODevice& file) {
+        QDataStream stream(&file);
+        CArchive ar(&stream, true, true);
+        hasData = storeData(doc, kind, ar);
+        return hasData && stream.status() == QDataStream::Ok;
+      },
+      &reason, &failedStep);
+  if (saved)
+    return true;
+  if (failedStep == SaveStep::Open)
+    error = QString("Error opening file '%1': %2").arg(targetPath, reason);
+  else if (!hasData)
     error = op + " - doc has no data to save";
-    return false;
-  }
-  if (stream.status() != QDataStream::Ok || !file.commit()) {
-    error = QString("Error writing file '%1': %2").arg(targetPath, file.errorString());
-    return false;
-  }
-  return true;
+  else
+    error = QString("Error writing file '%1': %2").arg(targetPath, reason);
+  return false;
 }
 
 void forsch_saveSpec(RecogDoc* doc)

@@ -1,12 +1,12 @@
 #include "wave/D3Net.h"
 
 #include "CArchive.h"
+#include "atomicSave.h"
 #include "ERR.h"
 
 #include <QCoreApplication>
 #include <QDataStream>
 #include <QFile>
-#include <QSaveFile>
 
 D3Net::D3Net(QObject* parent) : QObject(parent) {}
 
@@ -220,14 +220,14 @@ bool D3Net::loadFile(const QString& fileName, QString& errorMsg)
 
 bool D3Net::saveFile(const QString& fileName, QString& errorMsg)
 {
-    QSaveFile file(fileName);
-    if (file.open(QIODevice::WriteOnly)) {
+    const bool saved = saveAtomically(fileName, [this](QIODevice& file) {
         QDataStream stream(&file);
         CArchive ar(&stream, true, true);
         serialize(ar);
-        if (stream.status() == QDataStream::Ok && file.commit())
-            return true;
-    }
+        return stream.status() == QDataStream::Ok;
+    });
+    if (saved)
+        return true;
     errorMsg = QCoreApplication::translate("D3Net", "Die Netzdatei %1 kann nicht geschrieben werden.").arg(fileName);
     return false;
 }

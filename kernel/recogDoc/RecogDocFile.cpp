@@ -2,6 +2,7 @@
 #include "kernel/recogDoc/RecogDoc.h"
 
 #include "CArchive.h"
+#include "atomicSave.h"
 #include "CBackgrWorkProt.h"
 #include "kernel/recogDoc/RecogDocCom.h"
 #include "kernel/recogDoc/RecogDocComQueryAudioFile.h"
@@ -15,7 +16,6 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <cmath>
 #include <memory>
@@ -157,25 +157,24 @@ bool RecogDoc::saveNativeFile(const QString& path, QString& error)
         error = tr("Es liegt eine spezielle (alte) Datei vor, die nicht gespeichert werden kann.");
         return false;
     }
-    // Written beside the old file and renamed over it only when complete, so a failed save
-    // never leaves a half-written project behind.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        error = tr("Fehler beim Speichern von Datei '%1': %2").arg(path, file.errorString());
-        return false;
-    }
     const AudioFileInfo before = contentInfo.audioFileInfo;
     // The relative path of the audio file is taken from where the project is written now.
     contentInfo.audioFileInfo.setFileNameAndPaths(contentInfo.audioFileInfo.fileSearchPath(2, QString()), path);
-
-    QDataStream stream(&file);
-    stream.setVersion(ProjectStreamVersion);
-    CArchive ar(&stream, true, true);
-    serInt32O(ar, ProjectMagic);
-    serialize(ar);
-    if (stream.status() != QDataStream::Ok || !file.commit()) {
+    QString reason;
+    const bool saved = saveAtomically(
+        path,
+        [this](QIODevice& file) {
+            QDataStream stream(&file);
+            stream.setVersion(ProjectStreamVersion);
+            CArchive ar(&stream, true, true);
+            serInt32O(ar, ProjectMagic);
+            serialize(ar);
+            return stream.status() == QDataStream::Ok;
+        },
+        &reason);
+    if (!saved) {
         contentInfo.audioFileInfo = before;
-        error = tr("Fehler beim Speichern von Datei '%1': %2").arg(path, file.errorString());
+        error = tr("Fehler beim Speichern von Datei '%1': %2").arg(path, reason);
         return false;
     }
     return true;

@@ -1,6 +1,7 @@
 #include "kernel/recogDoc/RecogExport.h"
 
 #include "ERR.h"
+#include "atomicSave.h"
 #include "fileTools.h"
 #include "identity.h"
 #include "kernel/recogDoc/RecogDoc.h"
@@ -17,7 +18,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -294,27 +294,22 @@ bool RecogExport::saveExportDoc(StaffCoreView* /*view*/, QString& err)
 // prints from the score itself, with the drawing its view shows; no view is needed.
 bool RecogExport::savePdf(const QString& fileName, QString& err)
 {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly)) {
-        err = tr("Fehler: Die Datei \"%1\" kann nicht geschrieben werden: %2").arg(fileName, file.errorString());
-        return false;
-    }
     bool printed = false;
-    {
-        QPdfWriter writer(&file);
-        writer.setCreator(QCoreApplication::applicationName());
-        writer.setTitle(m_settings.title);
-        printed = StaffCoreEngraver(*m_exportDoc).savePDF(writer, err);
-    }
-    if (!printed) {
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit()) {
-        err = tr("Fehler: Die Datei \"%1\" kann nicht geschrieben werden: %2").arg(fileName, file.errorString());
-        return false;
-    }
-    return true;
+    QString reason;
+    const bool saved = saveAtomically(
+        fileName,
+        [&](QIODevice& file) {
+            QPdfWriter writer(&file);
+            writer.setCreator(QCoreApplication::applicationName());
+            writer.setTitle(m_settings.title);
+            printed = StaffCoreEngraver(*m_exportDoc).savePDF(writer, err);
+            return printed;
+        },
+        &reason);
+    // A score the engraver refused keeps the engraver's message.
+    if (!saved && (printed || !reason.isEmpty()))
+        err = tr("Fehler: Die Datei \"%1\" kann nicht geschrieben werden: %2").arg(fileName, reason);
+    return saved;
 }
 
 bool RecogExport::sendToMorvane(QString& err)

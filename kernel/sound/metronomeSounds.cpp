@@ -1,12 +1,12 @@
 #include "kernel/sound/metronomeSounds.h"
 
 #include "CArchive.h"
+#include "atomicSave.h"
 #include "wave/CWavePool.h"
 
 #include <QCoreApplication>
 #include <QDataStream>
 #include <QFile>
-#include <QSaveFile>
 
 #include <cmath>
 
@@ -67,18 +67,14 @@ bool readWavePoolFile(const QString& path, CWavePool& pool, QString& err)
 
 bool writeWavePoolFile(const QString& path, const CWavePool& pool, QString& err)
 {
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) {
+  const bool saved = saveAtomically(path, [&pool](QIODevice& file) {
+    QDataStream stream(&file);
+    CArchive ar(&stream, true, true);
+    CWavePool copy = pool;
+    copy.serialize(ar);
+    return ar.isOk();
+  });
+  if (!saved)
     err = tr("Die Klangdatei '%1' konnte nicht geschrieben werden.").arg(path);
-    return false;
-  }
-  QDataStream stream(&file);
-  CArchive ar(&stream, true, true);
-  CWavePool copy = pool;
-  copy.serialize(ar);
-  if (!ar.isOk() || !file.commit()) {
-    err = tr("Die Klangdatei '%1' konnte nicht geschrieben werden.").arg(path);
-    return false;
-  }
-  return true;
+  return saved;
 }

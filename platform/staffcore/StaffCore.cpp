@@ -2,11 +2,11 @@
 #include "MrvxFile.h"
 #include "MusicXmlExport.h"
 #include "StaffCoreDoc.h"
+#include "atomicSave.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
@@ -84,20 +84,21 @@ bool StaffCore::saveDoc(StaffCoreDoc* doc, const QString& fileName, int fileType
         return fail(tr("Eine Partitur ohne Notenzeilen kann nicht als MusicXML gespeichert werden."));
     if (!replaceExisting && QFileInfo::exists(fileName))
         return fail(tr("Die Datei \"%1\" existiert bereits.").arg(fileName));
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        return fail(tr("Die Datei \"%1\" kann nicht geschrieben werden: %2").arg(fileName, file.errorString()));
-    if (fileType == fileTypeMrvx) {
-        MrvxFile::write(*doc, &file, withDivision);
-        if (fileVersion)
-            *fileVersion = MrvxFile::VERSION;
-    } else {
-        MusicXmlExport(*doc, m_encodingSoftware).write(&file);
-        if (fileVersion)
-            *fileVersion = 400;
-    }
-    if (!file.commit())
-        return fail(tr("Die Datei \"%1\" kann nicht geschrieben werden: %2").arg(fileName, file.errorString()));
+    QString reason;
+    const bool saved = saveAtomically(
+        fileName,
+        [&](QIODevice& file) {
+            if (fileType == fileTypeMrvx)
+                MrvxFile::write(*doc, &file, withDivision);
+            else
+                MusicXmlExport(*doc, m_encodingSoftware).write(&file);
+            return true;
+        },
+        &reason);
+    if (!saved)
+        return fail(tr("Die Datei \"%1\" kann nicht geschrieben werden: %2").arg(fileName, reason));
+    if (fileVersion)
+        *fileVersion = fileType == fileTypeMrvx ? MrvxFile::VERSION : 400;
     return true;
 }
 

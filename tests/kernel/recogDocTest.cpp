@@ -21,6 +21,7 @@
 #include "wave/CWavePool.h"
 #include "wave/CWaveSpectrum.h"
 #include "wave/QLame.h"
+#include "tests/fullDisk.h"
 
 #include <QDir>
 #include <QFile>
@@ -666,6 +667,31 @@ TEST_F(RecogDocRoad, SavingIsRefusedWithoutTouchingAGoodFile)
     created->editor->cancelFinishing();
 
     EXPECT_EQ(projectBytes(), good);
+}
+
+TEST_F(RecogDocRoad, SavingToAFullDiskKeepsTheOldProject)
+{
+    FullDisk disk(4 << 20);
+    REQUIRE_FULL_DISK(disk);
+    const QString path = disk.filePath("song.mrvnp");
+    ASSERT_TRUE(copy(projectPath(), path));
+    const QByteArray good = projectBytes();
+    ASSERT_GT(good.size(), 4096);
+    auto bytesOnDisk = [&] {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+
+    // No room at all, and room for only part of the project.
+    for (qint64 leaveFree : {qint64(0), qint64(good.size() / 2)}) {
+        ASSERT_TRUE(disk.fill(leaveFree));
+        QString error;
+        EXPECT_FALSE(created->save(path, error)) << leaveFree;
+        EXPECT_EQ(error, QString("Fehler beim Speichern von Datei '%1': No space left on device").arg(path));
+        EXPECT_EQ(bytesOnDisk(), good);
+        EXPECT_EQ(disk.entries(), (QStringList{"filler", "song.mrvnp"}));
+        ASSERT_TRUE(disk.unfill());
+    }
 }
 
 TEST_F(RecogDocRoad, FinishingReplacesOnlyTheTonesOfActiveVoices)

@@ -2,6 +2,7 @@
 
 #include "platform/staffcore/StaffCore.h"
 #include "platform/staffcore/StaffCoreDrawObj.h"
+#include "tests/fullDisk.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -145,6 +146,31 @@ TEST(StaffCoreMrvx, DocumentRoundTripsExactly)
     const QString again = dir.filePath("again.mrvx");
     ASSERT_TRUE(lib.saveDoc(back, again, StaffCore::fileTypeMrvx, nullptr, true, true));
     EXPECT_EQ(readFile(path), readFile(again));
+}
+
+TEST(StaffCoreMrvx, SavingToAFullDiskKeepsTheOldScore)
+{
+    FullDisk disk;
+    REQUIRE_FULL_DISK(disk);
+    const QString path = disk.filePath("score.mrvx");
+    StaffCore lib;
+    StaffCoreDoc* doc = fullDoc(lib);
+    ASSERT_TRUE(lib.saveDoc(doc, path, StaffCore::fileTypeMrvx, nullptr, true, true)) << lib.lastError().toStdString();
+    const QByteArray good = readFile(path);
+
+    // No room at all, and room for part of the larger MusicXML file.
+    struct Case {
+        int fileType;
+        qint64 leaveFree;
+    };
+    for (const Case& c : {Case{StaffCore::fileTypeMrvx, 0}, Case{StaffCore::fileTypeMusicXml, good.size() / 2}}) {
+        ASSERT_TRUE(disk.fill(c.leaveFree));
+        EXPECT_FALSE(lib.saveDoc(doc, path, c.fileType, nullptr, true, true)) << c.fileType;
+        EXPECT_EQ(lib.lastError(), QString("Die Datei \"%1\" kann nicht geschrieben werden: No space left on device").arg(path));
+        EXPECT_EQ(readFile(path), good);
+        EXPECT_EQ(disk.entries(), (QStringList{"filler", "score.mrvx"}));
+        ASSERT_TRUE(disk.unfill());
+    }
 }
 
 TEST(StaffCoreMrvx, WithoutDivisionOneSystemRemains)
