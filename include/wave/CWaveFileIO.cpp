@@ -2,16 +2,18 @@
 
 #include "CArchive.h"
 #include "CBackgrWorkProt.h"
+#include "atomicSave.h"
 #include "numTools.h"
 #include "wave/CWavePool.h"
 
 #include <QCoreApplication>
 #include <QDataStream>
+#include <QDebug>
 #include <QFile>
-#include <QSaveFile>
 #include <QtEndian>
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -20,6 +22,11 @@ namespace {
 
 const int BLOCK_FRAMES = 50000;
 const qint64 RIFF_HEADER_SIZE = 12;
+// Sample rates the recognition can analyse: below the telephone rate the tones it looks for are
+// above half the rate, and a forged low rate stretches a few bytes into hours of analysis; above
+// the highest studio rate the spectra only grow.
+const quint32 MIN_RATE = 8000;
+const quint32 MAX_RATE = 384000;
 
 QString tr(const char* text)
 {
@@ -87,8 +94,8 @@ QString checkFormat(const WavFormat& f)
         return tr(": Ungültiges WAV-Format. Bittiefe der Datei (PCM) ist %1, muss aber 8 oder 16 sein.").arg(f.bits);
     if (f.tag == 3 && f.bits != 32)
         return tr(": Ungültiges WAV-Format. Bittiefe der Datei (IEEE_FLOAT) ist %1, muss aber 32 sein.").arg(f.bits);
-    // A frame must hold every channel's sample, and the rate must fit a pool.
-    if (f.blockAlign < f.channels * f.bytesPerSample() || f.rate < 1 || f.rate > quint32(INT_MAX))
+    // A frame must hold every channel's sample.
+    if (f.blockAlign < f.channels * f.bytesPerSample() || f.rate < MIN_RATE || f.rate > MAX_RATE)
         return tr(": Ungültiges WAV-Format.");
     return QString();
 }
@@ -126,6 +133,20 @@ void convertFrames(const uchar* buf, int frames, const WavFormat& f, float* out0
         } else
             out0[i] = F::toFloat(F::mix(F::read(p), F::read(p + second)));
     }
+}
+
+// A damaged float file can hold NaN or infinite samples (also the mix of two huge ones); they
+// become silence, so that the rest of the recording is still analysed. Returns how many there were.
+int silenceNonFinite(float* samples, int count)
+{
+    int replaced = 0;
+    for (int i = 0; i < count; ++i) {
+        if (!std::isfinite(samples[i])) {
+            samples[i] = 0.f;
+            ++replaced;
+        }
+    }
+    return replaced;
 }
 
 void convertBlock(const uchar* buf, int frames, const WavFormat& f, float* out0, float* out1)
@@ -205,18 +226,31 @@ bool CWaveFileIO::createWavePoolFromWavFile(const QString& fileName, bool stereo
         right->setRate(int(f.rate));
     }
 
-    std::vector<uchar> buffer(size_t(f.blockAlign) * BLOCK_FRAMES);
+    // Never larger than the data: a wide forged block align with few frames must not size the
+    // buffer for a whole block.
+    std::vector<uchar> buffer(size_t(f.blockAlign) * size_t(std::min<qint64>(BLOCK_FRAMES, n)));
+    qint64 nonFinite = 0;
     for (qint64 start = 0; start < n; start += BLOCK_FRAMES) {
         const int frames = int(std::min<qint64>(BLOCK_FRAMES, n - start));
         const qint64 bytes = qint64(frames) * f.blockAlign;
         if (file.read(reinterpret_cast<char*>(buffer.data()), bytes) != bytes)
             return fail(tr(": Kann Daten nicht lesen."));
         convertBlock(buffer.data(), frames, f, left->data() + start, split ? right->data() + start : nullptr);
+        if (f.tag == 3) {
+            nonFinite += silenceNonFinite(left->data() + start, frames);
+            if (split)
+                nonFinite += silenceNonFinite(right->data() + start, frames);
+        }
         if (!reportProgress(prot, double(start) / double(n))) {
             err = QStringLiteral("CANCEL");
             return false;
         }
     }
+    if (nonFinite > 0)
+        qWarning().noquote() << QString("CWaveFileIO::createWavePoolFromWavFile - %1 samples that are no finite "
+                                        "numbers read as silence: %2")
+                                    .arg(nonFinite)
+                                    .arg(fileName);
     pool0 = left.release();
     pool1 = right.release();
     return true;
@@ -265,41 +299,44 @@ bool CWaveFileIO::writeWavePoolToWavFile(CWavePool* pool0, CWavePool* pool1, con
         return false;
     }
 
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly)) {
-        err = tr("Fehler: Die Datei '%1' konnte nicht geöffnet werden.").arg(fileName);
-        return false;
-    }
-    QDataStream stream(&file);
-    CArchive ar(&stream, true, true);
-    quint32 riffSize = quint32(d + 36), fmtSize = 16, rate = quint32(pool0->getRate()), byteRate = rate * c * b;
-    quint32 dataSize = quint32(d);
-    unsigned short tag = 1, channels = (unsigned short)c, blockAlign = (unsigned short)(c * b),
-                   bits = sixteenBit ? 16 : 8;
-    serCharsO(ar, "RIFF", 4);
-    serUINT(ar, riffSize);
-    serCharsO(ar, "WAVE", 4);
-    serCharsO(ar, "fmt ", 4);
-    serUINT(ar, fmtSize);
-    serWORD(ar, tag);
-    serWORD(ar, channels);
-    serUINT(ar, rate);
-    serUINT(ar, byteRate);
-    serWORD(ar, blockAlign);
-    serWORD(ar, bits);
-    serCharsO(ar, "data", 4);
-    serUINT(ar, dataSize);
+    const quint32 rate = quint32(pool0->getRate());
+    SaveStep failedStep = SaveStep::Write;
+    const bool saved = saveAtomically(
+        fileName,
+        [&](QIODevice& file) {
+            QDataStream stream(&file);
+            CArchive ar(&stream, true, true);
+            quint32 riffSize = quint32(d + 36), fmtSize = 16, sampleRate = rate, byteRate = rate * c * b;
+            quint32 dataSize = quint32(d);
+            unsigned short tag = 1, channels = (unsigned short)c, blockAlign = (unsigned short)(c * b),
+                           bits = sixteenBit ? 16 : 8;
+            serCharsO(ar, "RIFF", 4);
+            serUINT(ar, riffSize);
+            serCharsO(ar, "WAVE", 4);
+            serCharsO(ar, "fmt ", 4);
+            serUINT(ar, fmtSize);
+            serWORD(ar, tag);
+            serWORD(ar, channels);
+            serUINT(ar, sampleRate);
+            serUINT(ar, byteRate);
+            serWORD(ar, blockAlign);
+            serWORD(ar, bits);
+            serCharsO(ar, "data", 4);
+            serUINT(ar, dataSize);
 
-    QByteArray block;
-    for (int first = 0; first < int(n) && stream.status() == QDataStream::Ok; first += BLOCK_FRAMES) {
-        encodeFrames(block, pool0, pool1, first, std::min(BLOCK_FRAMES, int(n) - first), sixteenBit);
-        if (stream.writeRawData(block.constData(), block.size()) != block.size())
-            break;
-    }
-    // The old file stays untouched unless every byte of the new one reached the disk.
-    if (stream.status() != QDataStream::Ok || file.error() != QFileDevice::NoError || !file.commit()) {
-        file.cancelWriting();
-        err = tr("Fehler: Die Datei '%1' konnte nicht geschrieben werden.").arg(fileName);
+            QByteArray block;
+            for (int first = 0; first < int(n) && stream.status() == QDataStream::Ok; first += BLOCK_FRAMES) {
+                encodeFrames(block, pool0, pool1, first, std::min(BLOCK_FRAMES, int(n) - first), sixteenBit);
+                if (stream.writeRawData(block.constData(), block.size()) != block.size())
+                    return false;
+            }
+            return stream.status() == QDataStream::Ok;
+        },
+        nullptr, &failedStep);
+    if (!saved) {
+        // The old file stays untouched unless every byte of the new one reached the disk.
+        err = failedStep == SaveStep::Open ? tr("Fehler: Die Datei '%1' konnte nicht geöffnet werden.").arg(fileName)
+                                           : tr("Fehler: Die Datei '%1' konnte nicht geschrieben werden.").arg(fileName);
         return false;
     }
     return true;

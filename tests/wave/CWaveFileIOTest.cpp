@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFile>
 #include <csignal>
+#include <fstream>
+#include <limits>
 #include <sys/resource.h>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -261,6 +263,11 @@ TEST_F(WavReadTest, BadFilesAreRefused)
         {"block align 0", spec([](WavSpec& s) { s.blockAlign = 0; }), invalid},
         {"block align below frame", spec([](WavSpec& s) { s.channels = 2; s.blockAlign = 2; }), invalid},
         {"rate 0", spec([](WavSpec& s) { s.rate = 0; }), invalid},
+        // One flipped byte can turn 44100 Hz into a rate that would stretch the samples into hours.
+        {"rate 1", spec([](WavSpec& s) { s.rate = 1; }), invalid},
+        {"rate 100", spec([](WavSpec& s) { s.rate = 100; }), invalid},
+        {"rate below 8 kHz", spec([](WavSpec& s) { s.rate = 7999; }), invalid},
+        {"rate above 384 kHz", spec([](WavSpec& s) { s.rate = 384001; }), invalid},
         {"rate beyond int", spec([](WavSpec& s) { s.rate = 0x80000000u; }), invalid},
         {"no data chunk", good.left(36), ": Fehler beim Suchen des Daten-Chunks."},
         {"data below one frame", spec([](WavSpec& s) { s.data = QByteArray(1, '\0'); }), ": Sample-Anzahl ist 0."},
@@ -276,6 +283,61 @@ TEST_F(WavReadTest, BadFilesAreRefused)
     }
     expectFailure(readAudio(path("missing.wav"), false), QString::fromUtf8(": Die Datei konnte nicht geöffnet werden."),
                   "missing.wav");
+}
+
+// A block align of 65535 with a few frames of data: the reader sizes its buffer by the frames
+// the file holds, not by a whole block of them (3.3 GB). Read in a child under a 1 GiB cap.
+TEST_F(WavReadTest, HugeBlockAlignNeedsNoHugeBuffer)
+{
+    WavSpec spec;
+    spec.blockAlign = 65535;
+    spec.data = QByteArray(4 * 65535, '\0');
+    ASSERT_TRUE(writeFile(path("wide.wav"), wavBytes(spec)));
+    spec.dataLength = 5 * 65535;
+    ASSERT_TRUE(writeFile(path("wideCut.wav"), wavBytes(spec)));
+    const auto readUnderCap = [this] {
+        long pages = 0;
+        std::ifstream("/proc/self/statm") >> pages;
+        const rlim_t cap = rlim_t(pages) * 4096 + (rlim_t(1) << 30);
+        const rlimit limit{cap, cap};
+        setrlimit(RLIMIT_AS, &limit);
+        ReadResult wide = readAudio(path("wide.wav"), false);
+        ReadResult cut = readAudio(path("wideCut.wav"), false);
+        const bool expected = wide.ok && wide.pool0->getSize() == 4 && !cut.ok &&
+                              cut.err.endsWith(": Kann Daten nicht lesen.");
+        std::exit(expected ? 0 : 1);
+    };
+    EXPECT_EXIT(readUnderCap(), testing::ExitedWithCode(0), "");
+}
+
+// NaN and infinite samples of a damaged float file (also the mix of two huge ones) become
+// silence with a line in the log; the rest of the recording is read as it is.
+TEST_F(WavReadTest, NonFiniteFloatSamplesBecomeSilence)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    static QStringList messages;
+    messages.clear();
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) { messages << text; });
+    WavSpec spec;
+    spec.tag = 3;
+    spec.bits = 32;
+    spec.channels = 2;
+    spec.data = floatFrames({0.5f, 0.25f, nan, 0.25f, inf, -inf, 3e38f, 3e38f, -0.5f, 0.125f});
+    ReadResult mixed = readSpec(spec, false);
+    ReadResult split = readSpec(spec, true);
+    qInstallMessageHandler(previous);
+
+    ASSERT_TRUE(mixed.ok) << mixed.err.toStdString();
+    EXPECT_EQ(mixed.pool0->getSamples(), (std::vector<float>{0.375f, 0, 0, 0, -0.1875f}));
+    ASSERT_TRUE(split.ok) << split.err.toStdString();
+    EXPECT_EQ(split.pool0->getSamples(), (std::vector<float>{0.5f, 0, 0, 3e38f, -0.5f}));
+    EXPECT_EQ(split.pool1->getSamples(), (std::vector<float>{0.25f, 0.25f, 0, 3e38f, 0.125f}));
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_TRUE(messages[0].contains("3 samples that are no finite numbers read as silence")) << qPrintable(messages[0]);
+    EXPECT_TRUE(messages[1].contains("3 samples")) << qPrintable(messages[1]);
+    EXPECT_TRUE(messages[1].contains(path())) << qPrintable(messages[1]);
 }
 
 // A frame wider than the samples (padded frames) is stepped by its block align.
