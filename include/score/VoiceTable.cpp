@@ -250,7 +250,9 @@ int VoiceTable::voiceFromStaff(int staff, int voiceInStaff) const
 {
     if (staff <= 0)
         return voiceInStaff;
-    checkStaff(staff, "voiceFromStaff");
+    // One past the last staff is where voices appended to the layout begin.
+    if (staff != staffCount)
+        checkStaff(staff, "voiceFromStaff");
     int voice = voiceInStaff;
     for (int s = 0; s < staff; ++s)
         voice += staffVoiceCounts[s];

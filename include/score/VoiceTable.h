@@ -61,6 +61,8 @@ public:
     // staff = staffCount and voiceInStaff = the voice count of the last staff; without
     // staves, staff = 0 and voiceInStaff stays untouched.
     void getStaffFromVoice(int voice, int& staff, int& voiceInStaff) const;
+    // The global index of a voice of a staff; a staff index equal to the staff count gives the
+    // number of all voices plus voiceInStaff.
     int voiceFromStaff(int staff, int voiceInStaff) const;
 
     // Height of one system in mm, at least one layout unit.

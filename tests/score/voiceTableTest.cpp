@@ -228,6 +228,8 @@ TEST(VoiceTable, DerivesStavesVoicesAndDistances)
     }
     EXPECT_EQ(t.voiceFromStaff(2, 0), 4);
     EXPECT_EQ(t.voiceFromStaff(0, 7), 7);
+    // Just past the last staff: where voices appended to the layout begin.
+    EXPECT_EQ(t.voiceFromStaff(3, 0), 5);
 
     VoiceTable empty;
     empty.init(0);
