@@ -21,7 +21,7 @@
 #include "gui/recogView/ToneScaleWidget.h"
 #include "gui/recogView/ToneWidget.h"
 #include "gui/recogView/ViewServices.h"
-#include "gui/recogView/viewPaneStandIns.h"
+#include "gui/recogView/VoiceWidget.h"
 
 #include "gui/managers/IconManager.h"
 #include "gui/managers/guiConstants.h"

@@ -10,7 +10,6 @@
 #include "gui/recogView/ToneWidget.h"
 #include "gui/recogView/ViewServices.h"
 #include "gui/recogView/SpecWidget.h"
-#include "gui/recogView/viewPaneStandIns.h"
 
 #include "gui/managers/keyTools.h"
 #include "gui/managers/programVariant.h"

@@ -87,6 +87,7 @@ void ViewServices::reset()
     createDisplayModeBar = nullptr;
     showInfo = nullptr;
     statusBar = nullptr;
+    createTemplateEditor = nullptr;
 }
 
 void configScrollZoomWidget(ScrollZoomWidget* axis)

@@ -7,7 +7,8 @@
 // signal through the one instance. Every answer left empty has a default that lets a view run
 // on its own: sound stopped (and staying so), the play cursor set on the document directly, the
 // views of a document are those registered here in creation order with the first (or the last
-// one made current here) as the current one, no display-mode bar, no status line.
+// one made current here) as the current one, no display-mode bar, no status line, the
+// staff-template editor of the kernel's sound manager (none without a kernel).
 
 #include "gui/recogView/AbstractView.h"
 
@@ -23,6 +24,9 @@ class ScrollZoomWidget;
 class QStatusBar;
 class QString;
 class QWidget;
+namespace MrvTune {
+class systemTemplateEditor;
+}
 
 class ViewServices : public QObject
 {
@@ -43,6 +47,9 @@ public:
     std::function<void(const QString& text)> showInfo;
     // Where the panes show the status tips of their drawables.
     std::function<QStatusBar*()> statusBar;
+    // The voice panel's staff-template editor, in place of the one the kernel's sound manager
+    // makes; null stands for a tune library that makes none.
+    std::function<MrvTune::systemTemplateEditor*()> createTemplateEditor;
 
     // The answers with their defaults applied.
     int currSoundState() const;

@@ -54,6 +54,8 @@ public:
     // Commits the current operation as a step, or drops it when the last update reported no
     // change (the document then holds what that update applied, the old state).
     void endOp(const QString& name);
+    // The operation between startOp and endOp, or null.
+    RecogOp* openOp() const { return curOp.get(); }
     // A one-shot edit that always becomes a step.
     void execOp(RecogOp* op, const QString& name, RecogSel& sel);
     // A one-shot edit whose caller knows whether it changes anything.

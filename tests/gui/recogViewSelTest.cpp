@@ -6,7 +6,6 @@
 #include "gui/recogView/ViewServices.h"
 #include "gui/recogView/ToneWidget.h"
 #include "gui/recogView/BeatWidget.h"
-#include "gui/recogView/viewPaneStandIns.h"
 
 #include "kernel/recogDoc/RecogDoc.h"
 #include "kernel/recogDoc/RecogDocCom.h"

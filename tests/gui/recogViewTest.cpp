@@ -10,7 +10,7 @@
 #include "gui/recogView/TonePitchWidget.h"
 #include "gui/recogView/ToneWidget.h"
 #include "gui/recogView/BeatWidget.h"
-#include "gui/recogView/viewPaneStandIns.h"
+#include "gui/recogView/VoiceWidget.h"
 
 #include "kernel/recogDoc/RecogDoc.h"
 

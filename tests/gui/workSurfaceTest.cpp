@@ -12,6 +12,8 @@
 #include "gui/managers/guiSeams.h"
 #include "gui/recogView/RecogView.h"
 #include "gui/recogView/ViewServices.h"
+#include "gui/recogView/VoiceWidget.h"
+#include "gui/workSurface/ClefMenu.h"
 #include "gui/workSurface/BannerWidget.h"
 #include "gui/workSurface/BarlineTabPage.h"
 #include "gui/workSurface/BeatMarkerPropsWidget.h"
@@ -41,6 +43,9 @@
 #include "mrvHelper/IconLabel.h"
 #include "mrvHelper/RubricWidget.h"
 #include "mrvHelper/SlidingStackedWidget.h"
+#include "mrvHelper/widgetClefEdit.h"
+#include "platform/mrvtune/systemTemplateEditor.h"
+#include "platform/staffcore/StaffCoreDoc.h"
 
 #include <QAction>
 #include <QDialogButtonBox>
@@ -54,6 +59,7 @@
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QThread>
@@ -615,6 +621,34 @@ TEST_F(WorkSurfaceTest, EditDockHostsThePagesAndSlidesToTheSelection)
     // The pages go back to the manager, which keeps adapting them.
     for (QWidget* page : pages)
         EXPECT_EQ(page->parentWidget(), host);
+}
+
+// The clef pop-up writes the clef through the voice panel's editor, which the sound manager made:
+// the editor, the document and the rebuilt preview show it.
+TEST_F(WorkSurfaceTest, ClefPopUpReachesEditorAndPreview)
+{
+    openDoc();
+    MrvTune::systemTemplateEditor* editor = view->voiceWidget()->editor();
+    ASSERT_NE(editor, nullptr);
+    const Clef alto = Clef::fromName("alto");
+    ClefMenu* menu = ui().tabPageScore->clefMenu();
+    menu->adapt(view, 0);
+    menu->clefEdit()->setClef(alto, false);
+    menu->okButton()->click();
+    QVariant code;
+    ASSERT_TRUE(editor->staffAttribute(0, 0, MrvTune::systemTemplateEditor::ATTR_CLEF, code));
+    EXPECT_EQ(code.toInt(), alto.code);
+    EXPECT_EQ(view->clef(0).code, alto.code);
+    QTRY_VERIFY_WITH_TIMEOUT(surface->exportBuilder()->currExportDoc() != nullptr, 10000);
+    StaffCoreDoc* score = surface->exportBuilder()->currExportDoc();
+    EXPECT_EQ(ui().viewPreview->doc(), score);
+    ASSERT_GT(score->layout()->numStaves(), 0);
+    EXPECT_EQ(score->layout()->staff(0).clef.code, alto.code);
+
+    // The editor's keyboard hints go to the status line.
+    editor->setCurrentCell(0, 1);
+    EXPECT_EQ(gui->mainWindow()->statusBar()->currentMessage(), editor->keyboardTip());
+    EXPECT_FALSE(editor->keyboardTip().isEmpty());
 }
 
 #include "workSurfaceTest.moc"
