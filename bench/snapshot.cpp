@@ -13,6 +13,7 @@
 #include "gui/recogView/ViewServices.h"
 #include "kernel/recogDoc/RecogDoc.h"
 #include "kernel/recogDoc/RecogEditor.h"
+#include "platform/mrvtune/StaffTemplateView.h"
 #include "wave/QLame.h"
 
 #include <QApplication>
@@ -138,6 +139,9 @@ int main(int argc, char** argv)
     new IconManager(icons);
     QPointer<StyleManager> style;
     new StyleManager(style);
+
+    // Without a kernel there is no sound manager to make the voice panel's editor.
+    ViewServices::instance().createTemplateEditor = [] { return new MrvTune::StaffTemplateView; };
 
     auto doc = std::make_unique<RecogDoc>();
     if (!doc->load(o.file, err)) {
