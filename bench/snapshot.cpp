@@ -12,6 +12,8 @@
 #include "gui/recogView/RecogView.h"
 #include "gui/recogView/ViewServices.h"
 #include "kernel/recogDoc/RecogDoc.h"
+#include "kernel/recogDoc/RecogDocCom.h"
+#include "kernel/recogDoc/RecogDocComQueryAudioFile.h"
 #include "kernel/recogDoc/RecogEditor.h"
 #include "platform/mrvtune/StaffTemplateView.h"
 #include "wave/QLame.h"
@@ -22,6 +24,7 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QTextDocumentFragment>
 #include <QThread>
 
 #include <cstdio>
@@ -143,8 +146,19 @@ int main(int argc, char** argv)
     // Without a kernel there is no sound manager to make the voice panel's editor.
     ViewServices::instance().createTemplateEditor = [] { return new MrvTune::StaffTemplateView; };
 
+    // Nobody answers the program's question about a project's missing or changed recording, so
+    // the question itself is the message.
+    RecogDocCom channel;
+    QString question;
+    QObject::connect(&channel, &RecogDocCom::si_queryAudioFile, [&question](RecogDocComQueryAudioFile& query) {
+        const auto plain = [](const QString& html) { return QTextDocumentFragment::fromHtml(html).toPlainText(); };
+        question = (plain(query.text) + "\n" + plain(query.details)).trimmed();
+    });
+
     auto doc = std::make_unique<RecogDoc>();
     if (!doc->load(o.file, err)) {
+        if (err == "CANCEL" && !question.isEmpty())
+            err = question;
         std::fprintf(stderr, "%s\n", qUtf8Printable(err));
         return 1;
     }

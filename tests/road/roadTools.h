@@ -1,6 +1,6 @@
 #pragma once
 // Helpers of the end-to-end tests: recordings from note lists written as WAV or MP3, runs of the
-// export tool, and the notes of an exported MusicXML file read back.
+// export and snapshot tools, and the notes of an exported MusicXML file read back.
 
 #include "../wave/audioTestTools.h"
 #include "noteRecording.h"
@@ -55,21 +55,26 @@ struct Run {
     QString err;
 };
 
-inline Run runExport(const QStringList& args)
+inline Run runTool(const QString& program, const QStringList& args)
 {
     QProcess p;
-    p.start(QStringLiteral(MRV_EXPORT_TOOL), args);
+    p.start(program, args);
     Run r;
     if (!p.waitForFinished(300000)) {
         p.kill();
         p.waitForFinished();
-        r.err = "the export tool did not finish";
+        r.err = program + " did not finish";
         return r;
     }
     r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     r.out = QString::fromUtf8(p.readAllStandardOutput());
     r.err = QString::fromUtf8(p.readAllStandardError());
     return r;
+}
+
+inline Run runExport(const QStringList& args)
+{
+    return runTool(QStringLiteral(MRV_EXPORT_TOOL), args);
 }
 
 // One written note, tied pieces joined; times in quarter notes from the start of the score.
