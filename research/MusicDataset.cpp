@@ -6,6 +6,8 @@
 #include <QDataStream>
 #include <QFile>
 
+#include <algorithm>
+
 namespace {
 
 const int noteFileVersion = 1;
@@ -69,6 +71,14 @@ bool MusicDataset::loadNoteFile(const QString& path, QVector<MusicDatasetNote>& 
   if (!ar.isOk()) {
     notes.clear();
     errorMessage = readError(path, QStringLiteral("damaged note file (truncated)"));
+    return false;
+  }
+  // Every instrument becomes a voice of the document, and real notes name one of the 128
+  // programs; a forged number would make thousands of voices.
+  const auto foreign = [](const MusicDatasetNote& note) { return note.instrument < 0 || note.instrument >= maxInstruments; };
+  if (std::any_of(notes.cbegin(), notes.cend(), foreign)) {
+    notes.clear();
+    errorMessage = readError(path, QStringLiteral("damaged note file (invalid instrument)"));
     return false;
   }
   return true;

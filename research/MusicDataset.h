@@ -18,6 +18,8 @@ public:
 
   // Size of one note record in the file.
   static constexpr int noteRecordBytes = 32;
+  // Instrument numbers are the 128 programs, 0-based.
+  static constexpr int maxInstruments = 128;
 
   // Writes the notes; an existing file is replaced only once the new one is complete.
   static bool saveNoteFile(const QString& path, const QVector<MusicDatasetNote>& notes,

@@ -16,6 +16,9 @@ namespace {
 constexpr int MAX_STAVES = 200;
 constexpr int MAX_VOICES_PER_STAFF = 8;
 constexpr int MAX_TICKS = SCORE_TICKS_PER_WHOLE * 20000; // hours of music
+// Hours of music at one bar per system; each system costs its layout, so a forged count of
+// systems would keep the reader busy for minutes.
+constexpr int MAX_SYSTEMS = 20000;
 constexpr int MAX_PITCH = 200;
 
 QString tr(const char* text)
@@ -292,6 +295,10 @@ void Reader::readRoot()
         } else if (n == QLatin1String("voice")) {
             readVoice();
         } else if (n == QLatin1String("system")) {
+            if (c.systems.size() >= MAX_SYSTEMS) {
+                setError(tr("Zeile %1: mehr als %2 Systeme").arg(r.lineNumber()).arg(MAX_SYSTEMS));
+                return;
+            }
             Attrs a(r, err);
             c.systems.append(ScoreSystem{a.i("start", 0, 0, MAX_TICKS), a.b("newPage", false)});
             haveSystems = true;
@@ -329,7 +336,7 @@ void Reader::readTemplate()
 {
     Attrs a(r, err);
     ScoreLayoutTemplateParams& p = c.params;
-    p.numSystems = a.i("systems", 1, 0, 100000);
+    p.numSystems = a.i("systems", 1, 0, MAX_SYSTEMS);
     p.repeatSignatures = a.b("repeatSignatures", false);
     p.staffKeys = a.list("staffKeys", -7, 7, MAX_STAVES);
     p.meter.numerator = ushort(a.i("meterNumerator", 4, 1, 255));
@@ -435,7 +442,7 @@ void Reader::readDrawObj()
 {
     Attrs a(r, err);
     const int type = a.i("type", StaffCoreDrawObj::typeText, 0, 1000);
-    const int system = a.i("system", -1, -1, 100000);
+    const int system = a.i("system", -1, -1, MAX_SYSTEMS);
     const QString name = a.s("name");
     DrawObjProps p;
     p.x = a.d("x", 0.0);

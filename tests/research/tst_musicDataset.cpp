@@ -86,6 +86,11 @@ TEST(MusicDatasetNoteFile, damagedOrMissingFilesAreRefusedWithMessage)
       {"count beyond the data", noteFileHeader(2) + QByteArray(32, '\0')},
       {"truncated record", noteFileHeader(1) + QByteArray(31, '\0')},
       {"shorter than the header", QByteArray("\x01\x00", 2)},
+      // Each instrument would become a voice of the document.
+      {"instrument beyond the 128 programs", noteFileHeader(1) + QByteArray::fromHex(
+           "01000000" "0000000000000000" "000000000000f03f" "3c000000" "50000000" "80000000")},
+      {"negative instrument", noteFileHeader(1) + QByteArray::fromHex(
+           "01000000" "0000000000000000" "000000000000f03f" "3c000000" "50000000" "ffffffff")},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -218,6 +218,11 @@ TEST(StaffCoreMrvx, MalformedFilesGiveNullAndAReason)
         ASSERT_TRUE(good.contains(d.from)) << d.what;
         cases.append({d.what, QByteArray(good).replace(d.from, d.to)});
     }
+    // More systems than hours of music fill, which would keep the reader and the layout busy.
+    QByteArray systems;
+    for (int i = 0; i <= 20000; ++i)
+        systems += "<system start=\"" + QByteArray::number(i) + "\" newPage=\"0\"/>\n";
+    cases.append({"too many systems", QByteArray(good).replace("</mrvScore>", systems + "</mrvScore>")});
     for (const Case& c : cases) {
         const QString path = dir.filePath("bad.mrvx");
         writeFile(path, c.bytes);
