@@ -14,21 +14,13 @@ public:
   explicit WholeWrites(QSaveFile& file) : m_file(file) { open(QIODevice::WriteOnly | QIODevice::Unbuffered); }
 
   bool isSequential() const override { return true; }
-  bool failed() const { return m_failed; }
 
   // Writes what is still collected; false once any write has failed.
   bool drain()
   {
-    qint64 done = 0;
-    while (!m_failed && done < m_pending.size()) {
-      const qint64 n = m_file.write(m_pending.constData() + done, m_pending.size() - done);
-      if (n <= 0)
-        m_failed = true;
-      else
-        done += n;
-    }
+    const bool ok = writeWhole(m_pending.constData(), m_pending.size());
     m_pending.clear();
-    return !m_failed;
+    return ok;
   }
 
 protected:
@@ -37,13 +29,31 @@ protected:
   {
     if (m_failed)
       return -1;
-    m_pending.append(data, int(len));
-    if (m_pending.size() >= BlockSize && !drain())
-      return -1;
+    if (len >= BlockSize) {
+      if (!drain() || !writeWhole(data, len))
+        return -1;
+    } else {
+      m_pending.append(data, int(len));
+      if (m_pending.size() >= BlockSize && !drain())
+        return -1;
+    }
     return len;
   }
 
 private:
+  bool writeWhole(const char* data, qint64 len)
+  {
+    qint64 done = 0;
+    while (!m_failed && done < len) {
+      const qint64 n = m_file.write(data + done, len - done);
+      if (n <= 0)
+        m_failed = true;
+      else
+        done += n;
+    }
+    return !m_failed;
+  }
+
   static constexpr int BlockSize = 1 << 16;
   QSaveFile& m_file;
   QByteArray m_pending;
