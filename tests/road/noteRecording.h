@@ -30,7 +30,10 @@ struct Stereo {
 // The General MIDI SoundFont of the system; empty when there is none.
 inline QString soundFont()
 {
-    for (const char* path : {"/usr/share/sounds/sf2/default-GM.sf2", "/usr/share/sounds/sf2/TimGM6mb.sf2",
+    // The SoundFont of the project's packages first: the system's default changes with whatever
+    // else is installed (another GM font makes other recordings), and the expected notes were
+    // checked with this one.
+    for (const char* path : {"/usr/share/sounds/sf2/TimGM6mb.sf2", "/usr/share/sounds/sf2/default-GM.sf2",
                              "/usr/share/sounds/sf2/FluidR3_GM.sf2"})
         if (QFileInfo(path).isFile())
             return path;
