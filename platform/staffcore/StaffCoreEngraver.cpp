@@ -1229,6 +1229,56 @@ void addPageTexts(const StaffCoreDoc& doc, EngravedPage& page, int numPages)
     Q_UNUSED(numPages);
 }
 
+// Where an item is inked on the page (a text by its font's line box).
+QRectF inkRect(const EngravedItem& item)
+{
+    switch (item.kind) {
+    case EngravedItem::glyphItem: {
+        QTransform t;
+        t.translate(item.at.x(), item.at.y());
+        t.scale(item.size, item.size);
+        return t.mapRect(G::path(item.glyph).boundingRect());
+    }
+    case EngravedItem::lineItem: {
+        const double half = item.size / 2;
+        return QRectF(item.lineData.p1(), item.lineData.p2()).normalized().adjusted(-half, -half, half, half);
+    }
+    case EngravedItem::polygonItem:
+        return item.polygonData.boundingRect();
+    case EngravedItem::pathItem:
+        return item.pathData.boundingRect();
+    case EngravedItem::textItem: {
+        const QFontMetricsF metrics(item.font);
+        const double w = metrics.horizontalAdvance(item.textData);
+        const double x = item.align == 1 ? item.at.x() - w / 2 : item.align == 2 ? item.at.x() - w : item.at.x();
+        return QRectF(x, item.at.y() - metrics.ascent(), w, metrics.height());
+    }
+    }
+    return QRectF();
+}
+
+// How far the first system has to move down so that nothing of it is inked under a page text
+// that starts above it: a long centred title otherwise runs into the tempo mark.
+// The page texts are the items from pageTextItems on.
+double pushBelowPageTexts(const EngravedPage& page, int firstSystemItems, int pageTextItems, double gap)
+{
+    QVector<QRectF> texts;
+    for (int i = pageTextItems; i < page.items.size(); ++i) {
+        if (page.items[i].kind == EngravedItem::textItem)
+            texts.append(inkRect(page.items[i]));
+    }
+    double push = 0.0;
+    for (int i = 0; i < firstSystemItems; ++i) {
+        const QRectF ink = inkRect(page.items[i]);
+        for (const QRectF& text : texts) {
+            const bool sideBySide = text.right() <= ink.left() || ink.right() <= text.left();
+            if (!sideBySide && text.top() < ink.top())
+                push = qMax(push, text.bottom() + gap - ink.top());
+        }
+    }
+    return push;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -1263,14 +1313,27 @@ EngravedPage StaffCoreEngraver::engravePage(int page) const
     const int first = firsts[page];
     const int last = page + 1 < firsts.size() ? firsts[page + 1] : m_doc.numSystems();
     const double space = m_doc.staffLineDist(TPos()) > 0 ? m_doc.staffLineDist(TPos()) : 180.0;
-    double y = m_doc.layout()->margins().top() + (page == 0 ? m_doc.layout()->distFirstSystem() * space : 0.0);
+    const double top = m_doc.layout()->margins().top() + (page == 0 ? m_doc.layout()->distFirstSystem() * space : 0.0);
     const double height = systemHeight(m_doc);
-    for (int s = first; s < last; ++s) {
-        SystemLayout(m_doc, out, s, y).run();
-        y += height;
-    }
-    addPageTexts(m_doc, out, firsts.size());
-    return out;
+    int firstSystemItems = 0;
+    int pageTextItems = 0;
+    auto layOut = [&](double y) {
+        EngravedPage laid = out;
+        for (int s = first; s < last; ++s) {
+            SystemLayout(m_doc, laid, s, y).run();
+            if (s == first)
+                firstSystemItems = laid.items.size();
+            y += height;
+        }
+        pageTextItems = laid.items.size();
+        addPageTexts(m_doc, laid, firsts.size());
+        return laid;
+    };
+    const EngravedPage laid = layOut(top);
+    // The page break does not know the texts' extent; the push is small and stays within the
+    // room the bottom margin and the last system's lower distance leave.
+    const double push = pushBelowPageTexts(laid, firstSystemItems, pageTextItems, space / 2);
+    return push > 0 ? layOut(top + push) : laid;
 }
 
 void StaffCoreEngraver::paint(QPainter& painter, const EngravedPage& page, bool withColors)

@@ -13,11 +13,13 @@
 #include "platform/staffcore/StaffCoreDoc.h"
 #include "platform/staffcore/StaffCoreDrawObj.h"
 #include "platform/staffcore/StaffCoreEngraver.h"
+#include "platform/staffcore/StaffCoreGlyphs.h"
 #include "score/scoreLibrary.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QRegularExpression>
 #include <QSettings>
@@ -283,6 +285,48 @@ TEST_F(RecogExportBuild, PageTextsFollowThePageSetUp)
             EXPECT_EQ(p.skipFirstPage, 1) << c.what;
         }
     }
+}
+
+// Where an engraved item is inked on the page.
+QRectF inkRect(const EngravedItem& item)
+{
+    if (item.kind == EngravedItem::glyphItem) {
+        QTransform t;
+        t.translate(item.at.x(), item.at.y());
+        t.scale(item.size, item.size);
+        return t.mapRect(StaffCoreGlyphs::path(item.glyph).boundingRect());
+    }
+    const QFontMetricsF metrics(item.font);
+    const double w = metrics.horizontalAdvance(item.textData);
+    const double x = item.align == 1 ? item.at.x() - w / 2 : item.align == 2 ? item.at.x() - w : item.at.x();
+    return QRectF(x, item.at.y() - metrics.ascent(), w, metrics.height());
+}
+
+TEST_F(RecogExportBuild, LongTitleStaysClearOfTheTempoMark)
+{
+    RecogDoc doc;
+    fillHandDoc(doc, std::vector<CMusicChord>(4, quarter(60)), rational(1, 1));
+    RecogExportSettings settings;
+    // Wide enough to reach over the start of the music.
+    settings.title = "Beispiel 3 - Lied mit Gesang und Begleitung in zwei Strophen";
+    RecogExport engine;
+    engine.setSettings(settings);
+    const StaffCoreDoc* score = engine.updateExportDoc(&doc);
+    ASSERT_TRUE(score);
+    const EngravedPage page = StaffCoreEngraver(*score).engravePage(0);
+    QRectF title;
+    QRectF tempo;
+    for (const EngravedItem& item : page.items) {
+        if (item.kind == EngravedItem::textItem && item.textData == settings.title)
+            title = inkRect(item);
+        else if ((item.kind == EngravedItem::glyphItem && item.glyph == StaffCoreGlyphs::metNoteQuarterUp)
+                 || (item.kind == EngravedItem::textItem && item.textData.startsWith(" = ")))
+            tempo |= inkRect(item);
+    }
+    ASSERT_FALSE(title.isEmpty());
+    ASSERT_FALSE(tempo.isEmpty());
+    ASSERT_LT(title.left(), tempo.right()) << "the title does not reach over the tempo mark";
+    EXPECT_LE(title.bottom(), tempo.top());
 }
 
 TEST_F(RecogExportBuild, ScoreIsKeptUntilContentOrLayoutSettingsChangeAndClosedWithTheEngine)
