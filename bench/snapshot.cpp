@@ -2,14 +2,15 @@
 // the panes without a screen.
 // Usage: snapshot FILE OUT.png [--mode N] [--size WxH]
 // FILE is opened the way the program opens it (an audio file becomes a new project with the
-// default creation settings and instrumentation); the tool waits for the recognition, builds
-// the document's view in display mode N (0 voices, 1 bar lines, 2 recognition, 3 post-processing,
-// 4 audio edit on tones, 5 audio edit on the spectrum; default 2) at the given size (default
-// 1600x1000) and writes what the view draws.
+// default creation settings and instrumentation; a project brings the view state stored in it);
+// the tool waits for the recognition, builds the document's view in display mode N (0 voices,
+// 1 bar lines, 2 recognition, 3 post-processing, 4 audio edit on tones, 5 audio edit on the
+// spectrum; default 2) at the given size (default 1600x1000) and writes what the view draws.
 #include "atomicSave.h"
 #include "gui/managers/IconManager.h"
 #include "gui/managers/StyleManager.h"
 #include "gui/recogView/RecogView.h"
+#include "gui/recogView/RecogViewGuiData.h"
 #include "gui/recogView/ViewServices.h"
 #include "kernel/recogDoc/RecogDoc.h"
 #include "kernel/recogDoc/RecogDocCom.h"
@@ -143,6 +144,8 @@ int main(int argc, char** argv)
     QPointer<StyleManager> style;
     new StyleManager(style);
 
+    // A project's stored view state is read only when its type is known, as in the program.
+    RecogViewGuiData::registerType();
     // Without a kernel there is no sound manager to make the voice panel's editor.
     ViewServices::instance().createTemplateEditor = [] { return new MrvTune::StaffTemplateView; };
 
@@ -169,6 +172,9 @@ int main(int argc, char** argv)
 
     // As in a work area that is not split, the view shows no display-mode bar of its own.
     auto view = std::make_unique<RecogView>(doc.get());
+    // As the program does for a new view: the state stored with the document first; the mode
+    // asked for then wins.
+    view->applyGuiData(doc->guiData());
     view->setDisplayMode(RecogView::DisplayMode(o.mode));
     view->resize(o.size);
     view->show();
