@@ -45,9 +45,6 @@
 
 namespace {
 
-// Pixels per millimetre (96 dpi).
-constexpr double PIX_PER_MM = 3.7795275590551185;
-
 // Grid rows and columns of the view's panes.
 enum GridRow { RowTitle = 0, RowTone = 1, RowBeat = 2, RowBeatTitle = 3, RowSplit = 4, RowScore = 5, RowScoreTitle = 6, RowTimeAxis = 7 };
 

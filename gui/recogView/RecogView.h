@@ -59,6 +59,10 @@ namespace MrvHelper {
 class QStackedWidgetX;
 }
 
+// Screen pixels per score millimetre at zoom 1 (96 dots per inch), for the score pane, the
+// signature column and the score axis.
+constexpr double PIX_PER_MM = 3.7795275590551185;
+
 class RecogView : public AbstractView
 {
     Q_OBJECT

@@ -21,8 +21,6 @@
 
 namespace {
 
-constexpr double PIX_PER_MM = 3.7795275590551185;
-
 struct IntensityRange {
     double def, min, max;
     bool log;

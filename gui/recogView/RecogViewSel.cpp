@@ -28,7 +28,6 @@
 
 namespace {
 
-constexpr double PIX_PER_MM = 3.7795275590551185;
 // Margin in pixels around what a selection brings into view.
 constexpr int SCROLL_MARGIN = 50;
 

@@ -5,6 +5,7 @@
 #include "gui/recogView/MusicKeyMenu.h"
 #include "gui/recogView/MusicTimeMenu.h"
 #include "gui/recogView/RecogView.h"
+#include "gui/recogView/ScoreWidget.h"
 #include "gui/workSurface/ClefMenu.h"
 
 #include "kernel/recogDoc/RecogDoc.h"
@@ -21,11 +22,9 @@
 #include <QPointer>
 
 #include <algorithm>
-#include <limits>
 
 namespace {
 
-constexpr double PIX_PER_MM = 3.7795275590551185;
 constexpr double PIX_PER_HMM = PIX_PER_MM / 100.0;
 // How far right of the click the pop-ups open.
 const int MenuOffset = 20;
@@ -64,32 +63,9 @@ ScoreSignatureWidget::~ScoreSignatureWidget()
 void ScoreSignatureWidget::configSignatureView()
 {
     StaffCoreView* v = m_sigView;
-    v->setFrameShape(QFrame::NoFrame);
-    v->setCursorFlags(0, 255);
-    v->enableDragScroll(false);
-    v->enableKinScroll(false);
-    v->enableWheelScroll(false);
-    v->enableTouchZoom(false);
-    v->setZoomLimits(0.0, std::numeric_limits<double>::max());
-    v->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    v->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    v->setPixPerMm(PIX_PER_MM);
-    v->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    v->setPageMode(1);
+    ScoreWidget::configPaneView(v, COL_SCORESIG_PAPER);
     v->setPageMultiNumCols(1);
-    v->setPageGap(0);
-    v->setPaperColor(COL_SCORESIG_PAPER);
-    v->setGroundColor(COL_SCORESIG_PAPER);
-    v->setNoPageGroundColor(COL_SCORESIG_PAPER);
-    v->setColorMode(false);
-    v->setDistanceBarsShowMode(0);
-    v->setPrintFrameVisible(false);
-    v->setPageFrameVisible(false);
     v->setInteractionFlags(1);
-    v->setKeyboardFlags(0);
-    v->setFocusPolicy(Qt::NoFocus);
-    v->setSelectionPen(Qt::NoPen);
-    v->setSelectionBrush(COL_SELECTION);
 }
 
 void ScoreSignatureWidget::createMenus()

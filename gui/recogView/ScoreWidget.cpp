@@ -31,8 +31,7 @@
 
 namespace {
 
-// The score view's pixels per millimetre at zoom 1 (96 dpi), and per 1/100 mm.
-constexpr double PIX_PER_MM = 3.7795275590551185;
+// The score view's pixels per 1/100 mm at zoom 1.
 constexpr double PIX_PER_HMM = PIX_PER_MM / 100.0;
 
 int ticksOf(rational r) { return roundHalfUp(r.getD() * SCORE_TICKS_PER_WHOLE); }
@@ -78,11 +77,11 @@ ScoreWidget::~ScoreWidget()
     scoreLibrary().closeDoc(m_scoreDoc);
 }
 
-void ScoreWidget::configScoreView()
+void ScoreWidget::configPaneView(StaffCoreView* v, const QColor& paper)
 {
-    StaffCoreView* v = m_scoreView;
     v->setFrameShape(QFrame::NoFrame); // a frame would shift the pages off the time axis
     v->setCursorFlags(0, 255);
+    // The view's axes scroll and zoom the pane; the score view must not do it on its own.
     v->enableDragScroll(false);
     v->enableKinScroll(false);
     v->enableWheelScroll(false);
@@ -93,26 +92,32 @@ void ScoreWidget::configScoreView()
     v->setPixPerMm(PIX_PER_MM);
     v->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     v->setPageMode(1);
-    v->setPageMultiNumCols(INT_MAX);
     v->setPageGap(0);
-    v->setPaperColor(COL_SCORE_PAPER);
-    v->setGroundColor(COL_SCORE_PAPER);
-    v->setNoPageGroundColor(COL_SCORE_PAPER);
+    v->setPaperColor(paper);
+    v->setGroundColor(paper);
+    v->setNoPageGroundColor(paper);
     v->setColorMode(false);
     v->setDistanceBarsShowMode(0);
     v->setPrintFrameVisible(false);
     v->setPageFrameVisible(false);
-    v->setSystemBarVisible(false);
     v->setKeyboardFlags(0);
     v->setFocusPolicy(Qt::NoFocus);
+    v->setSelectionPen(Qt::NoPen);
+    v->setSelectionBrush(COL_SELECTION);
+}
+
+void ScoreWidget::configScoreView()
+{
+    StaffCoreView* v = m_scoreView;
+    configPaneView(v, COL_SCORE_PAPER);
+    v->setPageMultiNumCols(INT_MAX);
+    v->setSystemBarVisible(false);
     // The axes scroll the pane; a selection must not scroll the score view on its own.
     ScoreScrollOptions options = v->scrollOptions();
     options.followSelection = false;
     v->setScrollOptions(options);
     v->setHoverPen(Qt::NoPen);
     v->setHoverBrush(Qt::NoBrush);
-    v->setSelectionPen(Qt::NoPen);
-    v->setSelectionBrush(COL_SELECTION);
     v->setCompleteSelectionPen(Qt::NoPen);
     v->setCompleteSelectionBrush(COL_SELECTION);
     v->setCompleteSelectionObjectColor(Qt::transparent);

@@ -25,6 +25,7 @@
 #include <memory>
 
 class CMusicChord;
+class QColor;
 class QPainter;
 class RecogDoc;
 class RecogSel;
@@ -56,6 +57,10 @@ public:
     ToneTracking* toneTracking() const { return m_toneTracking.get(); }
     // Ends a running tone drag without committing it; the view calls it before it goes.
     void cancelToneTracking();
+
+    // The settings the score pane and the signature column share for a score view that lies
+    // frameless on the view's axes, on the given paper colour.
+    static void configPaneView(StaffCoreView* v, const QColor& paper);
 
 public slots:
     void on_docChanged(int nFlags);
