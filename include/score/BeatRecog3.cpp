@@ -150,7 +150,13 @@ void BeatTracker::buildCostTable()
             const double x = double(q) / p;
             if (x < param.minDistRel || x > param.maxDistRel)
                 continue;
-            costTable[size_t(p) * side + q] = param.distFunc(x, param.minDistRel, param.maxDistRel);
+            // Beats placed on whole ticks alternate between the two distances around the true
+            // one, so half of a change by one tick is rounding. Scoring all of it as a change of
+            // tempo costs fast tempos (few ticks per beat) far more than slow ones and halves
+            // them; forgiving the whole tick would let the beats drift freely where no onsets are.
+            const double change = std::max(0.0, std::abs(q - p) - 0.5);
+            const double steady = double(p + (q > p ? change : -change)) / p;
+            costTable[size_t(p) * side + q] = param.distFunc(steady, param.minDistRel, param.maxDistRel);
             allowedTable[size_t(p) * side + q] = 1;
             pdLo[q] = std::min(pdLo[q], p);
             pdHi[q] = std::max(pdHi[q], p);

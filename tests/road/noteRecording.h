@@ -40,13 +40,28 @@ inline QString soundFont()
     return QString();
 }
 
+// A second General MIDI SoundFont whose instruments sound unlike the system's: FluidR3_GM.sf2,
+// from the system or from the file MRV_FLUIDR3_SF2 names (the Debian package
+// fluid-soundfont-gm unpacked anywhere). Empty when there is none.
+inline QString otherSoundFont()
+{
+    for (const QString& path :
+         {qEnvironmentVariable("MRV_FLUIDR3_SF2"), QString("/usr/share/sounds/sf2/FluidR3_GM.sf2")})
+        if (!path.isEmpty() && QFileInfo(path).isFile())
+            return path;
+    return QString();
+}
+
 // The notes on one General MIDI program (0 piano, 73 flute), followed by `tail` seconds in which
-// the last sounds die away. Empty when the synthesiser or the SoundFont cannot be set up.
-inline Stereo render(const std::vector<Note>& notes, int program = 0, double tail = 1.5, int rate = 44100)
+// the last sounds die away, played with `font` (the system's by default). Empty when the
+// synthesiser or the SoundFont cannot be set up.
+inline Stereo render(const std::vector<Note>& notes, int program = 0, double tail = 1.5, int rate = 44100,
+                     QString font = QString())
 {
     Stereo out;
     out.rate = rate;
-    const QString font = soundFont();
+    if (font.isEmpty())
+        font = soundFont();
     if (font.isEmpty())
         return out;
     fluid_set_log_function(FLUID_WARN, nullptr, nullptr);

@@ -229,6 +229,24 @@ TEST_F(RecognitionRoad, PiecesComeBackAsWritten)
     }
 }
 
+TEST_F(RecognitionRoad, PiecesComeBackAsWrittenWithOtherInstruments)
+{
+    // The tempo must not depend on the instrument's sound: with another SoundFont's piano and
+    // flute the pieces come back at the tempo a musician hears, not at half of it.
+    const QString font = noteRecording::otherSoundFont();
+    if (font.isEmpty())
+        GTEST_SKIP() << "FluidR3_GM.sf2 not found: unpack the package fluid-soundfont-gm and set MRV_FLUIDR3_SF2 "
+                        "to the file";
+    for (const Piece* p : {&scale(), &flute()}) {
+        SCOPED_TRACE(p->name);
+        const QString path = dir->filePath(p->name + QString("-other.wav"));
+        QString err;
+        ASSERT_TRUE(road::writeWav(path, noteRecording::render(p->played(), p->program, 1.5, 44100, font), false, err))
+            << qPrintable(err);
+        expectPiece(exportScore(path), *p);
+    }
+}
+
 TEST_F(RecognitionRoad, VoicesAndChordsAreCompleteInTheirOctaves)
 {
     {

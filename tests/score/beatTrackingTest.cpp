@@ -170,6 +170,19 @@ TEST(BeatRecog3Tracking, EvenNotesAreCountedAtAModerateTempo)
     }
 }
 
+TEST(BeatRecog3Tracking, BeatsBetweenWholeTicksKeepTheirTempo)
+{
+    // 120 beats per minute lies between two whole coarse ticks, so its beats alternate between
+    // two distances. Every other note is held longer (a stronger onset) over a sustained sound:
+    // still every note is a beat, not every other one.
+    const int first = 5, period = 50, n = first + 16 * period;
+    TrackerInput in(pulseMeasure(n, first, period, 2, 2.0));
+    std::fill(in.dist.begin(), in.dist.end(), 0.3);
+    const TrackerInput::Result r = in.track();
+    for (int t : pulseTicks(n, first, period))
+        EXPECT_GE(positionOf(r, t), 0) << t;
+}
+
 TEST(BeatRecog3Tracking, FollowsASlowTempoChange)
 {
     // The beat distance grows by one sample per beat, from 40 to 60.
