@@ -188,6 +188,34 @@ const EngravedSystem* EngravedPage::systemOf(int system) const
 
 namespace {
 
+// Where an item is inked on the page (a text by its font's line box).
+QRectF inkRect(const EngravedItem& item)
+{
+    switch (item.kind) {
+    case EngravedItem::glyphItem: {
+        QTransform t;
+        t.translate(item.at.x(), item.at.y());
+        t.scale(item.size, item.size);
+        return t.mapRect(G::path(item.glyph).boundingRect());
+    }
+    case EngravedItem::lineItem: {
+        const double half = item.size / 2;
+        return QRectF(item.lineData.p1(), item.lineData.p2()).normalized().adjusted(-half, -half, half, half);
+    }
+    case EngravedItem::polygonItem:
+        return item.polygonData.boundingRect();
+    case EngravedItem::pathItem:
+        return item.pathData.boundingRect();
+    case EngravedItem::textItem: {
+        const QFontMetricsF metrics(item.font);
+        const double w = metrics.horizontalAdvance(item.textData);
+        const double x = item.align == 1 ? item.at.x() - w / 2 : item.align == 2 ? item.at.x() - w : item.at.x();
+        return QRectF(x, item.at.y() - metrics.ascent(), w, metrics.height());
+    }
+    }
+    return QRectF();
+}
+
 // Lays out one system into a page.
 class SystemLayout
 {
@@ -203,6 +231,7 @@ public:
 
     void run()
     {
+        m_firstItem = m_page.items.size();
         m_sys.system = m_system;
         m_sys.space = m_space;
         placeStaves();
@@ -215,9 +244,10 @@ public:
         spaceMusic(x);
         drawStaffLines();
         drawBarlines();
-        drawBarNumbersAndTempo();
         for (int i = 0; i < m_notes.size();)
             i = drawVoiceRun(i);
+        // After the notes, so that the tempo mark can rise above the high ones under it.
+        drawBarNumbersAndTempo();
         m_sys.rect = QRectF(QPointF(m_left, m_sys.staffTops.value(0)),
                             QPointF(m_sys.musicRight, m_sys.staffTops.value(m_sys.staffTops.size() - 1) + 4 * m_space));
         m_page.systems.append(m_sys);
@@ -682,14 +712,33 @@ private:
             const ScoreTempoRecord& t = c.tempos.first();
             if (t.ticks >= m_t0 && (t.ticks < m_t1 || (m_system + 1 == m_doc.numSystems()))) {
                 const double x = m_onsetX.isEmpty() ? m_sys.musicLeft : m_page.xOfTime(m_sys, t.ticks);
-                const double y = staffTop(0) - 2.5 * m_space;
-                addGlyph(G::metNoteQuarterUp, QPointF(x, y));
+                const int markItem = m_page.items.size();
+                addGlyph(G::metNoteQuarterUp, QPointF(x, staffTop(0) - 2.5 * m_space));
                 QFont font = unitFont(QFont(), 10.0);
                 font.setBold(true);
                 addText(QString(" = %1").arg(qRound(t.quarterPerMin)), font,
-                        QPointF(x + G::bbox(G::metNoteQuarterUp).width() * m_space, y), 0);
+                        QPointF(x + G::bbox(G::metNoteQuarterUp).width() * m_space, staffTop(0) - 2.5 * m_space), 0);
+                liftAboveSystem(markItem);
             }
         }
+    }
+
+    // Moves the items from `first` on up until they stay clear of what the system drew before
+    // them (the notes high above the staff under a tempo mark).
+    void liftAboveSystem(int first)
+    {
+        QRectF mark;
+        for (int i = first; i < m_page.items.size(); ++i)
+            mark |= inkRect(m_page.items[i]);
+        double lift = 0.0;
+        for (int i = m_firstItem; i < first; ++i) {
+            const QRectF ink = inkRect(m_page.items[i]);
+            const bool sideBySide = mark.right() <= ink.left() || ink.right() <= mark.left();
+            if (!sideBySide && ink.top() < mark.bottom() + m_space / 2)
+                lift = qMax(lift, mark.bottom() + m_space / 2 - ink.top());
+        }
+        for (int i = first; i < m_page.items.size(); ++i)
+            m_page.items[i].at.ry() -= lift;
     }
 
     // --- voices --------------------------------------------------------------------------------
@@ -1186,6 +1235,7 @@ private:
     G::EngravingDefaults m_def;
     EngravedSystem m_sys;
     int m_t0 = 0, m_t1 = 0;
+    int m_firstItem = 0;               // the first of the page's items that this system drew
     QVector<QPair<int, int>> m_bars;   // [start, end) of every bar (or part of one) in the system
     QVector<double> m_barlineX;        // x of the line closing every bar
     QMap<int, double> m_onsetX;        // ticks -> x of the notes starting then
@@ -1229,50 +1279,26 @@ void addPageTexts(const StaffCoreDoc& doc, EngravedPage& page, int numPages)
     Q_UNUSED(numPages);
 }
 
-// Where an item is inked on the page (a text by its font's line box).
-QRectF inkRect(const EngravedItem& item)
-{
-    switch (item.kind) {
-    case EngravedItem::glyphItem: {
-        QTransform t;
-        t.translate(item.at.x(), item.at.y());
-        t.scale(item.size, item.size);
-        return t.mapRect(G::path(item.glyph).boundingRect());
-    }
-    case EngravedItem::lineItem: {
-        const double half = item.size / 2;
-        return QRectF(item.lineData.p1(), item.lineData.p2()).normalized().adjusted(-half, -half, half, half);
-    }
-    case EngravedItem::polygonItem:
-        return item.polygonData.boundingRect();
-    case EngravedItem::pathItem:
-        return item.pathData.boundingRect();
-    case EngravedItem::textItem: {
-        const QFontMetricsF metrics(item.font);
-        const double w = metrics.horizontalAdvance(item.textData);
-        const double x = item.align == 1 ? item.at.x() - w / 2 : item.align == 2 ? item.at.x() - w : item.at.x();
-        return QRectF(x, item.at.y() - metrics.ascent(), w, metrics.height());
-    }
-    }
-    return QRectF();
-}
-
 // How far the first system has to move down so that nothing of it is inked under a page text
-// that starts above it: a long centred title otherwise runs into the tempo mark.
-// The page texts are the items from pageTextItems on.
+// above its staves: a long centred title otherwise runs into the tempo mark. The page texts are
+// the items from pageTextItems on.
 double pushBelowPageTexts(const EngravedPage& page, int firstSystemItems, int pageTextItems, double gap)
 {
+    if (page.systems.isEmpty() || page.systems.first().staffTops.isEmpty())
+        return 0.0;
+    const double staffTop = page.systems.first().staffTops.first();
     QVector<QRectF> texts;
     for (int i = pageTextItems; i < page.items.size(); ++i) {
-        if (page.items[i].kind == EngravedItem::textItem)
-            texts.append(inkRect(page.items[i]));
+        const QRectF text = inkRect(page.items[i]);
+        if (page.items[i].kind == EngravedItem::textItem && text.center().y() < staffTop)
+            texts.append(text);
     }
     double push = 0.0;
     for (int i = 0; i < firstSystemItems; ++i) {
         const QRectF ink = inkRect(page.items[i]);
         for (const QRectF& text : texts) {
             const bool sideBySide = text.right() <= ink.left() || ink.right() <= text.left();
-            if (!sideBySide && text.top() < ink.top())
+            if (!sideBySide)
                 push = qMax(push, text.bottom() + gap - ink.top());
         }
     }

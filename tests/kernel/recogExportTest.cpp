@@ -302,31 +302,47 @@ QRectF inkRect(const EngravedItem& item)
     return QRectF(x, item.at.y() - metrics.ascent(), w, metrics.height());
 }
 
-TEST_F(RecogExportBuild, LongTitleStaysClearOfTheTempoMark)
+TEST_F(RecogExportBuild, TempoMarkStaysClearOfTitleAndNotes)
 {
-    RecogDoc doc;
-    fillHandDoc(doc, std::vector<CMusicChord>(4, quarter(60)), rational(1, 1));
-    RecogExportSettings settings;
-    // Wide enough to reach over the start of the music.
-    settings.title = "Beispiel 3 - Lied mit Gesang und Begleitung in zwei Strophen";
-    RecogExport engine;
-    engine.setSettings(settings);
-    const StaffCoreDoc* score = engine.updateExportDoc(&doc);
-    ASSERT_TRUE(score);
-    const EngravedPage page = StaffCoreEngraver(*score).engravePage(0);
-    QRectF title;
-    QRectF tempo;
-    for (const EngravedItem& item : page.items) {
-        if (item.kind == EngravedItem::textItem && item.textData == settings.title)
-            title = inkRect(item);
-        else if ((item.kind == EngravedItem::glyphItem && item.glyph == StaffCoreGlyphs::metNoteQuarterUp)
-                 || (item.kind == EngravedItem::textItem && item.textData.startsWith(" = ")))
-            tempo |= inkRect(item);
+    const struct {
+        const char* what;
+        QString title;
+        int pitch;
+    } cases[] = {
+        // Wide enough to reach over the start of the music.
+        {"long title", "Beispiel 3 - Lied mit Gesang und Begleitung in zwei Strophen", 60},
+        {"high notes", "Lied", 84},
+        {"both", "Beispiel 3 - Lied mit Gesang und Begleitung in zwei Strophen", 88},
+    };
+    for (const auto& c : cases) {
+        RecogDoc doc;
+        fillHandDoc(doc, std::vector<CMusicChord>(4, quarter(c.pitch)), rational(1, 1));
+        RecogExportSettings settings;
+        settings.title = c.title;
+        RecogExport engine;
+        engine.setSettings(settings);
+        const StaffCoreDoc* score = engine.updateExportDoc(&doc);
+        ASSERT_TRUE(score);
+        const EngravedPage page = StaffCoreEngraver(*score).engravePage(0);
+        QRectF title;
+        QRectF tempo;
+        QVector<QRectF> notes;
+        for (const EngravedItem& item : page.items) {
+            if (item.kind == EngravedItem::textItem && item.textData == c.title)
+                title = inkRect(item);
+            else if ((item.kind == EngravedItem::glyphItem && item.glyph == StaffCoreGlyphs::metNoteQuarterUp)
+                     || (item.kind == EngravedItem::textItem && item.textData.startsWith(" = ")))
+                tempo |= inkRect(item);
+        }
+        for (const EngravedChord& chord : page.chords)
+            notes += chord.rect;
+        ASSERT_FALSE(title.isEmpty()) << c.what;
+        ASSERT_FALSE(tempo.isEmpty()) << c.what;
+        ASSERT_FALSE(notes.isEmpty()) << c.what;
+        EXPECT_FALSE(title.intersects(tempo)) << c.what;
+        for (const QRectF& chord : notes)
+            EXPECT_FALSE(chord.intersects(tempo)) << c.what;
     }
-    ASSERT_FALSE(title.isEmpty());
-    ASSERT_FALSE(tempo.isEmpty());
-    ASSERT_LT(title.left(), tempo.right()) << "the title does not reach over the tempo mark";
-    EXPECT_LE(title.bottom(), tempo.top());
 }
 
 TEST_F(RecogExportBuild, ScoreIsKeptUntilContentOrLayoutSettingsChangeAndClosedWithTheEngine)
