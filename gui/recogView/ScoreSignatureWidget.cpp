@@ -92,25 +92,11 @@ void ScoreSignatureWidget::takeCopies()
 void ScoreSignatureWidget::adaptDoc()
 {
     const VoiceTable& voices = m_doc->voiceTable;
-    ScoreLayoutTemplateParams p;
+    ScoreLayoutTemplateParams p = ScoreWidget::paneTemplateParams(m_doc);
     p.numSystems = 1;
     p.repeatSignatures = true;
-    for (int staff = 0; staff < voices.staffCount; ++staff)
-        p.staffKeys.append(voices.staffKey(staff, m_doc->toneTable.key).fifths);
-    m_doc->beatTable.musicTime.getScoreMeter(p.meter);
-    p.staffVoices = voices.staffVoiceCounts;
-    p.pageWidth = -1;
-    p.pageHeight = roundHalfUp(voices.systemHeightMm(false, false) * 100) + 2000;
-    p.landscape = false;
-    p.marginLeft = 0;
-    p.marginTop = 1000;
-    p.marginRight = 0;
-    p.marginBottom = 1000;
     p.systemPerPage = false;
-    p.noFirstIndent = true;
     p.fixedPageWidths = false;
-    p.distFirstSystem = 0;
-    p.distBetweenSystems = -1;
     m_sigDoc->layout()->createEmptyTemplate(p, voices.xml().toUtf8());
 
     // Where a first note would follow the signatures: just behind the last signature object.

@@ -106,6 +106,28 @@ void ScoreWidget::configPaneView(StaffCoreView* v, const QColor& paper)
     v->setSelectionBrush(COL_SELECTION);
 }
 
+ScoreLayoutTemplateParams ScoreWidget::paneTemplateParams(const RecogDoc* doc)
+{
+    const VoiceTable& voices = doc->voiceTable;
+    ScoreLayoutTemplateParams p;
+    for (int staff = 0; staff < voices.staffCount; ++staff)
+        p.staffKeys.append(voices.staffKey(staff, doc->toneTable.key).fifths);
+    doc->beatTable.musicTime.getScoreMeter(p.meter);
+    p.staffVoices = voices.staffVoiceCounts;
+    // Pages as high as one system; their widths are set per bar (or by the content).
+    p.pageWidth = -1;
+    p.pageHeight = roundHalfUp(voices.systemHeightMm(false, false) * 100) + 2000;
+    p.landscape = false;
+    p.marginLeft = 0;
+    p.marginTop = 1000;
+    p.marginRight = 0;
+    p.marginBottom = 1000;
+    p.noFirstIndent = true;
+    p.distFirstSystem = 0;
+    p.distBetweenSystems = -1;
+    return p;
+}
+
 void ScoreWidget::configScoreView()
 {
     StaffCoreView* v = m_scoreView;
@@ -162,29 +184,15 @@ void ScoreWidget::createDocFrame()
     const rational end = m_doc->scoreTable.totalEnd;
     const int n = d > rational(0, 1) ? int(std::ceil((end / d).getD())) : 0;
 
-    ScoreLayoutTemplateParams p;
+    ScoreLayoutTemplateParams p = paneTemplateParams(m_doc);
     p.numSystems = n + 1;
     p.repeatSignatures = false;
-    for (int staff = 0; staff < voices.staffCount; ++staff)
-        p.staffKeys.append(voices.staffKey(staff, m_doc->toneTable.key).fifths);
-    beats.musicTime.getScoreMeter(p.meter);
-    p.staffVoices = voices.staffVoiceCounts;
-    p.pageWidth = -1;
-    p.pageHeight = roundHalfUp(voices.systemHeightMm(false, false) * 100) + 2000;
-    p.landscape = false;
-    p.marginLeft = 0;
-    p.marginTop = 1000;
-    p.marginRight = 0;
-    p.marginBottom = 1000;
     p.systemPerPage = true;
     p.firstSystemNames = 1;
     p.otherSystemNames = 0;
     p.firstBarNumber = 0;
     p.barNumberOffset = 0;
-    p.noFirstIndent = true;
     p.fixedPageWidths = true;
-    p.distFirstSystem = 0;
-    p.distBetweenSystems = -1;
     m_scoreDoc->layout()->createEmptyTemplate(p, voices.xml().toUtf8());
 
     if (n > 0) {

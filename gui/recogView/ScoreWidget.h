@@ -17,6 +17,7 @@
 #include "gui/recogView/ScrollZoomClientWidget.h"
 
 #include "music/CMusicKey.h"
+#include "platform/staffcore/ScoreRecords.h"
 #include "platform/staffcore/TSelection.h"
 #include "rational.h"
 
@@ -61,6 +62,9 @@ public:
     // The settings the score pane and the signature column share for a score view that lies
     // frameless on the view's axes, on the given paper colour.
     static void configPaneView(StaffCoreView* v, const QColor& paper);
+    // The layout template both score documents start from: the document's staves, keys and
+    // metre on pages one system high without margins at the sides.
+    static ScoreLayoutTemplateParams paneTemplateParams(const RecogDoc* doc);
 
 public slots:
     void on_docChanged(int nFlags);
