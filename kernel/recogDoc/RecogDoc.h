@@ -160,4 +160,7 @@ private:
     // Voices and tones from reference notes (times in seconds).
     void setReferenceTones(const QVector<MusicDatasetNote>& notes);
     bool rebuildSpectrum(const QString& projectPath, QString& error);
+
+    // queryAudioFile took a file the user chose or accepted in spite of its differences.
+    bool audioRelinked = false;
 };

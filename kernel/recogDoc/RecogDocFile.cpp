@@ -296,6 +296,7 @@ bool RecogDoc::rebuildSpectrum(const QString& projectPath, QString& error)
 {
     CWavePool* pool0 = nullptr;
     CWavePool* pool1 = nullptr;
+    audioRelinked = false;
     if (!queryAudioFile(projectPath, pool0, pool1)) {
         error = "CANCEL";
         return false;
@@ -326,6 +327,10 @@ bool RecogDoc::rebuildSpectrum(const QString& projectPath, QString& error)
     toneCarpet->setNumSamples(numSamples);
     reInitRecog();
     forschValid = false;
+    // The project file still names the old audio file; only a save keeps the user's choice, so
+    // closing must ask for it.
+    if (audioRelinked)
+        editor->setSavedUnreachable();
     return true;
 }
 
@@ -360,6 +365,7 @@ bool RecogDoc::queryAudioFile(const QString& projectPath, CWavePool*& pool0, CWa
     pool0 = pool1 = nullptr;
     AudioFileInfo& stored = contentInfo.audioFileInfo;
     QString candidate;
+    bool chosenByUser = false;
     for (int kind = 0; kind < 3 && candidate.isEmpty(); ++kind)
         if (QFile::exists(stored.fileSearchPath(kind, projectPath)))
             candidate = stored.fileSearchPath(kind, projectPath);
@@ -371,6 +377,7 @@ bool RecogDoc::queryAudioFile(const QString& projectPath, CWavePool*& pool0, CWa
         candidate = selectFile(stored.fileSearchPath(2, projectPath));
         if (candidate.isEmpty())
             return false;
+        chosenByUser = true;
     }
 
     for (;;) {
@@ -384,6 +391,7 @@ bool RecogDoc::queryAudioFile(const QString& projectPath, CWavePool*& pool0, CWa
             stored.setFileNameAndPaths(candidate, projectPath);
             stored.md5 = found.md5;
             stored.numSamples = found.numSamples;
+            audioRelinked = chosenByUser;
             return true;
         }
         RecogDocComQueryAudioFile query =
@@ -395,6 +403,7 @@ bool RecogDoc::queryAudioFile(const QString& projectPath, CWavePool*& pool0, CWa
             stored.setFileNameAndPaths(candidate, projectPath);
             stored.md5 = found.md5;
             stored.numSamples = found.numSamples;
+            audioRelinked = true;
             return true;
         }
         delete pool0;
@@ -405,6 +414,7 @@ bool RecogDoc::queryAudioFile(const QString& projectPath, CWavePool*& pool0, CWa
         candidate = selectFile(candidate);
         if (candidate.isEmpty())
             return false;
+        chosenByUser = true;
     }
 }
 

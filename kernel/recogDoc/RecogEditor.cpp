@@ -188,6 +188,15 @@ void RecogEditor::setSaved()
         emit si_undoRedoChanged();
 }
 
+void RecogEditor::setSavedUnreachable()
+{
+    const bool moved = savedIndex != -1;
+    savedIndex = -1;
+    doc->setModified(true);
+    if (moved)
+        emit si_undoRedoChanged();
+}
+
 bool RecogEditor::findLastNotNeutral(int& step, int& pos) const
 {
     for (step = stepIndex - 1; step >= 0; --step) {

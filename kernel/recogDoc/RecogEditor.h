@@ -70,6 +70,8 @@ public:
     bool canRedo(QString* name) const;
     // The document was saved at the current position.
     void setSaved();
+    // The saved file no longer holds the document: it stays modified until the next save.
+    void setSavedUnreachable();
 
     // The last operation of the done steps that is not neutral, or null.
     RecogOp* lastNotNeutralOp() const;

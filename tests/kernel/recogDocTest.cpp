@@ -12,6 +12,8 @@
 #include "kernel/recogDoc/RecogDocCom.h"
 #include "kernel/recogDoc/RecogDocComQueryAudioFile.h"
 #include "kernel/recogDoc/RecogEditor.h"
+#include "kernel/recogDoc/RecogOpRecogExportSett.h"
+#include "kernel/recogDoc/RecogSel.h"
 #include "platform/staffcore/StaffCore.h"
 #include "platform/staffcore/TPos.h"
 #include "score/VoiceValuesUserData.h"
@@ -371,6 +373,7 @@ TEST_F(RecogDocRoad, AudioIsFoundBesideAlongTheRelativePathAndAtTheAbsolutePath)
         EXPECT_EQ(audio.fileSearchPath(2, QString()), QDir::cleanPath(c.expectedAudio)) << c.name;
         EXPECT_EQ(audio.fileSearchPath(1, project), QDir::cleanPath(c.expectedAudio)) << c.name;
         EXPECT_TRUE(answerer->queries.isEmpty()) << c.name;
+        EXPECT_FALSE(doc.isModified()) << c.name;
     }
 }
 
@@ -403,6 +406,24 @@ TEST_F(RecogDocRoad, MissingAudioIsAskedForAndCanBeChosenByHand)
     EXPECT_EQ(answerer->suggestions, QStringList{QDir::cleanPath(dir->filePath("gone/song.wav"))});
     EXPECT_EQ(chosen.contentInfo.audioFileInfo.fileSearchPath(2, QString()), audioPath());
     EXPECT_TRUE(sameContent(chosen, *created));
+    // The choice is kept only by a save, so the project counts as changed, even after an edit
+    // and its undo; saving records the chosen file and the next opening asks nothing.
+    EXPECT_TRUE(chosen.isModified());
+    RecogSel sel;
+    RecogExportSettings retitled = chosen.exportSettings;
+    retitled.title = "Anders";
+    chosen.editor->execOp(new RecogOpRecogExportSett(&chosen, sel, retitled), "Titel", sel);
+    chosen.editor->setUndoRedoIndex(0, sel);
+    EXPECT_TRUE(chosen.isModified());
+    QPointer<DocManager> owner;
+    DocManager manager(owner);
+    ASSERT_TRUE(manager.saveDoc(&chosen, lonely + "/p.mrvnp")) << qPrintable(manager.lastError());
+    EXPECT_FALSE(chosen.isModified());
+    answerer->queries.clear();
+    RecogDoc reopened;
+    ASSERT_TRUE(reopened.load(lonely + "/p.mrvnp", error)) << qPrintable(error);
+    EXPECT_TRUE(answerer->queries.isEmpty());
+    EXPECT_FALSE(reopened.isModified());
 }
 
 TEST_F(RecogDocRoad, ChangedAudioIsReportedAndUsedOnlyWhenForcedAndCompatible)
@@ -441,6 +462,7 @@ TEST_F(RecogDocRoad, ChangedAudioIsReportedAndUsedOnlyWhenForcedAndCompatible)
             // The forced file is now the project's audio: the next save records it.
             EXPECT_EQ(doc.contentInfo.audioFileInfo.md5, md5FromFile(place + "/song.wav"));
             EXPECT_EQ(doc.toneTable.tones, created->toneTable.tones);
+            EXPECT_TRUE(doc.isModified()) << c.name;
         } else {
             EXPECT_EQ(error, "CANCEL") << c.name;
             EXPECT_EQ(doc.numSamples, 10) << c.name;
