@@ -207,8 +207,10 @@ TEST_F(ToneTrackingTest, ADocumentClosedDuringTheDragEndsItQuietly)
     select({RecogSelTone(0, 0)});
     auto tracking = start(ToneTracking::ModeMove, RecogSelTone(0, 0));
     tracking->changeMouse(0, -toneRowPix(1));
+    // Measured while the document lives: the view reads its pitch range from it.
+    const int twoRows = toneRowPix(2);
     doc.reset();
-    tracking->changeMouse(0, -toneRowPix(2));
+    tracking->changeMouse(0, -twoRows);
     tracking->done();
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     EXPECT_TRUE(view->isToneCursorTrackVisible());
