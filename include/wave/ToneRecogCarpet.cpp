@@ -287,26 +287,47 @@ void correctStructure(COTStruct& s, double sigma2, double rho)
 }
 
 // The sums of correctStructure for up to CORRECT_BLOCK structures. Each sum runs over the
-// partials in order as for a single structure, but the sums of different structures are
-// interleaved, so that their additions overlap instead of waiting on each other.
+// partials in order as for a single structure, but the block is turned into one row per
+// partial and the sums of all its structures run side by side (a vector of them at a time;
+// unused columns hold zeros). Element-wise vector operations round as the single ones, and
+// nothing is contracted into fused multiply-adds, so the bits do not change.
+// Not under ThreadSanitizer: it instruments the clones' resolver, which the loader runs before
+// the sanitizer is set up.
 const int CORRECT_BLOCK = 8;
 
-void correctBlock(std::vector<COTStruct>& otProfile, const int* idx, int m)
+#ifndef __SANITIZE_THREAD__
+__attribute__((target_clones("avx2", "default")))
+#endif
+void correctionSums(const double (&x)[COTStruct::NUM_OT][CORRECT_BLOCK], double (&sigma2)[CORRECT_BLOCK],
+                    double (&rho)[CORRECT_BLOCK])
 {
     const int N = COTStruct::NUM_OT;
     const double* w = fallingLineWeights();
-    double mean[CORRECT_BLOCK] = {}, sigma2[CORRECT_BLOCK] = {}, rho[CORRECT_BLOCK] = {};
+    double mean[CORRECT_BLOCK] = {};
     for (int h = 0; h < N; ++h)
-        for (int b = 0; b < m; ++b)
-            mean[b] += otProfile[size_t(idx[b])].ot[h];
-    for (int b = 0; b < m; ++b)
+        for (int b = 0; b < CORRECT_BLOCK; ++b)
+            mean[b] += x[h][b];
+    for (int b = 0; b < CORRECT_BLOCK; ++b) {
         mean[b] /= N;
+        sigma2[b] = 0;
+        rho[b] = 0;
+    }
     for (int h = 0; h < N; ++h)
-        for (int b = 0; b < m; ++b) {
-            const double d = otProfile[size_t(idx[b])].ot[h] - mean[b];
+        for (int b = 0; b < CORRECT_BLOCK; ++b) {
+            const double d = x[h][b] - mean[b];
             sigma2[b] += d * d;
             rho[b] += d * w[h];
         }
+}
+
+void correctBlock(std::vector<COTStruct>& otProfile, const int* idx, int m)
+{
+    double x[COTStruct::NUM_OT][CORRECT_BLOCK] = {};
+    for (int b = 0; b < m; ++b)
+        for (int h = 0; h < COTStruct::NUM_OT; ++h)
+            x[h][b] = otProfile[size_t(idx[b])].ot[h];
+    double sigma2[CORRECT_BLOCK], rho[CORRECT_BLOCK];
+    correctionSums(x, sigma2, rho);
     for (int b = 0; b < m; ++b)
         correctStructure(otProfile[size_t(idx[b])], sigma2[b], rho[b]);
 }

@@ -292,7 +292,9 @@ void smoothToneProfile(CToneProfile& profile, int halfWidth, int windowType, dou
     std::vector<double> weights(width);
     for (int j = 0; j < width; ++j)
         weights[j] = w[j];
-    CToneProfile in(profile);
+    // The unsmoothed values, in a buffer the thread keeps: the carpet smooths three profiles per frame.
+    thread_local CToneProfile in;
+    in.assign(profile.begin(), profile.end());
     for (int i = 0; i < n; ++i) {
         double s = 0;
         for (int j = std::max(0, halfWidth - i); j < width && i - halfWidth + j < n; ++j)
@@ -333,12 +335,19 @@ void filterOnsetToneProfileLocalMax(const std::vector<const CToneProfile*>& earl
     for (const CToneProfile* p : earlierLocalMax)
         if (int(p->size()) != n)
             ERR("filterOnsetToneProfile - Invalid wind profile size");
-    for (int j = 0; j < n; ++j) {
-        double s = 0;
-        for (const CToneProfile* p : earlierLocalMax)
-            s += (*p)[j];
-        profile[j] = std::max(0.0, profile[j] - s / count);
+    // The sums run profile by profile over all indices rather than index by index over the
+    // profiles: each sum still adds the profiles in the same order, and the loops run along
+    // contiguous memory.
+    thread_local std::vector<double> sums;
+    sums.assign(size_t(n), 0.0);
+    double* s = sums.data();
+    for (const CToneProfile* p : earlierLocalMax) {
+        const double* x = p->data();
+        for (int j = 0; j < n; ++j)
+            s[j] += x[j];
     }
+    for (int j = 0; j < n; ++j)
+        profile[j] = std::max(0.0, profile[j] - s[j] / count);
 }
 
 void filterOnsetToneProfile(const std::vector<const CToneProfile*>& earlier, CToneProfile& profile,
