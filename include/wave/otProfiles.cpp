@@ -312,16 +312,38 @@ void getMonoToneProfile(const CToneProfile& left, const CToneProfile& right, CTo
         out[i] = (left[i] + right[i]) * 0.5;
 }
 
+// Every profile of the carpet gets its local maxima, so they are not searched window by
+// window: the profile is cut into blocks of the window's width, each value gets the maximum
+// of its block up to it (ahead) and from it on (behind), and a window, which covers at most
+// two blocks, takes the larger of the two that cover it. Only comparisons are involved, so
+// the values are those of the plain search.
 void calcLocalMaxProfile(const CToneProfile& profile, int halfWidth, CToneProfile& out)
 {
     const int n = int(profile.size());
+    if (halfWidth < 0) { // every window is empty
+        out.assign(n, 0.0);
+        return;
+    }
     out.resize(n);
+    if (n == 0)
+        return;
+    const int w = 2 * halfWidth + 1;
+    auto larger = [](double a, double b) { return b > a ? b : a; };
+    thread_local std::vector<double> ahead, behind;
+    ahead.resize(n);
+    behind.resize(n);
+    for (int j = 0; j < n; ++j) // from the block's start; values that are not above 0 count as 0
+        ahead[j] = larger(j % w == 0 ? 0.0 : ahead[j - 1], profile[j]);
+    for (int j = n - 1; j >= 0; --j)
+        behind[j] = larger(j % w == w - 1 || j == n - 1 ? 0.0 : behind[j + 1], profile[j]);
     for (int j = 0; j < n; ++j) {
-        double m = 0;
-        for (int i = std::max(0, j - halfWidth), e = std::min(j + halfWidth, n - 1); i <= e; ++i)
-            if (profile[i] > m)
-                m = profile[i];
-        out[j] = m;
+        const int lo = std::max(0, j - halfWidth), hi = std::min(j + halfWidth, n - 1);
+        if (lo / w != hi / w) // behind the low end to its block's end, ahead of the high end
+            out[j] = larger(behind[lo], ahead[hi]);
+        else if (lo % w == 0) // one block, from its start (a window at the profile's start)
+            out[j] = ahead[hi];
+        else // one block, to its end (a window at the profile's end)
+            out[j] = behind[lo];
     }
 }
 
