@@ -16,9 +16,9 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <map>
 #include <memory_resource>
 #include <set>
+#include <unordered_map>
 #include <vector>
 
 template <class T>
@@ -378,7 +378,7 @@ private:
     // the mutex is held for less time. Declared before the table, which returns its records
     // to the pool when it is destroyed.
     std::pmr::unsynchronized_pool_resource lockRecordPool;
-    std::pmr::map<const T*, LockRecord> lockTable{&lockRecordPool};
+    std::pmr::unordered_map<const T*, LockRecord> lockTable{256, &lockRecordPool};
     bool initialised = false;
     int minIndex = 0, maxIndex = 0;
     int capacity = 1;
