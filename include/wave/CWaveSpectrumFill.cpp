@@ -9,6 +9,7 @@
 #include "valueCodes.h"
 #include "wave/CThreadObjCache.h"
 #include "wave/CWaveSpectrum.h"
+#include "wave/phaseCode.h"
 
 namespace {
 
@@ -74,8 +75,7 @@ void CWaveSpectrum::fillFromFFT(CSpecSample& s, const std::vector<std::complex<d
         const std::complex<double>& x = X[size_t(k)];
         CFrqPhase& l = s[k];
         l.ampl = encodeRealc8(2 * std::hypot(x.real(), x.imag()));
-        const double psi = std::atan2(-x.real(), -x.imag());
-        l.phase = phaseDiff(encodeReal8(2, psi), m_ph0Shifts[size_t(k)]);
+        l.phase = phaseDiff(encodePhaseOfCoefficient(x.real(), x.imag()), m_ph0Shifts[size_t(k)]);
     }
     if (h < 1)
         return;

@@ -1,0 +1,57 @@
+// The phase code of a Fourier coefficient: the code of its arc tangent, for every input.
+#include "wave/phaseCode.h"
+
+#include "valueCodes.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <random>
+
+namespace {
+
+unsigned char plainCode(double re, double im)
+{
+    return encodeReal8(2, std::atan2(-re, -im));
+}
+
+void expectPlainCode(double re, double im)
+{
+    EXPECT_EQ(int(encodePhaseOfCoefficient(re, im)), int(plainCode(re, im))) << "re " << re << " im " << im;
+}
+
+} // namespace
+
+TEST(PhaseCode, EqualsTheCodeOfTheArcTangent)
+{
+    Tools tools;
+    const double pi = 3.14159265358979323846;
+    const double inf = std::numeric_limits<double>::infinity(), nan = std::nan("");
+    // Axes, signed zeros, the ends of the eighths and values that are not finite.
+    for (double re : {0.0, -0.0, 1.0, -1.0, 1e-300, -1e300, inf, -inf, nan})
+        for (double im : {0.0, -0.0, 1.0, -1.0, 1e-300, -1e300, inf, -inf, nan})
+            expectPlainCode(re, im);
+    for (double a : {1.0, 1 + 1e-15, 1 - 1e-15, 1e-11, 1e-9})
+        for (double sre : {1.0, -1.0})
+            for (double sim : {1.0, -1.0}) {
+                expectPlainCode(sre * a, sim);
+                expectPlainCode(sre, sim * a);
+            }
+    // Around every boundary between two codes, at distances down to a unit in the last place.
+    for (int c = 0; c <= 255; ++c)
+        for (double d : {0.0, 1e-16, -1e-16, 1e-14, -1e-14, 1e-11, -1e-11, 1e-9, -1e-9, 1e-6, -1e-6}) {
+            const double w = (c - 0.5) * 2 * pi / 254 + d; // angle of (im, re)
+            for (double r : {1.0, 3e-7, 4e5}) {
+                expectPlainCode(r * std::sin(w), r * std::cos(w));
+                expectPlainCode(std::nextafter(r * std::sin(w), inf), r * std::cos(w));
+            }
+        }
+    // Coefficients of every size and direction.
+    std::mt19937_64 gen(11);
+    std::uniform_real_distribution<double> angle(-pi, pi), exponent(-40, 40);
+    for (int i = 0; i < 200000; ++i) {
+        const double r = std::pow(10.0, exponent(gen)), w = angle(gen);
+        expectPlainCode(r * std::cos(w), r * std::sin(w));
+    }
+}
