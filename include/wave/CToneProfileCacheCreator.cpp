@@ -20,6 +20,7 @@ void CToneProfileCacheCreator::init(CWaveSpectrum* s0, CWaveSpectrum* s1, int ch
     spectrum1 = s1;
     channel = chan;
     grid = g;
+    bins.init(g);
     smooth = smoothed;
 }
 
@@ -32,10 +33,10 @@ CToneProfileCacheSample* CToneProfileCacheCreator::createObject(int index)
     if (chan == -1) {
         CSpecSample mono;
         spectrum0->getMonoSample(spectrum0->getSample(index), spectrum1->getSample(index), mono);
-        getToneProfileFromSpectrum(spectrum0, mono, grid, s->profile);
+        getToneProfileFromSpectrum(spectrum0, mono, bins, s->profile);
     } else {
         CWaveSpectrum* spec = chan == 1 ? spectrum1 : spectrum0;
-        getToneProfileFromSpectrum(spectrum0, spec->getSample(index), grid, s->profile);
+        getToneProfileFromSpectrum(spectrum0, spec->getSample(index), bins, s->profile);
     }
     if (smooth)
         smoothToneProfile(s->profile, 2, 1, 2.0);

@@ -2,6 +2,7 @@
 // Tone profiles of spectrum frames, made on demand for the engine's profile caches.
 #include "wave/CEnvCache.h"
 #include "wave/COTProfileFormat.h"
+#include "wave/CPitchBins.h"
 
 #include <vector>
 
@@ -32,6 +33,7 @@ private:
     CWaveSpectrum* spectrum1 = nullptr;
     int channel = 0;
     COTProfileFormat grid;
+    CPitchBins bins; // of the grid
     bool smooth = false;
     int localMaxHalfWidth = 0;
 };

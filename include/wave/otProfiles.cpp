@@ -19,12 +19,11 @@ int calcMaxExtOTPitch(int pitch)
 
 namespace {
 
-// Calls f(amplitude, pitch) for every line of the frame that carries energy at a real
+// Calls f(amplitude, frequency) for every line of the frame that carries energy at a real
 // frequency: silent lines, the mean line (grid frequency 0) and lines whose offset would
 // put them at or below 0 Hz are left out.
 template <class F>
-void forEachLinePitch(const CWaveSpectrum* spectrum, const CSpecSample& frame, double stdFrq,
-                      const char* func, F f)
+void forEachLineFrq(const CWaveSpectrum* spectrum, const CSpecSample& frame, const char* func, F f)
 {
     if (!spectrum)
         ERR(QString("%1 - No wave spectrum specified").arg(func));
@@ -42,8 +41,15 @@ void forEachLinePitch(const CWaveSpectrum* spectrum, const CSpecSample& frame, d
         double frq = frqs[i] + offsetValue[lines[i].frqOffset];
         if (frq <= 0)
             continue;
-        f(a, frqToPitch(stdFrq, frq));
+        f(a, frq);
     }
+}
+
+// The same with the line's pitch at a standard pitch.
+template <class F>
+void forEachLinePitch(const CWaveSpectrum* spectrum, const CSpecSample& frame, double stdFrq, const char* func, F f)
+{
+    forEachLineFrq(spectrum, frame, func, [&](double a, double frq) { f(a, frqToPitch(stdFrq, frq)); });
 }
 
 void checkStrategy(int strategy, const char* func)
@@ -140,6 +146,20 @@ void getToneProfileFromSpectrum(const CWaveSpectrum* spectrum, const CSpecSample
     forEachLinePitch(spectrum, frame, grid.stdPitchFrq, func, [&](double a, double pitch) {
         int i = RND((pitch - grid.lowPitchEdge) / grid.pitchStep - 0.5);
         if (i >= 0 && i < grid.numExtPitches)
+            out[i] += a;
+    });
+}
+
+void getToneProfileFromSpectrum(const CWaveSpectrum* spectrum, const CSpecSample& frame, const CPitchBins& bins,
+                                CToneProfile& out)
+{
+    const char* func = "getToneProfileFromSpectrum";
+    if (!spectrum)
+        ERR(QString("%1 - No wave spectrum specified").arg(func));
+    out.assign(bins.numBins(), 0.0);
+    forEachLineFrq(spectrum, frame, func, [&](double a, double frq) {
+        const int i = bins.bin(frq);
+        if (i >= 0)
             out[i] += a;
     });
 }

@@ -3,6 +3,7 @@
 // the 16 partial amplitudes of every candidate fundamental (overtone profile), and the
 // sharing of a profile among the candidates whose partials coincide.
 #include "wave/COTProfileFormat.h"
+#include "wave/CPitchBins.h"
 
 #include <vector>
 
@@ -17,6 +18,9 @@ int calcMaxExtOTPitch(int pitch);
 
 void getToneProfileFromSpectrum(const CWaveSpectrum* spectrum, const CSpecSample& frame,
                                 const COTProfileFormat& grid, CToneProfile& out);
+// The same with the grid's index borders laid out once (the profile caches make one per frame).
+void getToneProfileFromSpectrum(const CWaveSpectrum* spectrum, const CSpecSample& frame, const CPitchBins& bins,
+                                CToneProfile& out);
 void getOTProfileFromSpectrum(const CWaveSpectrum* spectrum, const CSpecSample& frame,
                               const COTProfileFormat& grid, COTProfile& out);
 void getOTProfileFromSpectrumMap(const CWaveSpectrum* spectrum, const CSpecSample& frame,
