@@ -352,20 +352,79 @@ void calcLocalMaxProfile(const CToneProfile& profile, int halfWidth, CToneProfil
     thread_local std::vector<double> ahead, behind;
     ahead.resize(n);
     behind.resize(n);
-    for (int j = 0; j < n; ++j) // from the block's start; values that are not above 0 count as 0
-        ahead[j] = larger(j % w == 0 ? 0.0 : ahead[j - 1], profile[j]);
-    for (int j = n - 1; j >= 0; --j)
-        behind[j] = larger(j % w == w - 1 || j == n - 1 ? 0.0 : behind[j + 1], profile[j]);
-    for (int j = 0; j < n; ++j) {
-        const int lo = std::max(0, j - halfWidth), hi = std::min(j + halfWidth, n - 1);
-        if (lo / w != hi / w) // behind the low end to its block's end, ahead of the high end
-            out[j] = larger(behind[lo], ahead[hi]);
-        else if (lo % w == 0) // one block, from its start (a window at the profile's start)
-            out[j] = ahead[hi];
-        else // one block, to its end (a window at the profile's end)
-            out[j] = behind[lo];
+    for (int start = 0; start < n; start += w) { // values that are not above 0 count as 0
+        const int end = std::min(start + w, n);
+        double m = 0;
+        for (int j = start; j < end; ++j)
+            ahead[j] = m = larger(m, profile[j]);
+        m = 0;
+        for (int j = end - 1; j >= start; --j)
+            behind[j] = m = larger(m, profile[j]);
     }
+    // A whole window lies behind its low end to that block's end and ahead of its high end
+    // from that block's start (both are the whole block when the window is one).
+    for (int j = halfWidth; j < n - halfWidth; ++j)
+        out[j] = larger(behind[j - halfWidth], ahead[j + halfWidth]);
+    // Windows cut by the profile's ends.
+    auto cutWindow = [&](int j) {
+        const int lo = std::max(0, j - halfWidth), hi = std::min(j + halfWidth, n - 1);
+        if (lo / w != hi / w)
+            out[j] = larger(behind[lo], ahead[hi]);
+        else if (lo % w == 0) // one block, from its start
+            out[j] = ahead[hi];
+        else // one block, to its end
+            out[j] = behind[lo];
+    };
+    for (int j = 0; j < std::min(halfWidth, n); ++j)
+        cutWindow(j);
+    for (int j = std::max(halfWidth, n - halfWidth); j < n; ++j)
+        cutWindow(j);
 }
+
+namespace {
+
+// profile[j] = max(0, profile[j] - (sum of earlier[k][j] over k in order) / count). The sums
+// run profile by profile over all indices rather than index by index over the profiles, four
+// indices at a time: each sum still adds the profiles in the same order, element-wise vector
+// operations round as single ones, and the loops run along contiguous memory.
+// Not under ThreadSanitizer: it instruments the clones' resolver, which the loader runs before
+// the sanitizer is set up.
+#ifndef __SANITIZE_THREAD__
+__attribute__((target_clones("avx2", "default")))
+#endif
+void subtractMeanOfEarlier(const double* const* earlier, int count, int n, double* sums, double* profile)
+{
+    typedef double Quad __attribute__((vector_size(32)));
+    const int n4 = n & ~3;
+    for (int j = 0; j < n; ++j)
+        sums[j] = 0;
+    for (int k = 0; k < count; ++k) {
+        const double* x = earlier[k];
+        for (int j = 0; j < n4; j += 4) {
+            Quad a, b;
+            std::memcpy(&a, sums + j, sizeof a);
+            std::memcpy(&b, x + j, sizeof b);
+            a += b;
+            std::memcpy(sums + j, &a, sizeof a);
+        }
+        for (int j = n4; j < n; ++j)
+            sums[j] += x[j];
+    }
+    const Quad zero = {0, 0, 0, 0};
+    const Quad c = {double(count), double(count), double(count), double(count)};
+    for (int j = 0; j < n4; j += 4) {
+        Quad p, q;
+        std::memcpy(&p, profile + j, sizeof p);
+        std::memcpy(&q, sums + j, sizeof q);
+        p = p - q / c;
+        p = p > zero ? p : zero; // as std::max(0.0, p): 0 also for NaN and -0
+        std::memcpy(profile + j, &p, sizeof p);
+    }
+    for (int j = n4; j < n; ++j)
+        profile[j] = std::max(0.0, profile[j] - sums[j] / count);
+}
+
+} // namespace
 
 void filterOnsetToneProfileLocalMax(const std::vector<const CToneProfile*>& earlierLocalMax,
                                     CToneProfile& profile)
@@ -377,19 +436,13 @@ void filterOnsetToneProfileLocalMax(const std::vector<const CToneProfile*>& earl
     for (const CToneProfile* p : earlierLocalMax)
         if (int(p->size()) != n)
             ERR("filterOnsetToneProfile - Invalid wind profile size");
-    // The sums run profile by profile over all indices rather than index by index over the
-    // profiles: each sum still adds the profiles in the same order, and the loops run along
-    // contiguous memory.
     thread_local std::vector<double> sums;
-    sums.assign(size_t(n), 0.0);
-    double* s = sums.data();
-    for (const CToneProfile* p : earlierLocalMax) {
-        const double* x = p->data();
-        for (int j = 0; j < n; ++j)
-            s[j] += x[j];
-    }
-    for (int j = 0; j < n; ++j)
-        profile[j] = std::max(0.0, profile[j] - s[j] / count);
+    thread_local std::vector<const double*> earlier;
+    sums.resize(size_t(n));
+    earlier.clear();
+    for (const CToneProfile* p : earlierLocalMax)
+        earlier.push_back(p->data());
+    subtractMeanOfEarlier(earlier.data(), count, n, sums.data(), profile.data());
 }
 
 void filterOnsetToneProfile(const std::vector<const CToneProfile*>& earlier, CToneProfile& profile,
