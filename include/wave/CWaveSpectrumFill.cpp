@@ -9,7 +9,7 @@
 #include "valueCodes.h"
 #include "wave/CThreadObjCache.h"
 #include "wave/CWaveSpectrum.h"
-#include "wave/phaseCode.h"
+#include "wave/coefficientCodes.h"
 
 namespace {
 
@@ -74,7 +74,7 @@ void CWaveSpectrum::fillFromFFT(CSpecSample& s, const std::vector<std::complex<d
     for (int k = 1; k < h; ++k) {
         const std::complex<double>& x = X[size_t(k)];
         CFrqPhase& l = s[k];
-        l.ampl = encodeRealc8(2 * std::hypot(x.real(), x.imag()));
+        l.ampl = encodeAmplOfCoefficient(x.real(), x.imag());
         l.phase = phaseDiff(encodePhaseOfCoefficient(x.real(), x.imag()), m_ph0Shifts[size_t(k)]);
     }
     if (h < 1)

@@ -1,5 +1,5 @@
-// The phase code of a Fourier coefficient: the code of its arc tangent, for every input.
-#include "wave/phaseCode.h"
+// The codes of a Fourier coefficient: those of its hypot and its arc tangent, for every input.
+#include "wave/coefficientCodes.h"
 
 #include "valueCodes.h"
 
@@ -23,7 +23,7 @@ void expectPlainCode(double re, double im)
 
 } // namespace
 
-TEST(PhaseCode, EqualsTheCodeOfTheArcTangent)
+TEST(CoefficientCodes, PhaseEqualsTheCodeOfTheArcTangent)
 {
     Tools tools;
     const double pi = 3.14159265358979323846;
@@ -53,5 +53,35 @@ TEST(PhaseCode, EqualsTheCodeOfTheArcTangent)
     for (int i = 0; i < 200000; ++i) {
         const double r = std::pow(10.0, exponent(gen)), w = angle(gen);
         expectPlainCode(r * std::cos(w), r * std::sin(w));
+    }
+}
+
+TEST(CoefficientCodes, AmplitudeEqualsTheCodeOfTheHypot)
+{
+    Tools tools;
+    auto expectHypotCode = [](double re, double im) {
+        EXPECT_EQ(int(encodeAmplOfCoefficient(re, im)), int(encodeRealc8(2 * std::hypot(re, im))))
+            << "re " << re << " im " << im;
+    };
+    const double inf = std::numeric_limits<double>::infinity(), nan = std::nan("");
+    for (double re : {0.0, -0.0, 1.0, -1e-160, 1e-300, -1e200, inf, nan})
+        for (double im : {0.0, -0.0, -1.0, 1e-160, -1e-300, 1e200, inf, nan})
+            expectHypotCode(re, im);
+    // At every border between two codes, down to a unit in the last place, in all directions.
+    for (double border : REALC8_SEP_VALUE[0]) {
+        if (!(border > 0))
+            continue;
+        for (double a : {border, std::nextafter(border, 0.0), std::nextafter(border, inf), border * (1 + 1e-14),
+                         border * (1 - 1e-14), border * (1 + 1e-12), border * (1 - 1e-12)})
+            for (double w : {0.0, 0.3, 0.7854, 1.2, 2.5, -2.0}) {
+                const double r = a / 2;
+                expectHypotCode(r * std::cos(w), r * std::sin(w));
+            }
+    }
+    std::mt19937_64 gen(12);
+    std::uniform_real_distribution<double> angle(-3.2, 3.2), exponent(-12, 2);
+    for (int i = 0; i < 200000; ++i) {
+        const double r = std::pow(10.0, exponent(gen)), w = angle(gen);
+        expectHypotCode(r * std::cos(w), r * std::sin(w));
     }
 }

@@ -1,4 +1,4 @@
-#include "wave/phaseCode.h"
+#include "wave/coefficientCodes.h"
 
 #include "valueCodes.h"
 
@@ -107,4 +107,21 @@ unsigned char encodePhaseOfCoefficient(double re, double im)
     static const PhaseSectors sectors;
     const int c = sectors.code(re, im);
     return c >= 0 ? (unsigned char)c : encodeReal8(2, std::atan2(-re, -im));
+}
+
+unsigned char encodeAmplOfCoefficient(double re, double im)
+{
+    // The root of the squares is off from hypot by a few units in the last place; where it
+    // lies within a relative 1e-13 of a code's border, or the squares leave the normal
+    // range, hypot decides.
+    const double squares = re * re + im * im;
+    if (squares >= 1e-290 && squares <= 1e290) {
+        const double a = 2 * std::sqrt(squares);
+        const unsigned char c = encodeRealc8(a);
+        const std::vector<double>& border = REALC8_SEP_VALUE[0];
+        const double margin = 1e-13 * a;
+        if ((c == 0 || a - border[c - 1] >= margin) && (size_t(c) >= border.size() || border[c] - a >= margin))
+            return c;
+    }
+    return encodeRealc8(2 * std::hypot(re, im));
 }
