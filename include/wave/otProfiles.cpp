@@ -298,6 +298,34 @@ void calcOTMap(const COTProfileFormat& grid1, const COTProfileFormat& grid2, COT
     }
 }
 
+namespace {
+
+// out[i] = 0 + weights[0] * in[i] + ... + weights[width - 1] * in[i + width - 1] for
+// i = 0 .. 4 * quads - 1, four at a time: each lane adds the same products in the same order,
+// element-wise vector operations round as single ones, and nothing is contracted into fused
+// multiply-adds, so the bits are those of one value at a time.
+// Not under ThreadSanitizer: it instruments the clones' resolver, which the loader runs before
+// the sanitizer is set up.
+#ifndef __SANITIZE_THREAD__
+__attribute__((target_clones("avx2", "default")))
+#endif
+void smoothWholeWindows(const double* in, const double* weights, int width, int quads, double* out)
+{
+    typedef double Quad __attribute__((vector_size(32)));
+    for (int q = 0; q < quads; ++q) {
+        Quad s = {0, 0, 0, 0};
+        for (int j = 0; j < width; ++j) {
+            Quad x;
+            std::memcpy(&x, in + 4 * q + j, sizeof x);
+            const Quad w = {weights[j], weights[j], weights[j], weights[j]};
+            s += w * x;
+        }
+        std::memcpy(out + 4 * q, &s, sizeof s);
+    }
+}
+
+} // namespace
+
 void smoothToneProfile(CToneProfile& profile, int halfWidth, int windowType, double windowParam)
 {
     if (halfWidth < 0)
@@ -315,12 +343,22 @@ void smoothToneProfile(CToneProfile& profile, int halfWidth, int windowType, dou
     // The unsmoothed values, in a buffer the thread keeps: the carpet smooths three profiles per frame.
     thread_local CToneProfile in;
     in.assign(profile.begin(), profile.end());
-    for (int i = 0; i < n; ++i) {
+    auto smoothAt = [&](int i) {
         double s = 0;
         for (int j = std::max(0, halfWidth - i); j < width && i - halfWidth + j < n; ++j)
             s += weights[j] * in[i - halfWidth + j];
         profile[i] = s;
-    }
+    };
+    // Indices whose window the profile's ends cut one by one, the others four at a time.
+    const int first = std::min(halfWidth, n), last = std::max(first, n - halfWidth);
+    for (int i = 0; i < first; ++i)
+        smoothAt(i);
+    const int wholeEnd = first + (last - first) / 4 * 4;
+    if (wholeEnd > first)
+        smoothWholeWindows(in.data() + first - halfWidth, weights.data(), width, (wholeEnd - first) / 4,
+                           profile.data() + first);
+    for (int i = wholeEnd; i < n; ++i)
+        smoothAt(i);
 }
 
 void getMonoToneProfile(const CToneProfile& left, const CToneProfile& right, CToneProfile& out)

@@ -1,6 +1,7 @@
 #include "wave/otProfiles.h"
 
 #include "wave/CEffFilter.h"
+#include "wave/CFilterWindow.h"
 #include "wave/COTProfileFilter.h"
 
 #include "carpetTestSignals.h"
@@ -205,6 +206,27 @@ TEST(OTProfilesTest, SmoothingMonoAndOnsetFilter)
     CToneProfile again = e1;
     filterOnsetToneProfile({&e1}, again, 1);
     EXPECT_EQ(again, (CToneProfile{0, 0, 0, 0, 0}));
+}
+
+TEST(OTProfilesTest, SmoothingGivesTheBitsOfTheWindowByWindowSum)
+{
+    std::mt19937 gen(8);
+    std::uniform_real_distribution<double> value(0.0, 3.0);
+    for (int n : {1, 4, 9, 37, 1380})
+        for (int halfWidth : {0, 1, 2, 3}) {
+            CToneProfile p(static_cast<size_t>(n), 0.0);
+            for (double& v : p)
+                v = value(gen);
+            CFilterWindow w;
+            w.init(2 * halfWidth + 1, 1, 2.0);
+            w.normMax1();
+            CToneProfile expected(p.size(), 0.0);
+            for (int i = 0; i < n; ++i)
+                for (int j = std::max(0, halfWidth - i); j < w.getSize() && i - halfWidth + j < n; ++j)
+                    expected[i] += w[j] * p[i - halfWidth + j];
+            smoothToneProfile(p, halfWidth, 1, 2.0);
+            EXPECT_EQ(p, expected) << "length " << n << ", half width " << halfWidth;
+        }
 }
 
 TEST(OTProfilesTest, LocalMaximaAreThoseOfTheWindowByWindowSearch)
