@@ -153,7 +153,11 @@ void CToneCarpetSample::setFromProfiles(const std::vector<COTStruct>* const tone
     if (onsetProfiles[0]->size() != n || (stereo && (toneProfiles[1]->size() != n || onsetProfiles[1]->size() != n)))
         ERR("CToneCarpetSample::setFromProfiles - Vector length inconsistency");
 
-    entries.clear();
+    // The entries are gathered in the thread's scratch list and then copied into a list of
+    // their exact size: a list grown entry by entry holds up to twice the memory it needs,
+    // and the carpet keeps one per frame.
+    thread_local std::vector<CToneCarpetElem> gathered;
+    gathered.clear();
     const int numChan = stereo ? 2 : 1;
     for (size_t m = 0; m < n; ++m) {
         // Most rows hold no structure in any channel: they carry nothing.
@@ -184,8 +188,9 @@ void CToneCarpetSample::setFromProfiles(const std::vector<COTStruct>* const tone
             elem.ot.fillFromOT(structure[0]);
         }
         elem.pitchInd = short(m);
-        entries.push_back(elem);
+        gathered.push_back(elem);
     }
+    std::vector<CToneCarpetElem>(gathered.begin(), gathered.end()).swap(entries);
 }
 
 void CToneCarpetSample::getProfile(int chan, int numRows, int shift, std::vector<COTStruct>& out,
