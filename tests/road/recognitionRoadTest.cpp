@@ -2,6 +2,7 @@
 // export tool, and the exported MusicXML must give back those notes, in bars of the right phase,
 // at the right tempo, with the last note as long as it was played.
 #include "../staffcore/musicXmlSchema.h"
+#include "roadPieces.h"
 #include "roadTools.h"
 
 #include <QTemporaryDir>
@@ -15,46 +16,9 @@
 
 namespace {
 
-// A note as written: quarter notes from the start, in 4/4.
-struct Written {
-    int pitch;
-    double beat;
-    double beats;
-};
-
-struct Piece {
-    const char* name;
-    int program; // General MIDI
-    double tempo; // quarter notes per minute
-    std::vector<Written> notes;
-
-    double lastBeat() const
-    {
-        double end = 0;
-        for (const Written& n : notes)
-            end = std::max(end, n.beat + n.beats);
-        return end;
-    }
-    // Played legato but not tied: each key goes up a little before the next note.
-    std::vector<noteRecording::Note> played() const
-    {
-        const double beat = 60.0 / tempo;
-        std::vector<noteRecording::Note> out;
-        for (const Written& n : notes)
-            out.push_back({n.pitch, n.beat * beat, 0.95 * n.beats * beat});
-        return out;
-    }
-};
-
-std::vector<Written> melody(const std::vector<std::pair<int, double>>& pitchesAndBeats, double from = 0)
-{
-    std::vector<Written> out;
-    for (const auto& pb : pitchesAndBeats) {
-        out.push_back({pb.first, from, pb.second});
-        from += pb.second;
-    }
-    return out;
-}
+using roadPieces::melody;
+using roadPieces::Piece;
+using roadPieces::Written;
 
 const Piece& scale()
 {
@@ -80,18 +44,9 @@ const Piece& flute()
     return p;
 }
 
-// Two voices: a melody in quarters over a bass in halves.
 const Piece& twoVoices()
 {
-    static const Piece p{"twoVoices", 0, 120, [] {
-                             std::vector<Written> notes =
-                                 melody({{72, 1}, {71, 1}, {72, 1}, {74, 1}, {76, 1}, {74, 1}, {72, 1}, {71, 1},
-                                         {69, 1}, {71, 1}, {72, 1}, {74, 1}, {72, 1}, {71, 1}, {72, 1}, {72, 1}});
-                             const std::vector<Written> bass =
-                                 melody({{48, 2}, {43, 2}, {45, 2}, {41, 2}, {43, 2}, {43, 2}, {48, 2}, {48, 2}});
-                             notes.insert(notes.end(), bass.begin(), bass.end());
-                             return notes;
-                         }()};
+    static const Piece p = roadPieces::twoVoices();
     return p;
 }
 
