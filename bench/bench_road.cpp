@@ -25,8 +25,9 @@ namespace {
 using roadPieces::Piece;
 using roadPieces::Written;
 
-// The notes of an example recording's event list ("TICK CH PITCH VELOCITY", see the lists).
-Piece examplePiece(const char* name)
+// The notes of an example recording's event list ("TICK CH PITCH VELOCITY", see the lists),
+// counted from its first bar line, which lies `firstBar` quarter notes after the first note.
+Piece examplePiece(const char* name, double firstBar)
 {
     Piece piece{name, 0, 0, {}};
     QFile file(QStringLiteral(MRV_EXAMPLE_EVENTS_DIR "/") + name + ".events");
@@ -47,7 +48,7 @@ Piece examplePiece(const char* name)
         const std::pair<int, int> key(f[1].toInt(), f[2].toInt());
         const auto it = sounding.find(key);
         if (it != sounding.end()) {
-            piece.notes.push_back({key.second, it->second / ticks, (tick - it->second) / ticks});
+            piece.notes.push_back({key.second, it->second / ticks - firstBar, (tick - it->second) / ticks});
             sounding.erase(it);
         }
         if (f[3].toInt() > 0)
@@ -226,10 +227,11 @@ int main(int argc, char** argv)
     }
     if (!table) {
         // The example recordings as the start page offers them (rendered by the build).
+        // Both begin with an eighth-note pickup.
         for (const char* example : {"spring", "entertainer"}) {
             if (!wanted(names, example))
                 continue;
-            const Piece p = examplePiece(example);
+            const Piece p = examplePiece(example, 0.5);
             const QString mp3 = QStringLiteral(MRV_EXAMPLES_DIR "/") + example + ".mp3";
             const Result r = measure(p.notes, mp3, dir.filePath(QString(example) + ".musicxml"));
             printRow(example, p.tempo, p.notes.size(), r);

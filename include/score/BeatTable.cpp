@@ -3,6 +3,7 @@
 #include "CArchive.h"
 #include "ERR.h"
 #include "music/QuantRaster.h"
+#include "numTools.h"
 #include "score/BeatRecog3.h"
 #include "score/beatRounding.h"
 #include "wave/OnsetValues.h"
@@ -24,6 +25,35 @@ int indexAtSample(const QVector<T>& list, int s)
     const auto it = std::lower_bound(list.begin(), list.end(), s,
                                      [](const T& e, int sample) { return e.sample < sample; });
     return it != list.end() && it->sample == s ? int(it - list.begin()) : -1;
+}
+
+// An onset at least this share of the recording's strongest one counts as a note having begun.
+const double NoteOnsetShare = 0.05;
+
+// The first sample whose onset measure marks a note, or -1.
+int firstNoteSample(const std::vector<double>& onsetMeasure)
+{
+    const auto strongest = std::max_element(onsetMeasure.begin(), onsetMeasure.end());
+    if (strongest == onsetMeasure.end() || !(*strongest > 0))
+        return -1;
+    const auto first = std::find_if(onsetMeasure.begin(), onsetMeasure.end(),
+                                    [&](double v) { return v >= NoteOnsetShare * *strongest; });
+    return int(first - onsetMeasure.begin());
+}
+
+// The tracker starts its path on a beat near the recording's start, so the notes of a pickup
+// shorter than a beat lie before the first beat and would have no rhythm time. While the first
+// note starts more than a sixteenth before the first beat, the beats are continued backwards at
+// the first beat distance, also before the recording's start, at most for one bar.
+void coverPickup(std::vector<int>& beats, int& firstPos, int firstNote, int timeNum)
+{
+    for (int added = 0; added < timeNum && beats.size() >= 2 && firstNote >= 0; ++added) {
+        const int dist = beats[1] - beats[0];
+        if (4 * (beats[0] - firstNote) <= dist)
+            return;
+        beats.insert(beats.begin(), beats[0] - dist);
+        firstPos = modPos(firstPos - 1, timeNum);
+    }
 }
 
 // r' nearest multiple of the step, counted from the bar grid (which starts at -upbeat).
@@ -74,6 +104,7 @@ void BeatTable::calcBeats1(const OnsetValues& onsets)
     BeatRecog3().trackBeatEff(TrackingTick, param, onsetMeasure, distMeasure, constraints, barConstraints,
                               firstPos, beats, &consistent);
     markersConsistent = consistent;
+    coverPickup(beats, firstPos, firstNoteSample(onsetMeasure), musicTime.numerator);
 
     beatLines.clear();
     int bar = 0;
@@ -313,7 +344,9 @@ bool BeatTable::loadChecked(CArchive& ar, BeatTable& loaded)
         serInt32(ar, l.sample);
         serInt32(ar, l.bar);
         serInt32(ar, l.beat);
-        const int minSample = loaded.beatLines.isEmpty() ? 0 : loaded.beatLines.last().sample + 1;
+        // Beats continued over a pickup may begin up to a bar before the recording.
+        const int minSample =
+            loaded.beatLines.isEmpty() ? -loaded.maxBarSampleDist() : loaded.beatLines.last().sample + 1;
         if (l.sample < minSample || l.bar < 0 || l.beat < 0 || l.beat >= num)
             return false;
         loaded.beatLines.append(l);
