@@ -66,6 +66,46 @@ const Piece& chords()
     return p;
 }
 
+// The time side: a pickup, slow and fast pulses, running eighths, chords from the first instant.
+const Piece& march()
+{
+    static const Piece p = roadPieces::march();
+    return p;
+}
+const Piece& eighthsAt80()
+{
+    static const Piece p = [] {
+        Piece piece = roadPieces::pulse(80, true);
+        piece.name = "eighths80";
+        return piece;
+    }();
+    return p;
+}
+const Piece& quartersAt56()
+{
+    static const Piece p = [] {
+        Piece piece = roadPieces::pulse(56, false);
+        piece.name = "quarters56";
+        return piece;
+    }();
+    return p;
+}
+const Piece& slowCello()
+{
+    static const Piece p = roadPieces::slowCello();
+    return p;
+}
+const Piece& fastFlute()
+{
+    static const Piece p = roadPieces::fastFlute();
+    return p;
+}
+const Piece& chordsFromStart()
+{
+    static const Piece p = roadPieces::chordsFromStart();
+    return p;
+}
+
 class RecognitionRoad : public ::testing::Test
 {
 protected:
@@ -75,7 +115,8 @@ protected:
         if (noteRecording::soundFont().isEmpty())
             return;
         MrvHelper::QLame::searchPathes = MrvHelper::QLame::defaultSearchPathes();
-        for (const Piece* p : {&scale(), &longScale(), &flute(), &twoVoices(), &chords()}) {
+        for (const Piece* p : {&scale(), &longScale(), &flute(), &twoVoices(), &chords(), &march(), &eighthsAt80(),
+                               &quartersAt56(), &slowCello(), &fastFlute(), &chordsFromStart()}) {
             const noteRecording::Stereo sound = noteRecording::render(p->played(), p->program);
             QString err;
             if (!road::writeWav(wav(*p), sound, false, err) || !road::writeWav(wav(*p, "-mono"), sound, true, err)) {
@@ -245,4 +286,43 @@ TEST_F(RecognitionRoad, Mp3AndMonoCopiesGiveTheNotesOfTheWav)
             EXPECT_NEAR(other.tempo, fromWav.tempo, 2) << qPrintable(copy);
         }
     }
+}
+
+TEST_F(RecognitionRoad, NotesBeforeTheFirstBarLineAreKeptAsAPickup)
+{
+    // G4 and B4 in eighths lead into the first bar: the score opens with a pickup bar of one
+    // beat that holds them.
+    const road::Score score = exportScore(wav(march()));
+    ASSERT_TRUE(score.read);
+    ASSERT_GE(score.barStarts.size(), 2u);
+    EXPECT_EQ(score.barStarts[1], 1.0);
+    ASSERT_GE(score.notes.size(), 3u);
+    std::set<std::pair<double, int>> opening;
+    for (size_t i = 0; i < 3; ++i)
+        opening.insert({score.notes[i].start, score.notes[i].pitch});
+    EXPECT_EQ(opening, (std::set<std::pair<double, int>>{{0, 67}, {0.5, 71}, {1, 74}}));
+}
+
+TEST_F(RecognitionRoad, TempoIsTheWrittenBeatSlowOrFast)
+{
+    // Running eighths over quarters at 80 are not quarters at 160; quarter notes at 56 and 52
+    // are not eighths at 112 or 104; a flute at 144 is not halved. Every written note is at its
+    // beat (a partial of a note may add another pitch).
+    for (const Piece* p : {&eighthsAt80(), &quartersAt56(), &slowCello(), &fastFlute()}) {
+        SCOPED_TRACE(p->name);
+        expectEveryNote(exportScore(wav(*p)), *p, false);
+    }
+}
+
+TEST_F(RecognitionRoad, ChordsFromTheFirstInstantStartBarOne)
+{
+    // Chords on every beat from 0 s, the first of each bar struck harder: bar 1 begins with the
+    // first chord, and every bar with its bass note.
+    const road::Score score = exportScore(wav(chordsFromStart()));
+    ASSERT_TRUE(score.read);
+    EXPECT_NEAR(score.tempo, 90, 4.5);
+    EXPECT_EQ(score.barStarts, (std::vector<double>{0, 4, 8, 12}));
+    const std::set<std::pair<double, int>> found = startsAndPitches(score);
+    for (const auto& bass : std::vector<std::pair<double, int>>{{0, 48}, {4, 53}, {8, 55}, {12, 48}})
+        EXPECT_TRUE(found.count(bass)) << "missing " << bass.second << " at beat " << bass.first;
 }

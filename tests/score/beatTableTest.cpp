@@ -262,6 +262,16 @@ TEST(BeatTableArchive, DamagedDataIsRefusedAndKeepsTheTable)
     }
 }
 
+TEST(BeatTableArchive, BeatsContinuedOverAPickupMayBeginBeforeTheRecording)
+{
+    BeatTable table;
+    ASSERT_TRUE(loadRecord(tableBytes(1, 500, 0.01, 4, {}, {{-20, 0, 3}, {30, 1, 0}, {80, 1, 1}}), table));
+    EXPECT_EQ(table.originSample, -20);
+    EXPECT_EQ(table.upbeat, rational(3, 4));
+    // More than the longest bar (4 beats at 50 per minute: 480 samples) before the start is damage.
+    EXPECT_FALSE(loadRecord(tableBytes(1, 500, 0.01, 4, {}, {{-481, 0, 3}, {30, 1, 0}}), table));
+}
+
 TEST(BeatTableArchive, NewerVersionsThrowAndKeepTheTable)
 {
     const std::vector<StoredLine> lines = {{10, 0, 3}, {60, 1, 0}};
