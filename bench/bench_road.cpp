@@ -59,7 +59,8 @@ Piece examplePiece(const char* name, double firstBar)
     return piece;
 }
 
-struct Result {
+struct Result
+{
     double tempo = 0;
     double pitchShare = 0;
     double placedShare = 0;
@@ -144,8 +145,8 @@ const char* octaveMark(double written, double recognised)
 
 void printHeader()
 {
-    std::printf("%-14s %7s %7s %-4s %6s %7s %7s %6s\n", "piece", "written", "found", "", "notes", "pitch%",
-                "placed%", "shift");
+    std::printf("%-14s %7s %7s %-4s %6s %7s %7s %6s\n", "piece", "written", "found", "", "notes", "pitch%", "placed%",
+                "shift");
 }
 
 void printRow(const QString& name, double writtenTempo, size_t notes, const Result& r)

@@ -14,14 +14,16 @@
 namespace roadPieces {
 
 // A note as written: quarter notes from the first note of the piece, in 4/4.
-struct Written {
+struct Written
+{
     int pitch;
     double beat;
     double beats;
     int velocity = 90;
 };
 
-struct Piece {
+struct Piece
+{
     const char* name;
     int program;  // General MIDI
     double tempo; // quarter notes per minute
@@ -100,32 +102,60 @@ inline std::vector<Written> repeated(const std::vector<std::pair<int, double>>& 
 }
 
 // General MIDI programs.
-enum Program { Piano = 0, Violin = 40, Cello = 42, Strings = 48, Trumpet = 56, Horn = 60, Oboe = 68,
-               Clarinet = 71, Flute = 73 };
+enum Program {
+    Piano = 0,
+    Violin = 40,
+    Cello = 42,
+    Strings = 48,
+    Trumpet = 56,
+    Horn = 60,
+    Oboe = 68,
+    Clarinet = 71,
+    Flute = 73
+};
 
 // A string fugue in D minor in running eighths over a slower second voice (♩ = 84).
 inline Piece fugue()
 {
     const std::vector<Written> theme =
-        melody({{62, 0.5}, {64, 0.5}, {65, 0.5}, {67, 0.5}, {69, 0.5}, {70, 0.5}, {69, 0.5}, {67, 0.5},
-                {65, 0.5}, {64, 0.5}, {62, 0.5}, {61, 0.5}, {62, 0.5}, {64, 0.5}, {65, 0.5}, {69, 0.5},
-                {70, 0.5}, {69, 0.5}, {67, 0.5}, {65, 0.5}, {64, 0.5}, {65, 0.5}, {67, 0.5}, {64, 0.5},
-                {62, 0.5}, {61, 0.5}, {62, 0.5}, {64, 0.5}, {65, 0.5}, {64, 0.5}, {62, 0.5}, {57, 0.5},
-                {62, 2}});
-    const std::vector<Written> answer =
-        melody({{50, 1}, {57, 1}, {53, 1}, {50, 1}, {55, 1}, {52, 1}, {57, 1}, {45, 1}, {50, 1}, {53, 1},
-                {55, 1}, {57, 1}, {50, 2}},
-               4);
+        melody({{62, 0.5}, {64, 0.5}, {65, 0.5}, {67, 0.5}, {69, 0.5}, {70, 0.5}, {69, 0.5}, {67, 0.5}, {65, 0.5},
+                {64, 0.5}, {62, 0.5}, {61, 0.5}, {62, 0.5}, {64, 0.5}, {65, 0.5}, {69, 0.5}, {70, 0.5}, {69, 0.5},
+                {67, 0.5}, {65, 0.5}, {64, 0.5}, {65, 0.5}, {67, 0.5}, {64, 0.5}, {62, 0.5}, {61, 0.5}, {62, 0.5},
+                {64, 0.5}, {65, 0.5}, {64, 0.5}, {62, 0.5}, {57, 0.5}, {62, 2}});
+    const std::vector<Written> answer = melody({{50, 1},
+                                                {57, 1},
+                                                {53, 1},
+                                                {50, 1},
+                                                {55, 1},
+                                                {52, 1},
+                                                {57, 1},
+                                                {45, 1},
+                                                {50, 1},
+                                                {53, 1},
+                                                {55, 1},
+                                                {57, 1},
+                                                {50, 2}},
+                                               4);
     return {"fugue84", Violin, 84, joined(theme, answer)};
 }
 
 // Slow strings in E flat (♩ = 56): sustained chords under a quarter-note line.
 inline Piece slowStrings()
 {
-    const std::vector<Written> line =
-        melody({{79, 1}, {77, 1}, {75, 1}, {74, 1}, {72, 1}, {74, 1}, {75, 1}, {77, 1}, {79, 1}, {80, 1},
-                {79, 1}, {77, 1}, {75, 4}},
-               0, 95);
+    const std::vector<Written> line = melody({{79, 1},
+                                              {77, 1},
+                                              {75, 1},
+                                              {74, 1},
+                                              {72, 1},
+                                              {74, 1},
+                                              {75, 1},
+                                              {77, 1},
+                                              {79, 1},
+                                              {80, 1},
+                                              {79, 1},
+                                              {77, 1},
+                                              {75, 4}},
+                                             0, 95);
     const std::vector<Written> chords =
         chordsOf({{51, 58, 63, 67}, {44, 56, 60, 63}, {46, 58, 62, 65}, {51, 58, 63, 67}}, 4);
     return {"strings56", Strings, 56, joined(line, chords)};
@@ -135,25 +165,34 @@ inline Piece slowStrings()
 inline Piece slowViolin()
 {
     return {"strings71", Violin, 71,
-            joined(melody({{69, 1}, {73, 1.5}, {71, 0.5}, {69, 1}, {76, 2}, {78, 1}, {76, 1}, {74, 1}, {73, 1.5},
-                           {74, 0.5}, {76, 1}, {71, 2}, {69, 2}}),
+            joined(melody({{69, 1},
+                           {73, 1.5},
+                           {71, 0.5},
+                           {69, 1},
+                           {76, 2},
+                           {78, 1},
+                           {76, 1},
+                           {74, 1},
+                           {73, 1.5},
+                           {74, 0.5},
+                           {76, 1},
+                           {71, 2},
+                           {69, 2}}),
                    melody({{45, 4}, {50, 4}, {52, 4}, {45, 2}}, 0, 70))};
 }
 
 // Piano quarters at ♩ = 80 for two bars, then at ♩ = 140.
 inline Piece tempoChange()
 {
-    return {"tempo80to140", Piano, 80,
-            repeated({{60, 1}, {64, 1}, {67, 1}, {72, 1}}, 8, 4), 0, 8, 140};
+    return {"tempo80to140", Piano, 80, repeated({{60, 1}, {64, 1}, {67, 1}, {72, 1}}, 8, 4), 0, 8, 140};
 }
 
 // A march in G for trumpet (♩ = 112) with a two-note pickup G4, B4.
 inline Piece march()
 {
-    return {"march", Trumpet, 112,
-            melody({{67, 0.5}, {71, 0.5}, {74, 1}, {74, 0.5}, {74, 0.5}, {74, 1}, {71, 1}, {72, 1}, {76, 1},
-                    {74, 1}, {71, 1}, {72, 1}, {69, 1}, {67, 0.5}, {69, 0.5}, {71, 1}, {74, 2}, {72, 1}, {71, 1},
-                    {69, 1}, {67, 3}}),
+    return {"march", Trumpet, 112, melody({{67, 0.5}, {71, 0.5}, {74, 1}, {74, 0.5}, {74, 0.5}, {74, 1}, {71, 1},
+                                           {72, 1},   {76, 1},   {74, 1}, {71, 1},   {72, 1},   {69, 1}, {67, 0.5},
+                                           {69, 0.5}, {71, 1},   {74, 2}, {72, 1},   {71, 1},   {69, 1}, {67, 3}}),
             1};
 }
 
@@ -161,8 +200,8 @@ inline Piece march()
 inline Piece chordsFromStart()
 {
     std::vector<std::vector<int>> chords;
-    const std::vector<std::vector<int>> harmony = {{48, 60, 64, 67}, {53, 60, 65, 69}, {55, 59, 62, 67},
-                                                   {48, 60, 64, 67}};
+    const std::vector<std::vector<int>> harmony = {
+        {48, 60, 64, 67}, {53, 60, 65, 69}, {55, 59, 62, 67}, {48, 60, 64, 67}};
     for (const std::vector<int>& bar : harmony)
         for (int beat = 0; beat < 4; ++beat)
             chords.push_back(beat == 0 ? bar : std::vector<int>(bar.begin() + 1, bar.end()));
@@ -173,18 +212,31 @@ inline Piece chordsFromStart()
 inline Piece twoVoices()
 {
     return {"twoVoices", Piano, 120,
-            joined(melody({{72, 1}, {71, 1}, {72, 1}, {74, 1}, {76, 1}, {74, 1}, {72, 1}, {71, 1}, {69, 1}, {71, 1},
-                           {72, 1}, {74, 1}, {72, 1}, {71, 1}, {72, 1}, {72, 1}}),
+            joined(melody({{72, 1},
+                           {71, 1},
+                           {72, 1},
+                           {74, 1},
+                           {76, 1},
+                           {74, 1},
+                           {72, 1},
+                           {71, 1},
+                           {69, 1},
+                           {71, 1},
+                           {72, 1},
+                           {74, 1},
+                           {72, 1},
+                           {71, 1},
+                           {72, 1},
+                           {72, 1}}),
                    melody({{48, 2}, {43, 2}, {45, 2}, {41, 2}, {43, 2}, {43, 2}, {48, 2}, {48, 2}}))};
 }
 
 // A fast flute melody in F (♩ = 144) in eighths and quarters.
 inline Piece fastFlute()
 {
-    return {"flute144", Flute, 144,
-            melody({{77, 0.5}, {79, 0.5}, {81, 0.5}, {82, 0.5}, {84, 1}, {81, 1}, {82, 0.5}, {81, 0.5}, {79, 0.5},
-                    {77, 0.5}, {76, 1}, {72, 1}, {74, 0.5}, {76, 0.5}, {77, 0.5}, {79, 0.5}, {81, 1}, {79, 1},
-                    {77, 2}, {72, 2}, {77, 4}})};
+    return {"flute144", Flute, 144, melody({{77, 0.5}, {79, 0.5}, {81, 0.5}, {82, 0.5}, {84, 1}, {81, 1},   {82, 0.5},
+                                            {81, 0.5}, {79, 0.5}, {77, 0.5}, {76, 1},   {72, 1}, {74, 0.5}, {76, 0.5},
+                                            {77, 0.5}, {79, 0.5}, {81, 1},   {79, 1},   {77, 2}, {72, 2},   {77, 4}})};
 }
 
 // A slow horn tune in B flat (♩ = 60) in halves and quarters.
@@ -198,26 +250,50 @@ inline Piece slowHorn()
 inline Piece oboe()
 {
     return {"oboe100", Oboe, 100,
-            melody({{71, 1}, {76, 1}, {75, 0.5}, {73, 0.5}, {71, 1}, {68, 1}, {69, 1}, {71, 0.5}, {73, 0.5},
-                    {75, 1}, {76, 1}, {78, 1}, {80, 0.5}, {78, 0.5}, {76, 2}}),
+            melody({{71, 1},
+                    {76, 1},
+                    {75, 0.5},
+                    {73, 0.5},
+                    {71, 1},
+                    {68, 1},
+                    {69, 1},
+                    {71, 0.5},
+                    {73, 0.5},
+                    {75, 1},
+                    {76, 1},
+                    {78, 1},
+                    {80, 0.5},
+                    {78, 0.5},
+                    {76, 2}}),
             1};
 }
 
 // Fast piano in A flat (♩ = 168): running eighths over quarter-note bass.
 inline Piece fastPiano()
 {
-    return {"piano168", Piano, 168,
-            joined(repeated({{68, 0.5}, {72, 0.5}, {75, 0.5}, {72, 0.5}, {73, 0.5}, {77, 0.5}, {80, 0.5}, {77, 0.5}},
-                            4, 4),
-                   repeated({{44, 1}, {51, 1}, {49, 1}, {53, 1}}, 4, 4))};
+    return {
+        "piano168", Piano, 168,
+        joined(repeated({{68, 0.5}, {72, 0.5}, {75, 0.5}, {72, 0.5}, {73, 0.5}, {77, 0.5}, {80, 0.5}, {77, 0.5}}, 4, 4),
+               repeated({{44, 1}, {51, 1}, {49, 1}, {53, 1}}, 4, 4))};
 }
 
 // A clarinet melody in G minor (♩ = 132) in quarters with a held end.
 inline Piece clarinet()
 {
     return {"clarinet132", Clarinet, 132,
-            melody({{67, 1}, {70, 1}, {74, 1}, {72, 1}, {70, 1}, {69, 1}, {67, 1}, {66, 1}, {67, 1}, {69, 1},
-                    {70, 1}, {72, 1}, {74, 4}})};
+            melody({{67, 1},
+                    {70, 1},
+                    {74, 1},
+                    {72, 1},
+                    {70, 1},
+                    {69, 1},
+                    {67, 1},
+                    {66, 1},
+                    {67, 1},
+                    {69, 1},
+                    {70, 1},
+                    {72, 1},
+                    {74, 4}})};
 }
 
 // A cello in quarters at a slow pulse (♩ = 52) in D.
@@ -230,7 +306,7 @@ inline Piece slowCello()
 // The pieces of the road benchmark.
 inline std::vector<Piece> benchmarkPieces()
 {
-    return {fugue(),     slowStrings(), slowViolin(), tempoChange(), march(), chordsFromStart(), twoVoices(),
+    return {fugue(),     slowStrings(), slowViolin(), tempoChange(), march(),    chordsFromStart(), twoVoices(),
             fastFlute(), slowHorn(),    oboe(),       fastPiano(),   clarinet(), slowCello()};
 }
 
