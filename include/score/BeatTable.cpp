@@ -30,15 +30,21 @@ int indexAtSample(const QVector<T>& list, int s)
 // An onset at least this share of the recording's strongest one counts as a note having begun.
 const double NoteOnsetShare = 0.05;
 
-// The first sample whose onset measure marks a note, or -1.
-int firstNoteSample(const std::vector<double>& onsetMeasure)
+// The first and the last sample whose onset measure marks a note; -1 for both when none does.
+void noteSamples(const std::vector<double>& onsetMeasure, int& first, int& last)
 {
+    first = last = -1;
     const auto strongest = std::max_element(onsetMeasure.begin(), onsetMeasure.end());
     if (strongest == onsetMeasure.end() || !(*strongest > 0))
-        return -1;
-    const auto first = std::find_if(onsetMeasure.begin(), onsetMeasure.end(),
-                                    [&](double v) { return v >= NoteOnsetShare * *strongest; });
-    return int(first - onsetMeasure.begin());
+        return;
+    const double least = NoteOnsetShare * *strongest;
+    for (int j = 0; j < int(onsetMeasure.size()); ++j) {
+        if (onsetMeasure[j] >= least) {
+            last = j;
+            if (first < 0)
+                first = j;
+        }
+    }
 }
 
 // The tracker starts its path on a beat near the recording's start, so the notes of a pickup
@@ -54,6 +60,23 @@ void coverPickup(std::vector<int>& beats, int& firstPos, int firstNote, int time
         beats.insert(beats.begin(), beats[0] - dist);
         firstPos = modPos(firstPos - 1, timeNum);
     }
+}
+
+// After the last note has begun the recording only dies away: no onset tells where a beat lies,
+// the loudness that weighs a change of tempo fades, and the tracker, which earns something for
+// every beat, crowds the beats there, lengthening the last note and raising the tempo. From the
+// last beat at or before the last note on, the beats keep the distance of the beat before it,
+// unless a marker lies in that stretch.
+void keepTempoAfterLastNote(std::vector<int>& beats, int lastNote, int sampleCount, const QVector<BeatMarker>& markers)
+{
+    const auto after = std::upper_bound(beats.begin(), beats.end(), lastNote);
+    const int k = int(after - beats.begin()) - 1;
+    if (lastNote < 0 || k < 1 || (!markers.isEmpty() && markers.last().sample > beats[k]))
+        return;
+    const int dist = beats[k] - beats[k - 1];
+    beats.resize(size_t(k) + 1);
+    while (beats.back() + dist < sampleCount)
+        beats.push_back(beats.back() + dist);
 }
 
 // r' nearest multiple of the step, counted from the bar grid (which starts at -upbeat).
@@ -104,7 +127,10 @@ void BeatTable::calcBeats1(const OnsetValues& onsets)
     BeatRecog3().trackBeatEff(TrackingTick, param, onsetMeasure, distMeasure, constraints, barConstraints,
                               firstPos, beats, &consistent);
     markersConsistent = consistent;
-    coverPickup(beats, firstPos, firstNoteSample(onsetMeasure), musicTime.numerator);
+    int firstNote, lastNote;
+    noteSamples(onsetMeasure, firstNote, lastNote);
+    keepTempoAfterLastNote(beats, lastNote, sampleCount, markers);
+    coverPickup(beats, firstPos, firstNote, musicTime.numerator);
 
     beatLines.clear();
     int bar = 0;
