@@ -74,20 +74,12 @@ const Piece& march()
 }
 const Piece& eighthsAt80()
 {
-    static const Piece p = [] {
-        Piece piece = roadPieces::pulse(80, true);
-        piece.name = "eighths80";
-        return piece;
-    }();
+    static const Piece p = roadPieces::pulse(80, true, "eighths80");
     return p;
 }
 const Piece& quartersAt56()
 {
-    static const Piece p = [] {
-        Piece piece = roadPieces::pulse(56, false);
-        piece.name = "quarters56";
-        return piece;
-    }();
+    static const Piece p = roadPieces::pulse(56, false, "quarters56");
     return p;
 }
 const Piece& slowCello()

@@ -313,7 +313,7 @@ inline std::vector<Piece> benchmarkPieces()
 // A pulse of one texture at one tempo, for the table of tempos, two bars and a held end on the
 // piano: "quarters" is a line of quarter notes over a bass in half notes, "eighths" a line of
 // running eighths over a bass in quarter notes.
-inline Piece pulse(double tempo, bool eighths)
+inline Piece pulse(double tempo, bool eighths, const char* name = nullptr)
 {
     const std::vector<int> line = {72, 76, 79, 76, 77, 81, 84, 81};
     const std::vector<int> bass = {48, 43, 53, 48};
@@ -331,7 +331,7 @@ inline Piece pulse(double tempo, bool eighths)
     }
     upper.push_back({72, 4});
     lower.push_back({48, 4});
-    return {eighths ? "eighths" : "quarters", Piano, tempo, joined(melody(upper), melody(lower, 0, 75))};
+    return {name ? name : eighths ? "eighths" : "quarters", Piano, tempo, joined(melody(upper), melody(lower, 0, 75))};
 }
 
 } // namespace roadPieces
