@@ -16,7 +16,7 @@
 #include "kernel/recogDoc/RecogOpVoiceTabXmlDrag.h"
 #include "kernel/sound/SoundManager.h"
 
-#include "platform/mrvtune/systemTemplateEditor.h"
+#include "platform/mrvtunedialogs/systemTemplateEditor.h"
 #include "score/VoiceTable.h"
 #include "score/layoutClefs.h"
 

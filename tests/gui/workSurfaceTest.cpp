@@ -44,7 +44,7 @@
 #include "mrvHelper/RubricWidget.h"
 #include "mrvHelper/SlidingStackedWidget.h"
 #include "mrvHelper/widgetClefEdit.h"
-#include "platform/mrvtune/systemTemplateEditor.h"
+#include "platform/mrvtunedialogs/systemTemplateEditor.h"
 #include "platform/staffcore/StaffCoreDoc.h"
 
 #include <QAction>
