@@ -281,37 +281,38 @@ void* addressOf(F* f)
   return reinterpret_cast<void*>(f);
 }
 
-const EntryAddress ENTRIES[] = {
-  {E_VERSION, addressOf(e_version)},
-  {E_NOTIFIER, addressOf(e_notifier)},
-  {E_CREATE_VOICE, addressOf(e_createVoice)},
-  {E_DELETE_VOICE, addressOf(e_deleteVoice)},
-  {E_WRITE_VOICE, addressOf(e_writeVoice)},
-  {E_READ_VOICE, addressOf(e_readVoice)},
-  {E_TONE_OFF, addressOf(e_toneOff)},
-  {E_TONES_OFF, addressOf(e_tonesOff)},
-  {E_CREATE_EDITOR, addressOf(e_createEditor)},
-  {E_READ_SOUND_FLAGS, addressOf(e_soundFlags)},
-  {E_SOUNDFONT_DLG, addressOf(e_soundFontDialog)},
-  {E_STOP_SCORE, addressOf(e_stopScore)},
-  {E_TONES_ON, addressOf(e_tonesOn)},
-  {E_CONFIG_DLG, addressOf(e_configDialog)},
-  {E_SET_OPTIONS, addressOf(e_setOptions)},
-  {E_SET_TEMPO, addressOf(e_setTempo)},
-  {E_START, addressOf(e_start)},
-  {E_END, addressOf(e_end)},
-  {E_SOUND_MENU, addressOf(e_soundMenu)},
-  {E_SET_LANGUAGE, addressOf(e_setLanguage)},
-  {E_LOAD_SOUNDS, addressOf(e_loadSounds)},
-  {E_DESCRIBE, addressOf(e_describe)},
-  {E_SET_ICON, addressOf(e_setIcon)},
-  {E_LAST_ERROR, addressOf(e_lastError)},
-};
-
 } // namespace
 
 void* builtinEntry(int index)
 {
+  // Made on the first call rather than at program start, so that a program linking the engine
+  // without starting it keeps none of the entries (the addresses are no constant expressions).
+  static const EntryAddress ENTRIES[] = {
+    {E_VERSION, addressOf(e_version)},
+    {E_NOTIFIER, addressOf(e_notifier)},
+    {E_CREATE_VOICE, addressOf(e_createVoice)},
+    {E_DELETE_VOICE, addressOf(e_deleteVoice)},
+    {E_WRITE_VOICE, addressOf(e_writeVoice)},
+    {E_READ_VOICE, addressOf(e_readVoice)},
+    {E_TONE_OFF, addressOf(e_toneOff)},
+    {E_TONES_OFF, addressOf(e_tonesOff)},
+    {E_CREATE_EDITOR, addressOf(e_createEditor)},
+    {E_READ_SOUND_FLAGS, addressOf(e_soundFlags)},
+    {E_SOUNDFONT_DLG, addressOf(e_soundFontDialog)},
+    {E_STOP_SCORE, addressOf(e_stopScore)},
+    {E_TONES_ON, addressOf(e_tonesOn)},
+    {E_CONFIG_DLG, addressOf(e_configDialog)},
+    {E_SET_OPTIONS, addressOf(e_setOptions)},
+    {E_SET_TEMPO, addressOf(e_setTempo)},
+    {E_START, addressOf(e_start)},
+    {E_END, addressOf(e_end)},
+    {E_SOUND_MENU, addressOf(e_soundMenu)},
+    {E_SET_LANGUAGE, addressOf(e_setLanguage)},
+    {E_LOAD_SOUNDS, addressOf(e_loadSounds)},
+    {E_DESCRIBE, addressOf(e_describe)},
+    {E_SET_ICON, addressOf(e_setIcon)},
+    {E_LAST_ERROR, addressOf(e_lastError)},
+  };
   for (const EntryAddress& e : ENTRIES)
     if (e.index == index)
       return e.address;
