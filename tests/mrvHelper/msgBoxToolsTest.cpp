@@ -9,7 +9,10 @@ namespace {
 
 // Closes the next modal message box with the given button and records what it showed.
 struct BoxAnswer {
-    explicit BoxAnswer(QMessageBox::StandardButton button) : press(button) {}
+    explicit BoxAnswer(QMessageBox::StandardButton button)
+        : press(button)
+    {
+    }
 
     QMessageBox::StandardButton press;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
