@@ -10,26 +10,27 @@
 #include "gui/managers/GuiDocManager.h"
 #include "gui/managers/MainWindow.h"
 #include "gui/managers/guiSeams.h"
+#include "gui/recogView/BeatWidget.h"
+#include "gui/recogView/ObjManager.h"
 #include "gui/recogView/RecogView.h"
 #include "gui/recogView/ViewServices.h"
 #include "gui/recogView/VoiceWidget.h"
-#include "gui/workSurface/ClefMenu.h"
 #include "gui/workSurface/BannerWidget.h"
 #include "gui/workSurface/BarlineTabPage.h"
 #include "gui/workSurface/BeatMarkerPropsWidget.h"
+#include "gui/workSurface/ClefMenu.h"
 #include "gui/workSurface/DockWidgetEdit.h"
 #include "gui/workSurface/EditManager.h"
-#include "mrvHelper/ActionPushButton.h"
 #include "gui/workSurface/ExportTabPage.h"
 #include "gui/workSurface/HandOverButton.h"
 #include "gui/workSurface/LayoutTabPage.h"
-#include "gui/workSurface/TempoTabPage.h"
 #include "gui/workSurface/MainWidgetLight.h"
 #include "gui/workSurface/OpProtocolDlg.h"
 #include "gui/workSurface/RecogTuneKeyWidget.h"
-#include "gui/workSurface/SelNoneTitleWidget.h"
 #include "gui/workSurface/ScoreMiniPreview.h"
 #include "gui/workSurface/ScoreTabPage.h"
+#include "gui/workSurface/SelNoneTitleWidget.h"
+#include "gui/workSurface/TempoTabPage.h"
 #include "gui/workSurface/Ui_MainWidgetLight.h"
 #include "kernel/DocManager.h"
 #include "kernel/Kernel.h"
@@ -39,6 +40,7 @@
 #include "kernel/recogDoc/RecogOpBeatTabDrag.h"
 #include "kernel/recogDoc/RecogOpRecogExportSett.h"
 #include "kernel/sound/SoundManager.h"
+#include "mrvHelper/ActionPushButton.h"
 #include "mrvHelper/ActionToolButton.h"
 #include "mrvHelper/IconLabel.h"
 #include "mrvHelper/RubricWidget.h"
@@ -48,23 +50,25 @@
 #include "platform/staffcore/StaffCoreDoc.h"
 
 #include <QAction>
-#include <QDialogButtonBox>
-#include <QPushButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDesktopServices>
+#include <QDialogButtonBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 #include <QToolButton>
-#include <QSignalSpy>
 
 #include <memory>
 
@@ -532,6 +536,49 @@ TEST_F(WorkSurfaceTest, InvalidBeatHintShowsContradictingMarkersOnTheBarLinePage
     emit doc->si_changed(0x04);
     closeDoc();
     EXPECT_TRUE(hint->isHidden());
+}
+
+TEST_F(WorkSurfaceTest, ClosingTheDocumentWhileTheMarkerMenuRuns)
+{
+    openDoc();
+    setMarkers({BeatMarker(40, BeatMarker::BarLine)}, RecogSel());
+    waitForFinishing();
+    view->setDisplayMode(RecogView::DisplayBarLines);
+    // The view is not on screen in the program; here its window is, so that the lane has its
+    // layout.
+    QWidget* window = view->parentWidget();
+    window->setParent(nullptr);
+    window->resize(1000, 600);
+    window->show();
+    QPointer<BeatWidget> lane = view->beatWidget();
+    ASSERT_TRUE(QTest::qWaitFor([&lane] { return lane->isVisible(); }));
+    const QPoint marker(qRound(view->timeToPix(doc->sampleIndToTime(40), true)), lane->height() / 2);
+    QMouseEvent hover(QEvent::MouseMove, marker, lane->mapToGlobal(marker), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(lane, &hover);
+    ASSERT_NE(lane->objManager()->hoverObj(), nullptr) << "the marker is under the mouse";
+
+    // The document is closed from within the menu's own event loop, as a remote command or a
+    // file-open event would do; the lane goes with its view.
+    bool menuShown = false;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [this, &menuShown] {
+        QWidget* menu = QApplication::activePopupWidget();
+        if (!menu)
+            return;
+        if (menuShown) {
+            menu->close(); // the user leaves the menu after the document went
+            return;
+        }
+        menuShown = true;
+        closeDoc();
+    });
+    closer.start(20);
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, marker, lane->mapToGlobal(marker));
+    QCoreApplication::sendEvent(lane, &menuEvent);
+    QApplication::processEvents();
+    EXPECT_TRUE(menuShown);
+    EXPECT_TRUE(lane.isNull());
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
 }
 
 TEST_F(WorkSurfaceTest, EscapeClearsTheSelectionWithoutAStep)
