@@ -61,6 +61,7 @@
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QStatusBar>
@@ -69,6 +70,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QToolButton>
+#include <QWheelEvent>
 
 #include <memory>
 
@@ -323,6 +325,37 @@ TEST_F(WorkSurfaceTest, ChangeDuringRecognitionWaitsForItsEnd)
     EXPECT_FALSE(surface->isPreviewPending());
     EXPECT_NE(surface->exportBuilder()->currExportDoc(), nullptr);
     EXPECT_TRUE(ui().buMorvane->isEnabled());
+}
+
+TEST_F(WorkSurfaceTest, PreviewScrollBarHandleStandsWhereThePageIs)
+{
+    gui->mainWindow()->resize(1400, 900);
+    gui->mainWindow()->show();
+    openDoc();
+    ui().tabMain->setCurrentWidget(ui().tabPageExport);
+    ScoreMiniPreview* preview = ui().viewPreview;
+    QScrollBar* bar = preview->verticalScrollBar();
+    ASSERT_TRUE(QTest::qWaitFor([bar] { return bar->isVisible() && bar->maximum() > 0; }));
+    // How dark the bar is drawn at a fraction of its length (0 white .. 255 black).
+    auto darkness = [bar](double at) {
+        const QImage image = bar->grab().toImage();
+        return 255 - qGray(image.pixel(image.width() / 2, int(at * (image.height() - 1))));
+    };
+
+    // The page top in view: the handle, the darker part, is at the top of the bar.
+    bar->setValue(0);
+    EXPECT_GT(darkness(0.1), darkness(0.9) + 20);
+    // The wheel turned towards the user moves the page up and the handle down.
+    const double pageTop = preview->mapFromScene(QPointF(0, 0)).y();
+    const QPoint at(preview->viewport()->width() / 2, preview->viewport()->height() / 2);
+    QWheelEvent wheel(at, preview->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(preview->viewport(), &wheel);
+    ASSERT_TRUE(QTest::qWaitFor([bar] { return bar->value() > 0; }));
+    EXPECT_LT(preview->mapFromScene(QPointF(0, 0)).y(), pageTop);
+    // The page end in view: the handle at the bottom.
+    bar->setValue(bar->maximum());
+    EXPECT_GT(darkness(0.9), darkness(0.1) + 20);
 }
 
 TEST_F(WorkSurfaceTest, PreviewClickMovesThePlayCursorWithoutEcho)
