@@ -18,7 +18,7 @@
 #include "kernel/sound/SoundManager.h"
 
 #include "identity.h"
-#include "platform/mrvtune/systemTemplateEditor.h"
+#include "platform/mrvtunedialogs/systemTemplateEditor.h"
 #include "score/VoiceTable.h"
 #include "score/layoutClefs.h"
 

@@ -244,8 +244,9 @@ TEST_F(RecogDocRoad, ProjectOpensWithTheSameContentAndViewState)
     // The GUI's per-voice record is read without the GUI too.
     VoiceValuesUserData expanded;
     expanded.expanded = true;
-    const QVariant expandedData = expanded.toVariant();
-    created->voiceTable.values()[1].userData = expandedData;
+    // Copied, not moved, into the vector's element: GCC misreads the inlined move (stringop-overflow).
+    const QVariant expandedRecord = expanded.toVariant();
+    created->voiceTable.values()[1].userData = expandedRecord;
     QString error;
     ASSERT_TRUE(created->save(projectPath(), error)) << qPrintable(error);
     created->setGuiData(QVariant());
@@ -577,7 +578,7 @@ TEST_F(RecogDocRoad, HostileProjectsAreRefusedAndTheOpenDocumentStaysAsItWas)
         {"image as view state", [](RecogDoc& d) { d.setGuiData(QImage(4, 4, QImage::Format_RGB32)); }},
         {"list as a voice's user data",
          [](RecogDoc& d) {
-             const QVariant list(QStringList{"fremd"});
+             const QVariant list = QStringList{"fremd"};
              d.voiceTable.values()[0].userData = list;
          }},
     };
