@@ -1,6 +1,6 @@
-#include "platform/mrvtune/StaffLayoutDom.h"
+#include "platform/mrvtunedialogs/StaffLayoutDom.h"
 
-#include "platform/mrvtune/systemTemplateEditor.h"
+#include "platform/mrvtunedialogs/systemTemplateEditor.h"
 #include "xmlDepth.h"
 
 #include <algorithm>
