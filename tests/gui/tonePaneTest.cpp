@@ -5,10 +5,12 @@
 #include "gui/managers/guiConstants.h"
 #include "gui/recogView/ObjManager.h"
 #include "gui/recogView/ObjRhythmTScale.h"
-#include "gui/recogView/ObjTonePitches.h"
 #include "gui/recogView/ObjToneBlobs.h"
+#include "gui/recogView/ObjTonePitches.h"
 #include "gui/recogView/ObjTones.h"
+#include "gui/recogView/RecogViewGuiData.h"
 #include "gui/recogView/ShowTonesMenu.h"
+#include "gui/recogView/SpecWidget.h"
 #include "gui/recogView/TonePitchWidget.h"
 #include "gui/recogView/ToneScaleWidget.h"
 #include "gui/recogView/ToneWidget.h"
@@ -16,6 +18,7 @@
 
 #include "kernel/recogDoc/RecogOpTonesDrag.h"
 #include "mrvHelper/Claviature.h"
+#include "wave/CWaveSpectrum.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -451,4 +454,43 @@ TEST_F(TonePaneTest, BlobsComeAndGoWithTheirNotes)
     const QPointF c = blobs->blobCenter(blobs->blobs().size() - 1, &slices);
     EXPECT_EQ(slices, 2);
     EXPECT_NEAR(c.y(), view->pitchToPix(60) + h / 4, 1e-9);
+}
+
+TEST_F(TonePaneTest, ANewViewOpensWhereTheTonesAre)
+{
+    // Pitches 48 to 64, low in the document's range: a view that opened at the top of the axes
+    // would show neither them nor their fundamentals.
+    RecogView fresh(doc.get());
+    fresh.setViewSettings(view->viewSettings()); // no carpet: the document has no recording
+    fresh.resize(1100, 700);
+    fresh.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&fresh));
+    const int h = fresh.toneWidget()->height();
+    const double top = fresh.pitchToPix(64 + 0.5);
+    const double bottom = fresh.pitchToPix(48 - 0.5);
+    EXPECT_GT(top, 0);
+    EXPECT_LT(bottom, h);
+    EXPECT_NEAR((top + bottom) / 2, h / 2.0, 2) << "centred on the tones";
+
+    fresh.setDisplayMode(RecogView::DisplayAudioEditSpec);
+    ASSERT_TRUE(QTest::qWaitFor([&fresh] { return fresh.specWidget()->isVisible(); }));
+    const int specH = fresh.specWidget()->height();
+    for (int pitch : {48, 64}) {
+        const double y = fresh.frqToPix(pitchToFrq(doc->stdPitchFrq, pitch));
+        EXPECT_GT(y, 0) << pitch;
+        EXPECT_LT(y, specH) << pitch;
+    }
+
+    // A full view state from the project keeps its own positions (the fixture's view shows
+    // pitch 72 at the top).
+    RecogViewGuiData::registerType();
+    RecogViewGuiData stored = view->queryGuiData().value<RecogViewGuiData>();
+    stored.fullVariant = true;
+    RecogView restored(doc.get());
+    restored.applyGuiData(QVariant::fromValue(stored));
+    restored.resize(1100, 700);
+    restored.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&restored));
+    QTest::qWait(100);
+    EXPECT_NEAR(restored.pitchToPix(72 + 0.5), view->pitchToPix(72 + 0.5), 1);
 }
