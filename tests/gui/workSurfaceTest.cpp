@@ -43,11 +43,12 @@
 #include "kernel/sound/SoundManager.h"
 #include "mrvHelper/ActionPushButton.h"
 #include "mrvHelper/ActionToolButton.h"
+#include "mrvHelper/FileListWidget.h"
 #include "mrvHelper/IconLabel.h"
 #include "mrvHelper/RubricWidget.h"
 #include "mrvHelper/SlidingStackedWidget.h"
 #include "mrvHelper/widgetClefEdit.h"
-#include "platform/mrvtune/systemTemplateEditor.h"
+#include "platform/mrvtunedialogs/systemTemplateEditor.h"
 #include "platform/staffcore/StaffCoreDoc.h"
 
 #include <QAction>
@@ -56,13 +57,17 @@
 #include <QContextMenuEvent>
 #include <QDesktopServices>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollBar>
+#include <QSet>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QStatusBar>
@@ -272,6 +277,48 @@ TEST_F(WorkSurfaceTest, TabsFollowTheDocumentAndSetTheDisplayMode)
     EXPECT_TRUE(gui->isStartScreenVisible());
     EXPECT_EQ(ui().viewPreview->doc(), nullptr);
     EXPECT_FALSE(edit->action(EditManager::ActUndo)->isEnabled());
+}
+
+TEST_F(WorkSurfaceTest, ExampleFlagRefreshesTheSurface)
+{
+    openDoc();
+    MrvHelper::FileListWidget* recent = ui().liRecentFiles;
+    const QStringList files = gui->guiDocManag()->recentFiles();
+    ASSERT_FALSE(files.isEmpty());
+    recent->setFiles({}, {}, true);
+
+    doc->setExample(true);
+    EXPECT_EQ(recent->files(), files) << "the surface was refreshed";
+
+    // Saved as a project the recording is no longer an example: the surface follows again.
+    recent->setFiles({}, {}, true);
+    ASSERT_TRUE(kernel->docManag()->saveDoc(doc, dir->filePath(QStringLiteral("beispiel.mrvnp"))));
+    EXPECT_FALSE(doc->isExample());
+    EXPECT_EQ(recent->files(), gui->guiDocManag()->recentFiles());
+}
+
+// The help pages send the user to tabs by their names: each must be a tab the surface shows, and
+// each tab must be explained.
+TEST_F(WorkSurfaceTest, HelpNamesTheTabsTheSurfaceHas)
+{
+    QStringList tabs;
+    for (int i = 0; i < ui().tabMain->count(); ++i)
+        tabs << ui().tabMain->tabText(i).remove(QLatin1Char('&'));
+    QSet<QString> named;
+    const QDir pages(QStringLiteral(MRV_SOURCE_DIR "/resources/help/de"));
+    const QRegularExpression tabName(QStringLiteral("Registerkarten? <b>([^<]+)</b>"));
+    for (const QString& page : pages.entryList({QStringLiteral("*.html")})) {
+        QFile file(pages.filePath(page));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << qPrintable(page);
+        const QString text = QString::fromUtf8(file.readAll()).simplified();
+        for (auto it = tabName.globalMatch(text); it.hasNext();) {
+            const QString name = it.next().captured(1);
+            EXPECT_TRUE(tabs.contains(name)) << qPrintable(page) << ": " << qPrintable(name);
+            named << name;
+        }
+    }
+    for (const QString& tab : tabs)
+        EXPECT_TRUE(named.contains(tab)) << qPrintable(tab);
 }
 
 TEST_F(WorkSurfaceTest, PreviewShowsTheScoreAndIsRebuiltOnlyForRealChanges)
