@@ -64,6 +64,9 @@ public:
     // The time of an analysis frame: the centre of its window, in seconds from the start.
     double frameToSeconds(int frame) const;
     const OnsetValues& onsetValues() const { return m_onsets; }
+    // The spectrum (null before the first run) and the tone carpet they were found in.
+    const CWaveSpectrum* spectrum() const { return m_spectrum.get(); }
+    const CToneCarpet& carpet() const { return m_carpet; }
 
 private:
     bool runSteps(CWavePool* pool0, CWavePool* pool1, QString& err, CBackgrWorkProt* prot);

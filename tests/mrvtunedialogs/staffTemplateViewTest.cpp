@@ -131,9 +131,12 @@ TEST(StaffTemplateView, LayoutXmlRoundTripAndEmptyInput)
   EXPECT_EQ(staffNames(view), (QStringList{"A", "B"}));
   // The parts of the layout the editor does not show stay as they were.
   EXPECT_TRUE(view.layoutXml().contains("<distances/>"));
-  for (const QByteArray& bad : {QByteArray(), QByteArray("<layout"), QByteArray("<other/>")}) {
-    view.setLayoutXml(bad);
-    EXPECT_EQ(view.staffCount(), 0) << bad.constData();
+  // The last one nests deeper than the parser's stack holds.
+  const QByteArray deep = "<layout><staves>" + QByteArray("<n>").repeated(100000) + QByteArray("</n>").repeated(100000)
+                          + "</staves></layout>";
+  for (const QByteArray& bad : {QByteArray(), QByteArray("<layout"), QByteArray("<other/>"), deep}) {
+      view.setLayoutXml(bad);
+      EXPECT_EQ(view.staffCount(), 0) << bad.left(40).constData();
   }
 }
 
