@@ -20,6 +20,7 @@ struct Written {
     int pitch;
     double beat;
     double beats;
+    int velocity = 90;
 };
 
 struct Piece {
@@ -27,6 +28,7 @@ struct Piece {
     int program; // General MIDI
     double tempo; // quarter notes per minute
     std::vector<Written> notes;
+    double legato = 0.95; // the share of its written length that a note is held
 
     double lastBeat() const
     {
@@ -41,7 +43,7 @@ struct Piece {
         const double beat = 60.0 / tempo;
         std::vector<noteRecording::Note> out;
         for (const Written& n : notes)
-            out.push_back({n.pitch, n.beat * beat, 0.95 * n.beats * beat});
+            out.push_back({n.pitch, n.beat * beat, legato * n.beats * beat, n.velocity});
         return out;
     }
 };
@@ -111,6 +113,68 @@ const Piece& chords()
     return p;
 }
 
+// Melody notes struck together with a bass note whose partial they are (the 3rd, 4th, 5th or 6th
+// partial's octave), each followed by a passing note over the held bass.
+const Piece& melodyOverBass()
+{
+    static const Piece p{"melodyOverBass", 0, 100, [] {
+                             const std::vector<std::pair<int, int>> bassAndMelody = {{50, 74}, {48, 72}, {45, 76},
+                                                                                     {43, 74}, {53, 77}, {48, 79}};
+                             std::vector<Written> notes;
+                             for (size_t i = 0; i < bassAndMelody.size(); ++i) {
+                                 const auto [bass, tune] = bassAndMelody[i];
+                                 const int passing = tune % 12 == 0 || tune % 12 == 5 ? tune - 1 : tune - 2;
+                                 notes.push_back({bass, 2.0 * i, 2, 80});
+                                 notes.push_back({tune, 2.0 * i, 1});
+                                 notes.push_back({passing, 2.0 * i + 1, 1});
+                             }
+                             return notes;
+                         }()};
+    return p;
+}
+
+// Four G4 quarters, two A4 quarters and a G4 half, each note let go 60 ms before the next one
+// of its pitch, as a detached bowing or tonguing plays them.
+Piece repeatedNotes(const char* name, int program)
+{
+    return Piece{name, program, 100, melody({{67, 1}, {67, 1}, {67, 1}, {67, 1}, {69, 1}, {69, 1}, {67, 2}}), 0.9};
+}
+
+const Piece& bowedRepeats()
+{
+    static const Piece p = repeatedNotes("bowedRepeats", 40);
+    return p;
+}
+
+const Piece& blownRepeats()
+{
+    static const Piece p = repeatedNotes("blownRepeats", 71);
+    return p;
+}
+
+// A loud phrase that ends softly: the last note is played far below the loudest of the piece.
+const Piece& quietEnding()
+{
+    static const Piece p{
+        "quietEnding",
+        0,
+        90,
+        {{72, 0, 1, 100}, {74, 1, 1, 100}, {76, 2, 1, 100}, {77, 3, 1, 100}, {72, 4, 2, 50}, {64, 6, 4, 30}}};
+    return p;
+}
+
+// A chord held for six seconds: the piano's sound decays far below its attack before the keys
+// are let go.
+const Piece& longDecay()
+{
+    static const Piece p{
+        "longDecay",
+        0,
+        120,
+        {{72, 0, 1, 100}, {74, 1, 1, 100}, {76, 2, 1, 100}, {77, 3, 1, 100}, {60, 4, 12}, {48, 4, 12, 80}}};
+    return p;
+}
+
 class RecognitionRoad : public ::testing::Test
 {
 protected:
@@ -129,6 +193,13 @@ protected:
             }
             if (!road::writeMp3(mp3(*p), sound)) {
                 writeError = "cannot encode " + mp3(*p);
+                return;
+            }
+        }
+        for (const Piece* p : {&melodyOverBass(), &bowedRepeats(), &blownRepeats(), &quietEnding(), &longDecay()}) {
+            QString err;
+            if (!road::writeWav(wav(*p), noteRecording::render(p->played(), p->program), false, err)) {
+                writeError = err;
                 return;
             }
         }
@@ -261,6 +332,43 @@ TEST_F(RecognitionRoad, VoicesAndChordsAreCompleteInTheirOctaves)
         expectEveryNote(score, twoVoices(), false);
         ASSERT_FALSE(score.notes.empty());
         EXPECT_NEAR(score.notes.back().length, 1.0, 1.0);
+    }
+}
+
+TEST_F(RecognitionRoad, MelodyNotesOverBassNotesKeepTheirOctave)
+{
+    // A melody note that is a partial of the bass note struck with it is neither lost in the bass
+    // nor written an octave lower, where the bass's own partial lies.
+    const road::Score score = exportScore(wav(melodyOverBass()));
+    expectEveryNote(score, melodyOverBass(), true);
+}
+
+TEST_F(RecognitionRoad, RepeatedNotesOnBowedAndBlownInstrumentsStayApart)
+{
+    // A sustained sound that stops briefly and starts again is a new note of the same pitch, not
+    // one long note.
+    for (const Piece* p : {&bowedRepeats(), &blownRepeats()}) {
+        SCOPED_TRACE(p->name);
+        expectPiece(exportScore(wav(*p)), *p);
+    }
+}
+
+TEST_F(RecognitionRoad, QuietEndingsAndLongDecaysSoundUntilTheKeysAreLetGo)
+{
+    // The last notes end where they are let go, however soft they are against the loudest of the
+    // piece and however far a held piano note has decayed: within a beat of their played length.
+    for (const Piece* p : {&quietEnding(), &longDecay()}) {
+        SCOPED_TRACE(p->name);
+        const road::Score score = exportScore(wav(*p));
+        ASSERT_TRUE(score.read);
+        ASSERT_FALSE(score.notes.empty());
+        ASSERT_GT(score.tempo, 0);
+        const double played = p->legato * p->notes.back().beats * 60 / p->tempo;
+        for (const road::ScoreNote& n : score.notes) {
+            if (n.start >= score.notes.back().start) {
+                EXPECT_NEAR(score.seconds(n.length), played, 60 / score.tempo) << "pitch " << n.pitch;
+            }
+        }
     }
 }
 
