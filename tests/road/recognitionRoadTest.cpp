@@ -306,8 +306,8 @@ TEST_F(RecognitionRoad, PiecesComeBackAsWrittenWithOtherInstruments)
     // flute the pieces come back at the tempo a musician hears, not at half of it.
     const QString font = noteRecording::otherSoundFont();
     if (font.isEmpty())
-        GTEST_SKIP() << "FluidR3_GM.sf2 not found: unpack the package fluid-soundfont-gm and set MRV_FLUIDR3_SF2 "
-                        "to the file";
+        GTEST_SKIP() << "no second General MIDI SoundFont: install csound-soundfont, or unpack the package "
+                        "fluid-soundfont-gm and set MRV_FLUIDR3_SF2 to FluidR3_GM.sf2";
     for (const Piece* p : {&scale(), &flute()}) {
         SCOPED_TRACE(p->name);
         const QString path = dir->filePath(p->name + QString("-other.wav"));
