@@ -133,22 +133,31 @@ const Piece& melodyOverBass()
     return p;
 }
 
-// Four G4 quarters, two A4 quarters and a G4 half, each note let go 60 ms before the next one
-// of its pitch, as a detached bowing or tonguing plays them.
-Piece repeatedNotes(const char* name, int program)
+// Four quarters, two quarters a tone higher and a half note on the first pitch again, each note
+// let go 60 ms before the next one of its pitch, as a detached bowing or tonguing plays them.
+Piece repeatedNotes(const char* name, int program, int pitch)
 {
-    return Piece{name, program, 100, melody({{67, 1}, {67, 1}, {67, 1}, {67, 1}, {69, 1}, {69, 1}, {67, 2}}), 0.9};
+    return Piece{name, program, 100,
+                 melody({{pitch, 1}, {pitch, 1}, {pitch, 1}, {pitch, 1}, {pitch + 2, 1}, {pitch + 2, 1}, {pitch, 2}}),
+                 0.9};
 }
 
 const Piece& bowedRepeats()
 {
-    static const Piece p = repeatedNotes("bowedRepeats", 40);
+    static const Piece p = repeatedNotes("bowedRepeats", 40, 67);
+    return p;
+}
+
+// On G3 a cello's second partial is as strong as its fundamental is weak below it.
+const Piece& celloRepeats()
+{
+    static const Piece p = repeatedNotes("celloRepeats", 42, 55);
     return p;
 }
 
 const Piece& blownRepeats()
 {
-    static const Piece p = repeatedNotes("blownRepeats", 71);
+    static const Piece p = repeatedNotes("blownRepeats", 71, 67);
     return p;
 }
 
@@ -196,7 +205,8 @@ protected:
                 return;
             }
         }
-        for (const Piece* p : {&melodyOverBass(), &bowedRepeats(), &blownRepeats(), &quietEnding(), &longDecay()}) {
+        for (const Piece* p : {&melodyOverBass(), &bowedRepeats(), &celloRepeats(), &blownRepeats(), &quietEnding(),
+                               &longDecay()}) {
             QString err;
             if (!road::writeWav(wav(*p), noteRecording::render(p->played(), p->program), false, err)) {
                 writeError = err;
@@ -346,8 +356,8 @@ TEST_F(RecognitionRoad, MelodyNotesOverBassNotesKeepTheirOctave)
 TEST_F(RecognitionRoad, RepeatedNotesOnBowedAndBlownInstrumentsStayApart)
 {
     // A sustained sound that stops briefly and starts again is a new note of the same pitch, not
-    // one long note.
-    for (const Piece* p : {&bowedRepeats(), &blownRepeats()}) {
+    // one long note; and a cello's notes come without the octave below them.
+    for (const Piece* p : {&bowedRepeats(), &celloRepeats(), &blownRepeats()}) {
         SCOPED_TRACE(p->name);
         expectPiece(exportScore(wav(*p)), *p);
     }
