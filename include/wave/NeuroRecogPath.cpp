@@ -7,6 +7,15 @@
 
 #include <cstdint>
 
+namespace {
+
+// Whether the highest voice's weight for the top quarter of the sounding amplitude passes over a
+// pitch whose octave below sounds louder in the interval. Such a pitch is mostly that tone's
+// second partial (an oboe's D5 heard as D6); false weighs every pitch of the top quarter alike.
+const bool TOP_WEIGHT_SKIPS_OCTAVES = true;
+
+} // namespace
+
 int NeuroRecog::segmentAmplOnOrOff(const OnsetValues& values, const NeuroRecogParams& params,
                                    const QVector<NeuroRecogVoice>& voices, int voice, int level,
                                    const std::vector<int>& instruments, int pitchIndex, int firstSegment,
@@ -73,7 +82,8 @@ void NeuroRecog::recogVoice(const OnsetValues& values, const NeuroRecogParams& p
                 const double x = position == 0
                     ? (double(values.segmentAmplSumArea(L, c.instruments, p, s0, s1, c.frq)) - c0) / total
                     : (c1 - double(values.segmentAmplSumArea(L, c.instruments, p + 1, s0, s1, c.frq))) / total;
-                if (x <= 0.25)
+                if (x <= 0.25 && !(TOP_WEIGHT_SKIPS_OCTAVES && position > 0 && p - 12 >= c.lo &&
+                                   values.segmentAmplArea(L, c.instruments, p - 12, s0, s1, c.frq) > a))
                     a *= 3;
             }
             const ToneSegmEvent& e = values.segmentEvent(L, p, s0, c.frq);

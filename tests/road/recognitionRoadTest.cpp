@@ -133,6 +133,13 @@ const Piece& melodyOverBass()
     return p;
 }
 
+// An oboe in its upper register, where its second partial is nearly as strong as the note.
+const Piece& oboe()
+{
+    static const Piece p{"oboe", 68, 100, melody({{74, 1}, {76, 1}, {77, 1}, {76, 1}, {74, 2}, {72, 2}})};
+    return p;
+}
+
 // Four quarters, two quarters a tone higher and a half note on the first pitch again, each note
 // let go 60 ms before the next one of its pitch, as a detached bowing or tonguing plays them.
 Piece repeatedNotes(const char* name, int program, int pitch)
@@ -205,8 +212,8 @@ protected:
                 return;
             }
         }
-        for (const Piece* p : {&melodyOverBass(), &bowedRepeats(), &celloRepeats(), &blownRepeats(), &quietEnding(),
-                               &longDecay()}) {
+        for (const Piece* p : {&melodyOverBass(), &oboe(), &bowedRepeats(), &celloRepeats(), &blownRepeats(),
+                               &quietEnding(), &longDecay()}) {
             QString err;
             if (!road::writeWav(wav(*p), noteRecording::render(p->played(), p->program), false, err)) {
                 writeError = err;
@@ -351,6 +358,18 @@ TEST_F(RecognitionRoad, MelodyNotesOverBassNotesKeepTheirOctave)
     // nor written an octave lower, where the bass's own partial lies.
     const road::Score score = exportScore(wav(melodyOverBass()));
     expectEveryNote(score, melodyOverBass(), true);
+}
+
+TEST_F(RecognitionRoad, OboeNotesKeepTheirOctave)
+{
+    // The upper voice takes the note, not its second partial an octave above: the notes come
+    // back in their order and octaves (where the bar lines fall is the beat tracking's matter).
+    const road::Score score = exportScore(wav(oboe()));
+    ASSERT_TRUE(score.read);
+    std::vector<int> written;
+    for (const Written& n : oboe().notes)
+        written.push_back(n.pitch);
+    EXPECT_EQ(score.pitches(), written);
 }
 
 TEST_F(RecognitionRoad, RepeatedNotesOnBowedAndBlownInstrumentsStayApart)

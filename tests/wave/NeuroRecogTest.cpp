@@ -229,6 +229,25 @@ TEST(NeuroRecogDriver, MelodyAndBassGoToTheirVoices)
     EXPECT_EQ(forsch.clusters[1].chainVoices, QVector<int>({1}));
 }
 
+TEST(NeuroRecogDriver, UpperVoiceTakesTheNoteNotItsSecondPartial)
+{
+    // D5 over a bass D3, with D6 sounding as D5's second partial: D6 alone lies in the top
+    // quarter of the amplitude, but it is the octave of a louder pitch and gets no weight for
+    // that. Where the upper octave is the louder one, it is the upper voice's note.
+    Engine e;
+    const QVector<NeuroRecogVoice> voices = {voice(55, 96), voice(28, 67)};
+    for (const bool partial : {true, false}) {
+        Onsets o(1);
+        o.note(50, 0, 0, 10);
+        o.note(74, 0, 0, partial ? 20 : 14);
+        o.note(86, 0, 0, partial ? 14 : 20);
+        Tones tones;
+        ASSERT_TRUE(e.nr.doRecog(o.build(), NeuroRecogParams(), voices, 0, CTempoMap(), 0, tones, nullptr, nullptr));
+        ASSERT_EQ(tones[0].size(), 1) << partial;
+        EXPECT_EQ(tones[0][0].pitch, partial ? 74 : 86);
+    }
+}
+
 TEST(NeuroRecogChords, ChordTonesWithinTheVoiceLimits)
 {
     Engine e;
