@@ -358,6 +358,25 @@ TEST_F(RecognitionRoad, MelodyNotesOverBassNotesKeepTheirOctave)
     // nor written an octave lower, where the bass's own partial lies.
     const road::Score score = exportScore(wav(melodyOverBass()));
     expectEveryNote(score, melodyOverBass(), true);
+
+    // Another SoundFont's piano gives its low notes strong upper partials: a melody note may be
+    // lost in them, but where bass and melody start together no other pitch is written (before,
+    // the bass's partials an octave and a twelfth above it stood in for the melody note).
+    const QString font = noteRecording::otherSoundFont();
+    if (font.isEmpty())
+        return;
+    const QString path = dir->filePath("melodyOverBass-other.wav");
+    QString err;
+    ASSERT_TRUE(road::writeWav(path, noteRecording::render(melodyOverBass().played(), 0, 1.5, 44100, font), false, err))
+        << qPrintable(err);
+    const road::Score other = exportScore(path);
+    ASSERT_TRUE(other.read);
+    const std::set<std::pair<double, int>> written = startsAndPitches(melodyOverBass().notes);
+    for (const road::ScoreNote& n : other.notes) {
+        if (std::fmod(n.start, 2.0) == 0) {
+            EXPECT_TRUE(written.count({n.start, n.pitch})) << "extra " << n.pitch << " at beat " << n.start;
+        }
+    }
 }
 
 TEST_F(RecognitionRoad, OboeNotesKeepTheirOctave)
