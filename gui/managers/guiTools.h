@@ -10,6 +10,7 @@
 #include "mrvHelper/widgetTools.h"
 
 class QAbstractButton;
+class QLocale;
 class QActionGroup;
 class QLabel;
 class QShortcut;
@@ -30,6 +31,14 @@ using MrvHelper::setStyleBackground;
 using MrvHelper::setStyleColor;
 using MrvHelper::showHelpFieldAuto;
 using MrvHelper::triggerAction;
+
+// ---- Numbers shown to the user ----------------------------------------------------------------
+
+// The locale of the interface's language ("de": decimal comma). The process keeps the C locale for
+// numbers in files and settings; texts for the user are written with this one.
+QLocale uiLocale();
+// A number with a fixed count of decimals in the interface's locale, for example 440,7.
+QString uiNumber(double value, int decimals);
 
 // ---- File dialogs and settings memory ---------------------------------------------------------
 

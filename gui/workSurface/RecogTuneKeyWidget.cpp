@@ -1,6 +1,7 @@
 #include "gui/workSurface/RecogTuneKeyWidget.h"
 
 #include "gui/managers/HelpField.h"
+#include "gui/managers/guiTools.h"
 #include "gui/recogView/RecogView.h"
 #include "gui/workSurface/CMusicKeyGuiGroup.h"
 #include "gui/workSurface/ScoreTabPage.h"
@@ -116,7 +117,7 @@ void RecogTuneKeyWidget::adapt(RecogView* view, int /*changeFlags*/)
         // The shift is counted upwards here, the transposition of the score tab downwards.
         spTuneSemitones->setValue(-transpositionOfStdPitch(m_doc->stdPitchFrq, analysed));
     }
-    lbTuneFrq->setText(tr("%1 Hz").arg(m_doc->stdPitchFrq, 0, 'f', 1));
+    lbTuneFrq->setText(tr("%1 Hz").arg(uiNumber(m_doc->stdPitchFrq, 1)));
     const QSignalBlocker block(m_keyGroup);
     m_keyGroup->setKey(m_doc->toneTable.key);
 }

@@ -66,7 +66,9 @@ void COTProfileFilter::runningSums(const COTStruct* x, const int* idx, int m, CO
     const int h = halfWidth;
     const double b = base, edge = edgeWeight, centre = centreWeight;
     const bool exclude = excludeCentre;
-    const int B = BLOCK;
+    // Only the columns of the block that hold structures are run (padded to a multiple of
+    // four, the vector width): the last block of a profile is often nearly empty.
+    const int B = (m + 3) & ~3;
     double X[COTStruct::NUM_OT][BLOCK], O[COTStruct::NUM_OT][BLOCK], L[BLOCK], R[BLOCK];
     // Structure by structure: each is read as one contiguous piece.
     for (int j = 0; j < m; ++j) {

@@ -4,6 +4,7 @@
 #include "CBackgrWorkProt.h"
 #include "ERR.h"
 #include "gui/managers/CBackgrWorkProtDlg.h"
+#include "gui/managers/ConfigManager.h"
 #include "gui/managers/Gui.h"
 #include "gui/managers/GuiDocManager.h"
 #include "gui/managers/HelpManager.h"
@@ -12,13 +13,13 @@
 #include "gui/managers/StyleManager.h"
 #include "gui/managers/guiSeams.h"
 #include "gui/soundBar/SoundBar.h"
-#include "kernel/Kernel.h"
+#include "kernel/AbstractDoc.h"
 #include "kernel/DocManager.h"
+#include "kernel/Kernel.h"
 #include "kernel/PlaybackSwitch.h"
 #include "kernel/SoundDoc.h"
-#include "kernel/AbstractDoc.h"
-#include "platform/mrvtune/mrvtuneLibrary.h"
 #include "mrvHelper/MrvIPCServer.h"
+#include "platform/mrvtune/mrvtuneLibrary.h"
 
 #include <QAction>
 #include <QDialog>
@@ -232,7 +233,24 @@ TEST_F(ShellGuiTest, MenusAndSoundBar)
     EXPECT_EQ(window->toolBarArea(sound), Qt::BottomToolBarArea);
     EXPECT_FALSE(sound->isMovable());
     EXPECT_TRUE(window->actions().contains(gui->styleManag()->action(0)));
-    EXPECT_EQ(MainWindow::configMenuPath(), QStringLiteral("notara -- Einstellungen"));
+}
+
+// The welcome offer tells where the download waits later: the path of the menu the user has.
+TEST_F(ShellGuiTest, WelcomeOfferNamesTheRealSettingsMenu)
+{
+    EXPECT_EQ(Gui::welcomeTitle(), QStringLiteral("Willkommen bei morvane notara 1"));
+
+    QAction* config = gui->configManag()->action(ConfigManager::ActConfig);
+    QString path;
+    for (QAction* title : gui->mainWindow()->menuBar()->actions())
+        if (title->menu()->actions().contains(config))
+            path = QString(title->text()).remove('&') + QStringLiteral(" -- ")
+                   + QString(config->text()).remove('&').remove(QStringLiteral("..."));
+    EXPECT_EQ(path, QStringLiteral("Bearbeiten -- Einstellungen"));
+    EXPECT_EQ(MainWindow::configMenuPath(), path);
+    EXPECT_EQ(Gui::welcomeHint(), QStringLiteral("<p>Dies können Sie auch später tun.</p>"
+                                                 "<p>Menü: Bearbeiten -- Einstellungen -- Sound -- Vorspiel -- "
+                                                 "Soundfont herunterladen.</p>"));
 }
 
 TEST_F(ShellGuiTest, TitleFollowsTheCurrentDocument)
