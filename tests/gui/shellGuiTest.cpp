@@ -1,3 +1,4 @@
+#include "tests/gui/modalScript.h"
 #include "tests/guiTestApp.h"
 #include "tests/mrvHelper/ipcTestTools.h"
 
@@ -19,10 +20,12 @@
 #include "kernel/PlaybackSwitch.h"
 #include "kernel/SoundDoc.h"
 #include "mrvHelper/MrvIPCServer.h"
+#include "platform/mrvtune/TuneConfig.h"
 #include "platform/mrvtune/mrvtuneLibrary.h"
 
 #include <QAction>
 #include <QDialog>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMetaType>
@@ -168,6 +171,33 @@ TEST_F(ShellGuiTest, WelcomeStepsHandIconsToTheTuneLibraryAndMakeTheOffer)
     // With a SoundFont installed the tune library keeps its offer to itself; no dialog blocks.
     gui->on_afterInit3();
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+// Without a SoundFont the tune library makes its offer with the welcome title and hint.
+TEST_F(ShellGuiTest, WelcomeOfferWithoutASoundFontShowsTheTitleAndHint)
+{
+    const MrvTune::TuneConfig savedConfig = MrvTune::TuneConfig::current();
+    MrvTune::TuneConfig config = savedConfig;
+    config.soundFont.clear();
+    MrvTune::TuneConfig::setCurrent(config, false);
+    MrvTune::setSoundFontSearchPaths({QStringLiteral("/nonexistent/installed.sf2")});
+
+    QString title;
+    QStringList labels;
+    ModalScript script;
+    script.then<QDialog>([&](QDialog* dlg) {
+        title = dlg->windowTitle();
+        for (const QLabel* label : dlg->findChildren<QLabel*>())
+            labels << label->text();
+        dlg->reject();
+    });
+    gui->on_afterInit3();
+    MrvTune::setSoundFontSearchPaths({});
+    MrvTune::TuneConfig::setCurrent(savedConfig, false);
+
+    EXPECT_TRUE(script.done());
+    EXPECT_EQ(title, Gui::welcomeTitle());
+    EXPECT_TRUE(labels.contains(Gui::welcomeHint())) << qPrintable(labels.join(QStringLiteral(" | ")));
 }
 
 TEST_F(ShellGuiTest, StatusInfoOnlyWhileTheWindowIsShown)

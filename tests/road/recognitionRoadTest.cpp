@@ -2,6 +2,7 @@
 // export tool, and the exported MusicXML must give back those notes, in bars of the right phase,
 // at the right tempo, with the last note as long as it was played.
 #include "../staffcore/musicXmlSchema.h"
+#include "roadPieces.h"
 #include "roadTools.h"
 
 #include <QTemporaryDir>
@@ -15,48 +16,9 @@
 
 namespace {
 
-// A note as written: quarter notes from the start, in 4/4.
-struct Written {
-    int pitch;
-    double beat;
-    double beats;
-    int velocity = 90;
-};
-
-struct Piece {
-    const char* name;
-    int program; // General MIDI
-    double tempo; // quarter notes per minute
-    std::vector<Written> notes;
-    double legato = 0.95; // the share of its written length that a note is held
-
-    double lastBeat() const
-    {
-        double end = 0;
-        for (const Written& n : notes)
-            end = std::max(end, n.beat + n.beats);
-        return end;
-    }
-    // Played legato but not tied: each key goes up a little before the next note.
-    std::vector<noteRecording::Note> played() const
-    {
-        const double beat = 60.0 / tempo;
-        std::vector<noteRecording::Note> out;
-        for (const Written& n : notes)
-            out.push_back({n.pitch, n.beat * beat, legato * n.beats * beat, n.velocity});
-        return out;
-    }
-};
-
-std::vector<Written> melody(const std::vector<std::pair<int, double>>& pitchesAndBeats, double from = 0)
-{
-    std::vector<Written> out;
-    for (const auto& pb : pitchesAndBeats) {
-        out.push_back({pb.first, from, pb.second});
-        from += pb.second;
-    }
-    return out;
-}
+using roadPieces::melody;
+using roadPieces::Piece;
+using roadPieces::Written;
 
 const Piece& scale()
 {
@@ -82,18 +44,9 @@ const Piece& flute()
     return p;
 }
 
-// Two voices: a melody in quarters over a bass in halves.
 const Piece& twoVoices()
 {
-    static const Piece p{"twoVoices", 0, 120, [] {
-                             std::vector<Written> notes =
-                                 melody({{72, 1}, {71, 1}, {72, 1}, {74, 1}, {76, 1}, {74, 1}, {72, 1}, {71, 1},
-                                         {69, 1}, {71, 1}, {72, 1}, {74, 1}, {72, 1}, {71, 1}, {72, 1}, {72, 1}});
-                             const std::vector<Written> bass =
-                                 melody({{48, 2}, {43, 2}, {45, 2}, {41, 2}, {43, 2}, {43, 2}, {48, 2}, {48, 2}});
-                             notes.insert(notes.end(), bass.begin(), bass.end());
-                             return notes;
-                         }()};
+    static const Piece p = roadPieces::twoVoices();
     return p;
 }
 
@@ -110,6 +63,38 @@ const Piece& chords()
                                      notes.push_back({pitch, 2.0 * i, 2});
                              return notes;
                          }()};
+    return p;
+}
+
+// The time side: a pickup, slow and fast pulses, running eighths, chords from the first instant.
+const Piece& march()
+{
+    static const Piece p = roadPieces::march();
+    return p;
+}
+const Piece& eighthsAt80()
+{
+    static const Piece p = roadPieces::pulse(80, true, "eighths80");
+    return p;
+}
+const Piece& quartersAt56()
+{
+    static const Piece p = roadPieces::pulse(56, false, "quarters56");
+    return p;
+}
+const Piece& slowCello()
+{
+    static const Piece p = roadPieces::slowCello();
+    return p;
+}
+const Piece& fastFlute()
+{
+    static const Piece p = roadPieces::fastFlute();
+    return p;
+}
+const Piece& chordsFromStart()
+{
+    static const Piece p = roadPieces::chordsFromStart();
     return p;
 }
 
@@ -144,9 +129,10 @@ const Piece& oboe()
 // let go 60 ms before the next one of its pitch, as a detached bowing or tonguing plays them.
 Piece repeatedNotes(const char* name, int program, int pitch)
 {
-    return Piece{name, program, 100,
-                 melody({{pitch, 1}, {pitch, 1}, {pitch, 1}, {pitch, 1}, {pitch + 2, 1}, {pitch + 2, 1}, {pitch, 2}}),
-                 0.9};
+    Piece p{name, program, 100,
+            melody({{pitch, 1}, {pitch, 1}, {pitch, 1}, {pitch, 1}, {pitch + 2, 1}, {pitch + 2, 1}, {pitch, 2}})};
+    p.legato = 0.9;
+    return p;
 }
 
 const Piece& bowedRepeats()
@@ -200,7 +186,8 @@ protected:
         if (noteRecording::soundFont().isEmpty())
             return;
         MrvHelper::QLame::searchPathes = MrvHelper::QLame::defaultSearchPathes();
-        for (const Piece* p : {&scale(), &longScale(), &flute(), &twoVoices(), &chords()}) {
+        for (const Piece* p : {&scale(), &longScale(), &flute(), &twoVoices(), &chords(), &march(), &eighthsAt80(),
+                               &quartersAt56(), &slowCello(), &fastFlute(), &chordsFromStart()}) {
             const noteRecording::Stereo sound = noteRecording::render(p->played(), p->program);
             QString err;
             if (!road::writeWav(wav(*p), sound, false, err) || !road::writeWav(wav(*p, "-mono"), sound, true, err)) {
@@ -446,4 +433,43 @@ TEST_F(RecognitionRoad, Mp3AndMonoCopiesGiveTheNotesOfTheWav)
             EXPECT_NEAR(other.tempo, fromWav.tempo, 2) << qPrintable(copy);
         }
     }
+}
+
+TEST_F(RecognitionRoad, NotesBeforeTheFirstBarLineAreKeptAsAPickup)
+{
+    // G4 and B4 in eighths lead into the first bar: the score opens with a pickup bar of one
+    // beat that holds them.
+    const road::Score score = exportScore(wav(march()));
+    ASSERT_TRUE(score.read);
+    ASSERT_GE(score.barStarts.size(), 2u);
+    EXPECT_EQ(score.barStarts[1], 1.0);
+    ASSERT_GE(score.notes.size(), 3u);
+    std::set<std::pair<double, int>> opening;
+    for (size_t i = 0; i < 3; ++i)
+        opening.insert({score.notes[i].start, score.notes[i].pitch});
+    EXPECT_EQ(opening, (std::set<std::pair<double, int>>{{0, 67}, {0.5, 71}, {1, 74}}));
+}
+
+TEST_F(RecognitionRoad, TempoIsTheWrittenBeatSlowOrFast)
+{
+    // Running eighths over quarters at 80 are not quarters at 160; quarter notes at 56 and 52
+    // are not eighths at 112 or 104; a flute at 144 is not halved. Every written note is at its
+    // beat (a partial of a note may add another pitch).
+    for (const Piece* p : {&eighthsAt80(), &quartersAt56(), &slowCello(), &fastFlute()}) {
+        SCOPED_TRACE(p->name);
+        expectEveryNote(exportScore(wav(*p)), *p, false);
+    }
+}
+
+TEST_F(RecognitionRoad, ChordsFromTheFirstInstantStartBarOne)
+{
+    // Chords on every beat from 0 s, the first of each bar struck harder: bar 1 begins with the
+    // first chord, and every bar with its bass note.
+    const road::Score score = exportScore(wav(chordsFromStart()));
+    ASSERT_TRUE(score.read);
+    EXPECT_NEAR(score.tempo, 90, 4.5);
+    EXPECT_EQ(score.barStarts, (std::vector<double>{0, 4, 8, 12}));
+    const std::set<std::pair<double, int>> found = startsAndPitches(score);
+    for (const auto& bass : std::vector<std::pair<double, int>>{{0, 48}, {4, 53}, {8, 55}, {12, 48}})
+        EXPECT_TRUE(found.count(bass)) << "missing " << bass.second << " at beat " << bass.first;
 }
