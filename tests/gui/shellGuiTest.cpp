@@ -13,12 +13,14 @@
 #include "gui/managers/MainWindow.h"
 #include "gui/managers/StyleManager.h"
 #include "gui/managers/guiSeams.h"
+#include "gui/recogView/RecogView.h"
 #include "gui/soundBar/SoundBar.h"
 #include "kernel/AbstractDoc.h"
 #include "kernel/DocManager.h"
 #include "kernel/Kernel.h"
 #include "kernel/PlaybackSwitch.h"
 #include "kernel/SoundDoc.h"
+#include "kernel/recogDoc/RecogDoc.h"
 #include "mrvHelper/MrvIPCServer.h"
 #include "platform/mrvtune/TuneConfig.h"
 #include "platform/mrvtune/mrvtuneLibrary.h"
@@ -154,13 +156,24 @@ TEST_F(ShellGuiTest, StartScreenSwapsSideBarAndSoundBar)
 TEST_F(ShellGuiTest, EscapeStopsPlaybackBeforeAnythingElse)
 {
     DocManager* docs = kernel->docManag();
-    docs->setCurrDoc(docs->createEmptyDoc(AbstractDoc::DocTypeRecog));
-    ASSERT_NE(gui->guiDocManag()->currView(), nullptr);
+    auto* doc = static_cast<RecogDoc*>(docs->createEmptyDoc(AbstractDoc::DocTypeRecog));
+    docs->setCurrDoc(doc);
+    auto* view = qobject_cast<RecogView*>(gui->guiDocManag()->currView());
+    ASSERT_NE(view, nullptr);
+    view->setDisplayMode(RecogView::DisplayBarLines);
+    doc->beatTable.markers = {BeatMarker(5, BeatMarker::BarLine)};
+    RecogSel sel;
+    sel.setBeatMarkers({0});
+    view->setSelection(sel, false, RecogView::ScrollFlags());
+    ASSERT_TRUE(view->selection().isBeatMarkers());
+
     RecordingPlayback playback;
     QTest::keyClick(gui->mainWindow(), Qt::Key_Escape);
     EXPECT_EQ(playback.calls, QVector<int>({PlaybackSwitch::Stopped}));
+    EXPECT_TRUE(view->selection().isBeatMarkers()) << "stopping playback leaves the selection";
     gui->mainWindow()->handleEscape();
     EXPECT_EQ(playback.calls.size(), 1) << "stopped: nothing more to stop";
+    EXPECT_TRUE(view->selection().isNone());
 }
 
 TEST_F(ShellGuiTest, WelcomeStepsHandIconsToTheTuneLibraryAndMakeTheOffer)
