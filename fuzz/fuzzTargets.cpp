@@ -110,15 +110,23 @@ Outcome readProject(const QByteArray& bytes)
     return outcome(ok, error);
 }
 
-// A score is opened, then engraved and exported, as the program does with the scores it holds.
+// Engraving costs time with the square of a system's chords, and a score file may hold all its
+// chords in one system; the program engraves only scores it made itself, so only small read
+// scores go on to the engraver, where they show that what the reader lets through is safe.
+constexpr int MaxChordsToEngrave = 500;
+
+// A score is opened, then exported and, when small, engraved.
 Outcome readScore(const QByteArray& bytes)
 {
     StaffCore lib;
     StaffCoreDoc* doc = lib.openDoc(inputFile("mrvx", bytes), ".mrvx");
     if (!doc)
         return outcome(false, lib.lastError());
+    int chords = 0;
+    for (const QVector<ScoreEvent>& voice : doc->data().voices)
+        chords += voice.size();
     const StaffCoreEngraver engraver(*doc);
-    if (engraver.numPages() > 0)
+    if (chords <= MaxChordsToEngrave && engraver.numPages() > 0)
         engraver.engravePage(0);
     QBuffer xml;
     xml.open(QIODevice::WriteOnly);
@@ -202,7 +210,7 @@ bool projectSeeds(const QString& folder, QString& error)
     QDir().mkpath(folder + "/audio");
     WavSpec s;
     s.rate = 22050;
-    for (short v : tone(440, 22050, 22050))
+    for (short v : tone(440, 22050, 2205))
         appendLE16(s.data, quint16(v));
     if (!writeBytes(audio, wavBytes(s), error))
         return false;

@@ -8,12 +8,25 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace {
 
-class FuzzRegression : public ::testing::TestWithParam<QString>
+// Target names as plain strings, so that test reports print them.
+std::vector<std::string> targetNames()
+{
+    std::vector<std::string> names;
+    for (const QString& name : MrvFuzz::targetNames())
+        names.push_back(name.toStdString());
+    return names;
+}
+
+class FuzzRegression : public ::testing::TestWithParam<std::string>
 {
 protected:
     static void SetUpTestSuite() { MrvFuzz::ensureApp(); }
+    static QString target() { return QString::fromStdString(GetParam()); }
 };
 
 QByteArray readAll(const QString& path)
@@ -24,9 +37,9 @@ QByteArray readAll(const QString& path)
 
 TEST_P(FuzzRegression, KeptInputsAreReadOrRefusedWithAMessage)
 {
-    const QDir dir(QStringLiteral(MRV_FUZZ_REGRESSIONS "/") + GetParam());
+    const QDir dir(QStringLiteral(MRV_FUZZ_REGRESSIONS "/") + target());
     for (const QString& name : dir.entryList(QDir::Files)) {
-        const MrvFuzz::Outcome o = MrvFuzz::runTarget(GetParam(), readAll(dir.filePath(name)));
+        const MrvFuzz::Outcome o = MrvFuzz::runTarget(target(), readAll(dir.filePath(name)));
         EXPECT_NE(o, MrvFuzz::Outcome::RefusedSilently) << qPrintable(name);
     }
 }
@@ -35,15 +48,15 @@ TEST_P(FuzzRegression, SeedsAreRead)
 {
     QTemporaryDir dir;
     QString error;
-    ASSERT_TRUE(MrvFuzz::writeSeeds(GetParam(), dir.path(), error)) << qPrintable(error);
+    ASSERT_TRUE(MrvFuzz::writeSeeds(target(), dir.path(), error)) << qPrintable(error);
     const QStringList seeds = QDir(dir.path()).entryList(QDir::Files);
     ASSERT_FALSE(seeds.isEmpty());
     for (const QString& name : seeds)
-        EXPECT_EQ(MrvFuzz::runTarget(GetParam(), readAll(dir.filePath(name))), MrvFuzz::Outcome::Read)
+        EXPECT_EQ(MrvFuzz::runTarget(target(), readAll(dir.filePath(name))), MrvFuzz::Outcome::Read)
             << qPrintable(name);
 }
 
-INSTANTIATE_TEST_SUITE_P(Targets, FuzzRegression, ::testing::ValuesIn(MrvFuzz::targetNames()),
-                         [](const ::testing::TestParamInfo<QString>& info) { return info.param.toStdString(); });
+INSTANTIATE_TEST_SUITE_P(Targets, FuzzRegression, ::testing::ValuesIn(targetNames()),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "gui/workSurface/ScoreMiniPreview.h"
 #include "gui/workSurface/exportPageSizes.h"
 #include "gui/workSurface/tabPageTools.h"
+#include "identity.h"
 #include "kernel/recogDoc/RecogDoc.h"
 #include "kernel/recogDoc/RecogEditor.h"
 #include "kernel/recogDoc/RecogExport.h"
@@ -372,8 +373,7 @@ void RecogExportDlg::on_buFileName()
     QString selected = RecogExportSettings::fileFilterForFormat(m_settings->format);
     const QString name =
         saveFileDlgRememb(this, tr("Exportdatei auswählen"), m_settings->completeFileName(), filters.join(";;"),
-                          QStringLiteral("app/lastFileDlgExportDir"), App::exportDir(), &selected,
-                          tr("Auswählen"));
+                          SETTINGS_APP_EXPORT_DIR, App::exportDir(), &selected, tr("Auswählen"));
     if (!name.isEmpty())
         takeFileName(name, buFileName);
 }

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFileInfo>
 #include <QPointer>
 #include <QProcess>
 #include <QStandardPaths>
@@ -55,7 +56,8 @@ void DesktopOpener::openFile(const QString& file, QObject* context, const Failur
     // when it ends.
     auto* process = new QProcess;
     process->setProgram(program);
-    process->setArguments({file});
+    // An absolute path never starts with "-", so the opener cannot take it for an option.
+    process->setArguments({QFileInfo(file).absoluteFilePath()});
     process->setStandardInputFile(QProcess::nullDevice());
     process->setStandardOutputFile(QProcess::nullDevice());
     process->setStandardErrorFile(QProcess::nullDevice());

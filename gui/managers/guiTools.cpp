@@ -10,6 +10,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QShortcut>
 #include <QStyle>
@@ -196,4 +197,10 @@ QLocale uiLocale()
 QString uiNumber(double value, int decimals)
 {
     return uiLocale().toString(value, 'f', decimals);
+}
+
+QString uiDecimals(const QString& text)
+{
+    static const QRegularExpression decimalPoint(QStringLiteral("(?<=\\d)\\.(?=\\d)"));
+    return QString(text).replace(decimalPoint, uiLocale().decimalPoint());
 }

@@ -39,6 +39,9 @@ using MrvHelper::triggerAction;
 QLocale uiLocale();
 // A number with a fixed count of decimals in the interface's locale, for example 440,7.
 QString uiNumber(double value, int decimals);
+// A text made with the C locale (the core's number formats) with its decimal points between
+// digits in the interface's form: "440 Hz + 0.08 Halbtöne" becomes "440 Hz + 0,08 Halbtöne".
+QString uiDecimals(const QString& text);
 
 // ---- File dialogs and settings memory ---------------------------------------------------------
 

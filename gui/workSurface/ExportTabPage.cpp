@@ -145,9 +145,8 @@ void ExportTabPage::on_buExportFileName()
         filters << RecogExportSettings::fileFilterForFormat(format);
     QString selected = RecogExportSettings::fileFilterForFormat(settings.format);
     const QString path = saveFileDlgRememb(this, tr("Exportdatei auswählen"), settings.completeFileName(),
-                                           filters.join(QStringLiteral(";;")),
-                                           QStringLiteral("app/lastFileDlgExportDir"), App::exportDir(), &selected,
-                                           tr("Auswählen"));
+                                           filters.join(QStringLiteral(";;")), SETTINGS_APP_EXPORT_DIR,
+                                           App::exportDir(), &selected, tr("Auswählen"));
     if (!path.isEmpty())
         on_edExportFileName(path);
 }

@@ -111,7 +111,7 @@ void RecogTuneKeyWidget::adapt(RecogView* view, int /*changeFlags*/)
     if (!bindSidePage(this, view, RecogView::DisplayRecog, m_view, m_doc))
         return;
     const double analysed = m_doc->onsetValues.stdPitchFrq();
-    lbTuneSemitones->setText(formatStdPitchFrq(analysed, tr("HT")));
+    lbTuneSemitones->setText(uiDecimals(formatStdPitchFrq(analysed, tr("HT"))));
     {
         const QSignalBlocker block(spTuneSemitones);
         // The shift is counted upwards here, the transposition of the score tab downwards.

@@ -256,11 +256,11 @@ void ScoreTabPage::refreshTuning()
     const double frq = m_doc->stdPitchFrq;
     const QString frqText = QStringLiteral("%1 Hz").arg(uiNumber(frq, 1));
     lbTune->setText(tr("Stimmung:") + QLatin1Char(' ') + frqText);
-    hfTune->setHelpText(QStringLiteral("<p style='white-space:pre'>") + tr("Kammerton a'") + QStringLiteral("<br> = ") +
-                        formatStdPitchFrq(frq, QString()) + QStringLiteral("<br> = ") + frqText +
-                        QStringLiteral("</p>") +
-                        tr("<p>Sie können diesen Wert verwenden, wenn Sie Ihr Instrument zur Begleitung der "
-                           "Aufnahme umstimmen wollen.</p>"));
+    hfTune->setHelpText(QStringLiteral("<p style='white-space:pre'>") + tr("Kammerton a'") + QStringLiteral("<br> = ")
+                        + uiDecimals(formatStdPitchFrq(frq, QString())) + QStringLiteral("<br> = ") + frqText
+                        + QStringLiteral("</p>")
+                        + tr("<p>Sie können diesen Wert verwenden, wenn Sie Ihr Instrument zur Begleitung der "
+                             "Aufnahme umstimmen wollen.</p>"));
 }
 
 // ---- Edits -----------------------------------------------------------------------------------

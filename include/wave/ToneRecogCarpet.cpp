@@ -228,6 +228,16 @@ namespace {
 // The least share of the partials' sum that a weak fundamental must carry.
 const double MIN_FUNDAMENTAL_SHARE = 1.0 / 128;
 
+// The shares of the partials' sum above which a single partial, or a pair of neighbouring ones,
+// is taken for another tone's and clipped to its neighbours (the fundamental never is). At half
+// the sum for single partials too, a structure made of one dominant partial of other tones
+// passes as a tone: the sub-octave of a cello note, whose second partial is that note, or the
+// bass's partial under a melody note. A third removes those and keeps the tones of the pianos,
+// strings, winds, brass and voices tried, whose partials spread wider. Set SINGLE_CLIP_SHARE to
+// PAIR_CLIP_SHARE for one threshold of half the sum.
+const double PAIR_CLIP_SHARE = 0.5;
+const double SINGLE_CLIP_SHARE = 1.0 / 3;
+
 // Rescales one structure by its correlation with a falling line (sigma2: its summed squared
 // deviations from the mean) and clips what does not look like a harmonic tone.
 void correctStructure(COTStruct& s, double sigma2, double rho)
@@ -269,15 +279,16 @@ void correctStructure(COTStruct& s, double sigma2, double rho)
             return;
         }
     }
-    // Clip single partials and neighbouring pairs that carry more than half the energy.
-    const double t = sum / 2;
+    // Clip single partials and neighbouring pairs that carry too much of the energy.
+    const double single = sum * SINGLE_CLIP_SHARE;
+    const double pair = sum * PAIR_CLIP_SHARE;
     double a[N];
     std::copy(x, x + N, a);
     for (int h = 1; h < N; ++h)
-        if (a[h] > t)
+        if (a[h] > single)
             x[h] = std::min(x[h], h <= 14 ? std::min(a[h - 1], a[h + 1]) : 0.0);
     for (int h = 2; h < N - 1; ++h)
-        if (a[h] + a[h + 1] > t) {
+        if (a[h] + a[h + 1] > pair) {
             double c = h <= 13 ? std::min(a[h - 1], a[h + 2]) : 0.0;
             x[h] = std::min(x[h], c);
             x[h + 1] = std::min(x[h + 1], c);

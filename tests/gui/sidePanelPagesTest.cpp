@@ -297,7 +297,8 @@ TEST_F(SidePanelPagesTest, TuningCountsSemitonesFromTheAnalysedPitch)
     const double analysed = doc->onsetValues.stdPitchFrq();
     ASSERT_DOUBLE_EQ(doc->stdPitchFrq, analysed);
     EXPECT_EQ(tuneKey.spTuneSemitones->value(), 0);
-    EXPECT_EQ(tuneKey.lbTuneSemitones->text(), formatStdPitchFrq(analysed, QStringLiteral("HT")));
+    EXPECT_EQ(tuneKey.lbTuneSemitones->text(),
+              formatStdPitchFrq(analysed, QStringLiteral("HT")).replace(QLatin1Char('.'), QLatin1Char(',')));
     EXPECT_EQ(tuneKey.lbTuneFrq->text(), QStringLiteral("%1 Hz").arg(germanNumber(analysed)));
     EXPECT_FALSE(tuneKey.spTuneSemitones->keyboardTracking());
 

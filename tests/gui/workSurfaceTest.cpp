@@ -23,6 +23,7 @@
 #include "gui/workSurface/EditManager.h"
 #include "gui/workSurface/ExportTabPage.h"
 #include "gui/workSurface/HandOverButton.h"
+#include "gui/workSurface/HintScoreDiffWidget.h"
 #include "gui/workSurface/LayoutTabPage.h"
 #include "gui/workSurface/MainWidgetLight.h"
 #include "gui/workSurface/OpProtocolDlg.h"
@@ -659,6 +660,31 @@ TEST_F(WorkSurfaceTest, ClosingTheDocumentWhileTheMarkerMenuRuns)
     EXPECT_TRUE(menuShown);
     EXPECT_TRUE(lane.isNull());
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+}
+
+TEST_F(WorkSurfaceTest, ScoreDifferenceHintShowsWhileQuantisedTonesDifferFromTheNotation)
+{
+    openDoc();
+    HintScoreDiffWidget* hint = edit->hintScoreDiffWidget();
+    EXPECT_EQ(hint->view(), view);
+    SoundSettings sound = view->soundSettings();
+    sound.midiQuant = true;
+    view->setSoundSettings(sound);
+    doc->toneTable.scoreDiffFlags.fill(false);
+    emit doc->si_changed(0x10);
+    EXPECT_TRUE(hint->isHidden());
+
+    doc->toneTable.scoreDiffFlags[0] = true;
+    emit doc->si_changed(0x10);
+    EXPECT_FALSE(hint->isHidden());
+    // Hearing the unquantised tones, the difference to the notation does not matter.
+    sound.midiQuant = false;
+    view->setSoundSettings(sound);
+    EXPECT_TRUE(hint->isHidden());
+
+    closeDoc();
+    EXPECT_EQ(hint->view(), nullptr);
+    EXPECT_TRUE(hint->isHidden());
 }
 
 TEST_F(WorkSurfaceTest, EscapeClearsTheSelectionWithoutAStep)

@@ -31,6 +31,7 @@ struct Piece
     double pickup = 0;      // quarter notes before the first bar line
     double changeBeat = -1; // from this beat on the piece goes at `tempoAfter` (none when < 0)
     double tempoAfter = 0;
+    double legato = 0.95; // the share of its written length that a note is held
 
     // Seconds from the first note to the written beat.
     double seconds(double beat) const
@@ -52,7 +53,7 @@ struct Piece
         std::vector<noteRecording::Note> out;
         for (const Written& n : notes) {
             const double start = seconds(n.beat);
-            out.push_back({n.pitch, start, 0.95 * (seconds(n.beat + n.beats) - start), n.velocity});
+            out.push_back({n.pitch, start, legato * (seconds(n.beat + n.beats) - start), n.velocity});
         }
         return out;
     }
