@@ -204,12 +204,18 @@ TEST_F(MrvtuneLibrary, NotifierAndNoDialogsOfItsOwn)
   auto* notifier = entry<mrvtuneObject*()>(E_NOTIFIER)();
   ASSERT_NE(notifier, nullptr);
   EXPECT_GE(notifier->metaObject()->indexOfSignal("Help(QString)"), 0);
-  // Without its dialog part the library makes no editor and its menu chooses nothing.
+  // Without its dialog part the library makes no editor, its menu chooses nothing and its
+  // dialogs leave the configuration as it is.
   EXPECT_EQ(entry<systemTemplateEditor*(QWidget*)>(E_CREATE_EDITOR)(nullptr), nullptr);
   mrvtunevoiceExt ext;
   ext.instrument = 41;
   EXPECT_FALSE(entry<bool(QWidget*, const QRect*, int32_t, mrvtunevoiceExt*)>(E_SOUND_MENU)(nullptr, nullptr, 0, &ext));
   EXPECT_EQ(ext.instrument, 41);
+  const TuneConfig before = TuneConfig::current();
+  entry<void(quintptr, int32_t, int32_t)>(E_CONFIG_DLG)(0, 1, 0);
+  entry<void(QWidget*, int32_t, const QString*, const QString*)>(E_SOUNDFONT_DLG)(nullptr, SF2_DLG_REQUESTED, nullptr,
+                                                                                  nullptr);
+  EXPECT_EQ(TuneConfig::current(), before);
 }
 
 TEST(MrvtuneConfig, SettingsRoundTripAndLimits)

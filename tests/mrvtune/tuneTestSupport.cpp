@@ -1,11 +1,10 @@
 #include "tuneTestSupport.h"
 
 #include "platform/mrvtune/TuneConfig.h"
+#include "tests/testApp.h"
 
-#include <QGuiApplication>
 #include <QFileInfo>
-#include <QSettings>
-#include <QTemporaryDir>
+#include <QGuiApplication>
 
 #include <gtest/gtest.h>
 
@@ -64,33 +63,16 @@ double fundamentalFrequency(const std::vector<float>& mono, int sampleRate, doub
 
 namespace {
 
-// An application for the engine (its icons want Qt Gui, nothing here needs widgets), and
-// settings in a private folder so that no test reads or changes the user's configuration.
-class AppEnvironment : public ::testing::Environment
+// An application for the engine (its icons want Qt Gui, nothing here needs widgets) with settings
+// in a private folder, and the library's configuration at its defaults.
+class AppEnvironment : public TestAppEnvironment<QGuiApplication>
 {
 public:
   void SetUp() override
   {
-    static int argc = 1;
-    static char name[] = "test_mrvtune";
-    static char* argv[] = {name, nullptr};
-    app = new QGuiApplication(argc, argv);
-    QCoreApplication::setOrganizationName("mrvtune-tests");
-    QCoreApplication::setApplicationName("test_mrvtune");
-    settingsDir = new QTemporaryDir;
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir->path());
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsDir->path());
+    TestAppEnvironment::SetUp();
     MrvTune::TuneConfig::setCurrent(MrvTune::TuneConfig(), false);
   }
-  void TearDown() override
-  {
-    delete settingsDir;
-    delete app;
-  }
-
-private:
-  QGuiApplication* app = nullptr;
-  QTemporaryDir* settingsDir = nullptr;
 };
 
 const auto* const environment = ::testing::AddGlobalTestEnvironment(new AppEnvironment);

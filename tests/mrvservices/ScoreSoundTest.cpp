@@ -1,96 +1,26 @@
-// The tune-library front end: record conversions, the calls it makes into the entry table
-// (observed through a recording stand-in) and the built-in library behind it.
+// The tune-library front end without its dialogs: record conversions, the calls it makes into
+// the entry table (observed through a recording stand-in) and the built-in library behind it.
 
 #include "mrvHelper/ScoreSound.h"
 #include "platform/mrvtune/TuneConfig.h"
 #include "platform/mrvtune/TuneSynth.h"
 #include "platform/mrvtune/mrvtuneLibrary.h"
-#include "platform/mrvtunedialogs/mrvtuneDialogs.h"
-#include "platform/mrvtunedialogs/systemTemplateEditor.h"
-#include "widgetTestApp.h"
+#include "tests/coreTestApp.h"
+#include "tests/mrvservices/fakeTuneLibrary.h"
 
 #include <QFileInfo>
-#include <QMap>
 #include <QSignalSpy>
-#include <QWidget>
 
 #include <gtest/gtest.h>
 
 using namespace MrvTune;
 using MrvHelper::ScoreSound;
 using MrvHelper::ScoreSoundTone;
+using fakeTune::fake;
+using fakeTune::fakeSymbol;
+using fakeTune::ScoreSoundFake;
 
 namespace {
-
-// ---- a recording stand-in for the library ------------------------------------------------------
-
-struct FakeLibrary
-{
-  QStringList calls;
-  int32_t readVoiceResult = 0;
-  mrvtunevoiceQ written;
-  int32_t pages = -99;
-  bool hintGiven = true;
-  bool captionGiven = true;
-  QString caption;
-  int32_t sf2Flags = 0;
-  uint32_t version = 0x02070105;
-  int32_t soundFlags = 0x1FF;
-} fake;
-
-void f_start() { fake.calls << "start"; }
-void f_end() { fake.calls << "end"; }
-void f_language(int16_t) { fake.calls << "language"; }
-void f_options(int32_t, int32_t) { fake.calls << "options"; }
-int32_t f_flags() { return fake.soundFlags; }
-int32_t f_read(int16_t, mrvtunevoiceQ* r)
-{
-  fake.calls << "read";
-  r->volume = 50;
-  r->panorama = 10;
-  return fake.readVoiceResult;
-}
-void f_write(int16_t, const mrvtunevoiceQ* r)
-{
-  fake.calls << "write";
-  fake.written = *r;
-}
-void f_tonesOn(int32_t, mrvtuneToneEvent*, int32_t, int32_t) { fake.calls << "tonesOn"; }
-void f_tonesOff(int32_t, const int16_t*) { fake.calls << "tonesOff"; }
-void f_config(quintptr, int32_t, int32_t pages) { fake.pages = pages; }
-void f_sf2(QWidget*, int32_t flags, const QString* hint, const QString* caption)
-{
-  fake.sf2Flags = flags;
-  fake.hintGiven = hint != nullptr;
-  fake.captionGiven = caption != nullptr;
-  fake.caption = caption ? *caption : QString();
-}
-void f_version(uint32_t* v, int32_t*) { *v = fake.version; }
-
-void* fakeSymbol(const QString& name)
-{
-  static const QMap<QString, void*> table = {
-    {"C105", reinterpret_cast<void*>(&f_start)},   {"C106", reinterpret_cast<void*>(&f_end)},
-    {"C112", reinterpret_cast<void*>(&f_language)}, {"C92", reinterpret_cast<void*>(&f_options)},
-    {"C63", reinterpret_cast<void*>(&f_flags)},    {"C18", reinterpret_cast<void*>(&f_read)},
-    {"C17", reinterpret_cast<void*>(&f_write)},    {"C83", reinterpret_cast<void*>(&f_tonesOn)},
-    {"C23", reinterpret_cast<void*>(&f_tonesOff)}, {"C85", reinterpret_cast<void*>(&f_config)},
-    {"C67", reinterpret_cast<void*>(&f_sf2)},      {"C00", reinterpret_cast<void*>(&f_version)},
-  };
-  return table.value(name, nullptr);
-}
-
-class ScoreSoundFake : public WidgetTestBase
-{
-protected:
-  void SetUp() override
-  {
-    fake = FakeLibrary();
-    ASSERT_TRUE(sound.initWithEntries(&fakeSymbol, false));
-    fake.calls.clear();
-  }
-  ScoreSound sound{"de"};
-};
 
 // ---- conversions -------------------------------------------------------------------------------
 
@@ -146,7 +76,6 @@ TEST(ScoreSoundRecords, SoundsSurviveTheVoiceRecord)
 
 TEST(ScoreSoundNotLoaded, EveryOperationAnswersWithoutTheLibrary)
 {
-  ensureWidgetApp();
   ScoreSound sound("de");
   QString description = "old";
   EXPECT_EQ(sound.createVoice(ScoreSoundSound(), &description), -1);
@@ -154,15 +83,9 @@ TEST(ScoreSoundNotLoaded, EveryOperationAnswersWithoutTheLibrary)
   EXPECT_EQ(sound.lastError(), "Fehler: Die mrvtune-Bibliothek wurde nicht geladen.");
   EXPECT_EQ(sound.toneOn({ScoreSoundTone{0, 60, 100, 0}, ScoreSoundTone{0, 64, 100, 0}}), (QList<int>{-1, -1}));
   EXPECT_EQ(sound.mrvtuneVersion(), "");
-  EXPECT_EQ(sound.createSystemTemplateEditor(nullptr), nullptr);
-  EXPECT_FALSE(sound.showSoundConfig(nullptr, 0));
-  EXPECT_FALSE(sound.showSF2Dialog(nullptr, true, "", ""));
   QString t1 = "x", t2 = "y";
   sound.formatScoreSoundSound(ScoreSoundSound(), t1, t2);
   EXPECT_TRUE(t1.isEmpty() && t2.isEmpty());
-  ScoreSoundSound s;
-  QWidget anchor;
-  EXPECT_FALSE(sound.trackSoundMenu(s, &anchor, false, true));
 }
 
 TEST_F(ScoreSoundFake, StartSetsUpOnceAndReadsTheMaskedFlags)
@@ -203,42 +126,17 @@ TEST_F(ScoreSoundFake, EmptyToneListsCallNothing)
   EXPECT_EQ(fake.calls, QStringList{"tonesOff"});
 }
 
-TEST_F(ScoreSoundFake, DialogsPassTheirArgumentsAndMarkReload)
-{
-  QSignalSpy flagsSpy(&sound, &ScoreSound::si_soundFlagsChanged);
-  EXPECT_TRUE(sound.showSoundConfig(nullptr, -1));
-  EXPECT_EQ(fake.pages, 0);
-  EXPECT_TRUE(sound.showSoundConfig(nullptr, 0x7A0001));
-  EXPECT_EQ(fake.pages, 0x7A0001);
-
-  EXPECT_TRUE(sound.showSF2Dialog(nullptr, true, "", ""));
-  EXPECT_EQ(fake.sf2Flags, 131);
-  EXPECT_FALSE(fake.hintGiven);
-  EXPECT_FALSE(fake.captionGiven);
-  EXPECT_TRUE(sound.showSF2Dialog(nullptr, false, "Willkommen", "Hinweis"));
-  EXPECT_EQ(fake.sf2Flags, 128);
-  EXPECT_TRUE(fake.hintGiven);
-  EXPECT_EQ(fake.caption, "Willkommen");
-
-  fake.soundFlags = 0x01;
-  sound.showSoundConfig(nullptr, 0);
-  ASSERT_EQ(flagsSpy.size(), 1);
-  EXPECT_EQ(flagsSpy[0][0].toInt(), 1);
-}
-
 TEST_F(ScoreSoundFake, VersionAndMissingEntries)
 {
   EXPECT_EQ(sound.mrvtuneVersion(), "2.7.1.5");
   // The stand-in lacks the voice entries: creation fails with the library's message.
   EXPECT_EQ(sound.createVoice(ScoreSoundSound(), nullptr), -1);
   EXPECT_EQ(sound.lastError(), "Fehler beim Erstellen einer mrvtune-Stimme.");
-  // A missing editor entry answers all bits set, which must not reach the voice panel as a widget.
-  EXPECT_EQ(sound.createSystemTemplateEditor(nullptr), nullptr);
 }
 
 // ---- the built-in library ----------------------------------------------------------------------
 
-class ScoreSoundBuiltin : public WidgetTestBase
+class ScoreSoundBuiltin : public ::testing::Test
 {
 protected:
   void SetUp() override
@@ -248,8 +146,6 @@ protected:
     TuneConfig config;
     config.soundFont = SMALL;
     TuneConfig::setCurrent(config, false);
-    // The library with its dialog part, as the program's GUI installs it.
-    installDialogs();
     sound = std::make_unique<ScoreSound>("de");
     ASSERT_TRUE(sound->init({"/nowhere"}, false));
   }
@@ -293,8 +189,6 @@ TEST_F(ScoreSoundBuiltin, VoicesTonesAndSettingsReachTheSynth)
   EXPECT_EQ(t1, "Violin");
   EXPECT_EQ(t2, "Streicher");
   EXPECT_EQ(sound->mrvtuneVersion(), "1.0.0.0");
-  std::unique_ptr<systemTemplateEditor> editor(sound->createSystemTemplateEditor(nullptr));
-  EXPECT_NE(editor, nullptr);
 
   sound->deleteVoice(h);
   EXPECT_EQ(synth->voiceCount(), 0);

@@ -1,4 +1,4 @@
-#include "tests/guiTestApp.h"
+#include "tests/coreTestApp.h"
 #include "tests/mrvHelper/ipcTestTools.h"
 
 #include "mrvHelper/MrvIPCClient.h"
