@@ -33,6 +33,10 @@ struct BeatRecog3Param
     // Extra weight of the onset term of the path's first beat when it is a bar line: music that
     // starts on a beat starts on a downbeat unless the accents of later bar lines say otherwise.
     double startBarWeight = 0.3;
+    // A pulse at this tempo or faster whose lowest notes alternate between bass and chord is
+    // beaten in bass-chord pairs, at half the tempo (see score/bassPairs.h); 0 keeps the pulse.
+    // Applied by the beat table when no marker is set.
+    double bassPairTempo = 150.0;
 
     BeatRecog3Param();
 };

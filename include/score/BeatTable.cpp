@@ -5,6 +5,7 @@
 #include "music/QuantRaster.h"
 #include "numTools.h"
 #include "score/BeatRecog3.h"
+#include "score/bassPairs.h"
 #include "score/beatRounding.h"
 #include "wave/OnsetValues.h"
 
@@ -79,6 +80,40 @@ void keepTempoAfterLastNote(std::vector<int>& beats, int lastNote, int sampleCou
         beats.push_back(beats.back() + dist);
 }
 
+// Highest tempo of the second tracking, as a share of the pulse's: room for the pairs' tempo
+// (half the pulse's) to vary, none for the pulse itself or for two pulses out of three.
+const double PairTempoShare = 0.65;
+
+// A fast pulse whose lowest notes alternate between bass and chord is counted in bass-chord
+// pairs (see score/bassPairs.h): the tracker, which sees only how strong the onsets are, counts
+// the pulse itself. Near the chord beats of the tracked pulse no beat may lie, and the tempo is
+// capped below the pulse's; true when the tracking is to run again with these constraints.
+bool banChordBeats(const std::vector<int>& beats, const OnsetValues& onsets, BeatRecog3Param& param,
+                   std::vector<int>& constraints)
+{
+    if (!(param.bassPairTempo > 0) || beats.size() < 2)
+        return false;
+    std::vector<int> dists;
+    for (size_t i = 0; i + 1 < beats.size(); ++i)
+        dists.push_back(beats[i + 1] - beats[i]);
+    std::nth_element(dists.begin(), dists.begin() + dists.size() / 2, dists.end());
+    const int dist = dists[dists.size() / 2];
+    const double tempo = 60.0 / (dist * param.tick);
+    if (tempo < param.bassPairTempo)
+        return false;
+    const int window = dist / 4;
+    const int parity = bassPairs::bassParity(bassPairs::lowestStruckPitches(onsets, beats, window));
+    if (parity < 0)
+        return false;
+    const int n = int(constraints.size());
+    for (size_t i = size_t(1 - parity); i < beats.size(); i += 2)
+        for (int s = std::max(0, beats[i] - window); s <= std::min(n - 1, beats[i] + window); ++s)
+            if (constraints[size_t(s)] == BeatRecog3::Free)
+                constraints[size_t(s)] = BeatRecog3::NoBeat;
+    param.maxTempo = std::max(param.minTempo, PairTempoShare * tempo);
+    return true;
+}
+
 // r' nearest multiple of the step, counted from the bar grid (which starts at -upbeat).
 rational snapToGrid(double r, rational upbeat, rational step)
 {
@@ -126,6 +161,10 @@ void BeatTable::calcBeats1(const OnsetValues& onsets)
     bool consistent = false;
     BeatRecog3().trackBeatEff(TrackingTick, param, onsetMeasure, distMeasure, constraints, barConstraints,
                               firstPos, beats, &consistent);
+    // Markers say where the beats are; the pairs are looked for only without them.
+    if (markers.isEmpty() && banChordBeats(beats, onsets, param, constraints))
+        BeatRecog3().trackBeatEff(TrackingTick, param, onsetMeasure, distMeasure, constraints, barConstraints, firstPos,
+                                  beats, &consistent);
     markersConsistent = consistent;
     int firstNote, lastNote;
     noteSamples(onsetMeasure, firstNote, lastNote);

@@ -92,6 +92,16 @@ const Piece& fastFlute()
     static const Piece p = roadPieces::fastFlute();
     return p;
 }
+const Piece& ragtime()
+{
+    static const Piece p = roadPieces::ragtime();
+    return p;
+}
+const Piece& fastPiano()
+{
+    static const Piece p = roadPieces::fastPiano();
+    return p;
+}
 const Piece& chordsFromStart()
 {
     static const Piece p = roadPieces::chordsFromStart();
@@ -186,8 +196,9 @@ protected:
         if (noteRecording::soundFont().isEmpty())
             return;
         MrvHelper::QLame::searchPathes = MrvHelper::QLame::defaultSearchPathes();
-        for (const Piece* p : {&scale(), &longScale(), &flute(), &twoVoices(), &chords(), &march(), &eighthsAt80(),
-                               &quartersAt56(), &slowCello(), &fastFlute(), &chordsFromStart()}) {
+        for (const Piece* p :
+             {&scale(), &longScale(), &flute(), &twoVoices(), &chords(), &march(), &eighthsAt80(), &quartersAt56(),
+              &slowCello(), &fastFlute(), &ragtime(), &fastPiano(), &chordsFromStart()}) {
             const noteRecording::Stereo sound = noteRecording::render(p->played(), p->program);
             QString err;
             if (!road::writeWav(wav(*p), sound, false, err) || !road::writeWav(wav(*p, "-mono"), sound, true, err)) {
@@ -458,6 +469,33 @@ TEST_F(RecognitionRoad, TempoIsTheWrittenBeatSlowOrFast)
     for (const Piece* p : {&eighthsAt80(), &quartersAt56(), &slowCello(), &fastFlute()}) {
         SCOPED_TRACE(p->name);
         expectEveryNote(exportScore(wav(*p)), *p, false);
+    }
+}
+
+TEST_F(RecognitionRoad, BassAndChordStruckInTurnAreOneBeat)
+{
+    // A rag's left hand strikes the bass on the beat and the chord on the offbeat, in eighths:
+    // the beat is the pair, at 84, not every eighth at 168, and bar 1 begins with the first
+    // bass note. Running eighths at 168 over a bass on every beat keep their tempo.
+    {
+        SCOPED_TRACE("ragtime");
+        const road::Score score = exportScore(wav(ragtime()));
+        ASSERT_TRUE(score.read);
+        EXPECT_NEAR(score.tempo, 84, 4.2);
+        EXPECT_EQ(score.barStarts, (std::vector<double>{0, 4, 8, 12}));
+        const std::set<std::pair<double, int>> found = startsAndPitches(score);
+        for (const Written& w : ragtime().notes) {
+            if (w.pitch < 48) {
+                EXPECT_TRUE(found.count({w.beat, w.pitch})) << "missing bass " << w.pitch << " at beat " << w.beat;
+            }
+        }
+    }
+    {
+        SCOPED_TRACE("fastPiano");
+        const road::Score score = exportScore(wav(fastPiano()));
+        ASSERT_TRUE(score.read);
+        EXPECT_NEAR(score.tempo, 168, 8.4);
+        EXPECT_EQ(score.barStarts, (std::vector<double>{0, 4, 8, 12}));
     }
 }
 

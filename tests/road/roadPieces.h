@@ -304,11 +304,38 @@ inline Piece slowCello()
             melody({{50, 1}, {54, 1}, {57, 1}, {62, 1}, {61, 1}, {57, 1}, {54, 1}, {52, 1}, {50, 4}})};
 }
 
+// A piano rag in C (♩ = 84): the left hand strikes the bass on the beat and a chord without it
+// on the offbeat, in eighths, under a melody of eighths and sixteenths.
+inline Piece ragtime()
+{
+    const std::vector<std::vector<int>> bars = {// bass on beats 1 and 3, on beats 2 and 4, the chord
+                                                {36, 31, 52, 55, 60},
+                                                {36, 31, 52, 55, 60},
+                                                {41, 36, 53, 57, 60},
+                                                {43, 38, 53, 55, 59}};
+    std::vector<Written> left;
+    for (size_t bar = 0; bar < bars.size(); ++bar) {
+        for (int beat = 0; beat < 4; ++beat) {
+            const double at = 4.0 * bar + beat;
+            left.push_back({bars[bar][beat % 2], at, 0.5, 84});
+            for (size_t k = 2; k < bars[bar].size(); ++k)
+                left.push_back({bars[bar][k], at + 0.5, 0.5, 70});
+        }
+    }
+    const std::vector<Written> right =
+        melody({{76, 0.25}, {77, 0.25}, {79, 0.5}, {84, 0.5}, {79, 0.5}, {76, 1},   {72, 1},
+                {74, 0.25}, {76, 0.25}, {77, 0.5}, {79, 0.5}, {76, 0.5}, {72, 0.5}, {67, 0.5},
+                {72, 1},    {77, 0.5},  {76, 0.5}, {77, 0.5}, {81, 0.5}, {84, 1},   {81, 1},
+                {79, 0.25}, {81, 0.25}, {79, 0.5}, {77, 0.5}, {74, 0.5}, {71, 1},   {67, 1}},
+               0, 100);
+    return {"ragtime84", Piano, 84, joined(right, left)};
+}
+
 // The pieces of the road benchmark.
 inline std::vector<Piece> benchmarkPieces()
 {
     return {fugue(),     slowStrings(), slowViolin(), tempoChange(), march(),    chordsFromStart(), twoVoices(),
-            fastFlute(), slowHorn(),    oboe(),       fastPiano(),   clarinet(), slowCello()};
+            fastFlute(), slowHorn(),    oboe(),       fastPiano(),   clarinet(), slowCello(),       ragtime()};
 }
 
 // A pulse of one texture at one tempo, for the table of tempos, two bars and a held end on the
