@@ -1,19 +1,25 @@
 // The whole recognition of one WAV or MP3 file without a GUI, with the time of every step.
-// Usage: pipeline FILE [--threads N] [--voices 1|2] [--tones OUT.tsv]
+// Usage: pipeline FILE [--threads N] [--voices 1|2] [--tones OUT.tsv] [--instruments OUT.tsv]
 // Prints one name=value line per figure; the tones file has one line per tone: voice, start
-// and end in seconds, MIDI pitch, tab-separated.
+// and end in seconds, MIDI pitch, tab-separated. The instruments file has one line per tone,
+// in the order of their starts: start in seconds, MIDI pitch and the instrument family the
+// classifier hears a little after the onset ("PIANO" or "WIND"), tab-separated.
 #include "benchCommon.h"
 
 #include "atomicSave.h"
 #include "parallelLoop.h"
+#include "wave/InstrRecog.h"
 #include "wave/QLame.h"
+#include "wave/RecogInstr.h"
 #include "wave/RecogRunner.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QTextStream>
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -22,6 +28,7 @@ struct Options {
     int threads = 0;
     int voices = 1;
     QString tonesFile;
+    QString instrumentsFile;
 };
 
 bool parseOptions(const QStringList& args, Options& o, QString& err)
@@ -38,6 +45,8 @@ bool parseOptions(const QStringList& args, Options& o, QString& err)
             ok = ok && (o.voices == 1 || o.voices == 2);
         } else if (a == "--tones" && hasValue) {
             o.tonesFile = args[++i];
+        } else if (a == "--instruments" && hasValue) {
+            o.instrumentsFile = args[++i];
         } else if (!a.startsWith("--") && o.file.isEmpty()) {
             o.file = a;
         } else {
@@ -74,6 +83,38 @@ bool writeTones(const RecogRunner& runner, const QString& path, QString& err)
     return saved;
 }
 
+// Every recognised tone with the family the classifier names for it, ordered by start and pitch.
+bool writeInstruments(RecogRunner& runner, const QString& path, QString& err)
+{
+    std::vector<NeuroRecogTone> tones;
+    for (const QVector<NeuroRecogTone>& voice : runner.tones())
+        tones.insert(tones.end(), voice.begin(), voice.end());
+    std::sort(tones.begin(), tones.end(), [](const NeuroRecogTone& a, const NeuroRecogTone& b) {
+        return a.startFrame != b.startFrame ? a.startFrame < b.startFrame : a.pitch < b.pitch;
+    });
+    ToneRecog& trec = runner.toneRecog();
+    InstrRecog recog;
+    recog.init(&trec);
+    QString reason;
+    const bool saved = saveAtomically(
+        path,
+        [&](QIODevice& file) {
+            QTextStream out(&file);
+            for (const NeuroRecogTone& t : tones) {
+                const int frame = std::clamp(t.startFrame + InstrRecog::OnsetDelay, 0, trec.numSamples() - 1);
+                const int pitch = std::clamp(t.pitch, trec.minPitch(), trec.maxPitch());
+                out << QString::number(runner.frameToSeconds(t.startFrame), 'f', 3) << '\t' << t.pitch << '\t'
+                    << RecogInstr::instrToId(recog.recogInstr(frame, pitch)) << '\n';
+            }
+            out.flush();
+            return out.status() == QTextStream::Ok;
+        },
+        &reason);
+    if (!saved)
+        err = "cannot write " + path + ": " + reason;
+    return saved;
+}
+
 void print(const char* name, double value)
 {
     std::printf("%s=%.3f\n", name, value);
@@ -87,8 +128,9 @@ int main(int argc, char** argv)
     Options o;
     QString err;
     if (!parseOptions(app.arguments(), o, err)) {
-        std::fprintf(stderr, "%s\nusage: pipeline FILE [--threads N] [--voices 1|2] [--tones OUT.tsv]\n",
-                     qUtf8Printable(err));
+        std::fprintf(
+            stderr, "%s\nusage: pipeline FILE [--threads N] [--voices 1|2] [--tones OUT.tsv] [--instruments OUT.tsv]\n",
+            qUtf8Printable(err));
         return 2;
     }
     MrvHelper::QLame::searchPathes = MrvHelper::QLame::defaultSearchPathes();
@@ -103,7 +145,8 @@ int main(int argc, char** argv)
         return 1;
     }
     const double seconds = total.seconds();
-    if (!o.tonesFile.isEmpty() && !writeTones(runner, o.tonesFile, err)) {
+    if ((!o.tonesFile.isEmpty() && !writeTones(runner, o.tonesFile, err))
+        || (!o.instrumentsFile.isEmpty() && !writeInstruments(runner, o.instrumentsFile, err))) {
         std::fprintf(stderr, "%s\n", qUtf8Printable(err));
         return 1;
     }

@@ -140,13 +140,16 @@ void D3Net::serializeLayers(CArchive& ar)
     if (!ar.isOk())
         return;
     if (count != numLayers()) {
+        m_loadFault = QStringLiteral("D3Net::serialize - Incompatible layer count");
         ar.setCorrupt();
         return;
     }
     for (D3NetLayer* l : m_layers) {
         l->serialize(ar);
-        if (!ar.isOk())
+        if (!ar.isOk()) {
+            m_loadFault = l->loadFault();
             return;
+        }
     }
 }
 
@@ -159,14 +162,18 @@ void D3Net::serialize(CArchive& ar)
     // Layers replace their weights one after the other; a failure in a later layer must not
     // leave the earlier ones changed.
     const std::vector<double> snapshot = weightSnapshot();
+    m_loadFault.clear();
     try {
         serializeLayers(ar);
     } catch (const WrongVersionException&) {
         restoreWeights(snapshot);
         throw;
     }
-    if (!ar.isOk())
+    if (!ar.isOk()) {
         restoreWeights(snapshot);
+        if (m_loadFault.isEmpty())
+            m_loadFault = QStringLiteral("D3Net::serialize - Damaged net file");
+    }
     m_needsUpdate = true;
     sendChanged();
 }

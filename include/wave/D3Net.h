@@ -45,6 +45,10 @@ public:
     // archive's status not Ok; a newer format throws WrongVersionException, also with the
     // weights unchanged.
     void serialize(CArchive& ar);
+    // After a failed loading: which check failed, as a broken invariant names it ("D3Net::
+    // serialize - Incompatible layer count", "D3NetLayerFull::serialize - Incompatible layer
+    // structure", ...). Empty after a successful one.
+    const QString& loadFault() const { return m_loadFault; }
     // Reads a net file into this net; false and a German message when it cannot be read or
     // does not fit.
     bool loadFile(const QString& fileName, QString& errorMsg);
@@ -63,4 +67,5 @@ private:
     std::vector<D3NetLayer*> m_layers;
     bool m_needsUpdate = true;
     bool m_changedSignalEnabled = true;
+    QString m_loadFault;
 };

@@ -63,6 +63,8 @@ public:
     // The time of an analysis frame: the centre of its window, in seconds from the start.
     double frameToSeconds(int frame) const;
     const OnsetValues& onsetValues() const { return m_onsets; }
+    // The tone analysis engine of the last run, over its spectrum (kept until the next run).
+    ToneRecog& toneRecog() { return m_toneRecog; }
 
 private:
     bool runSteps(CWavePool* pool0, CWavePool* pool1, QString& err, CBackgrWorkProt* prot);
