@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -62,18 +63,15 @@ bool parseOptions(const QStringList& args, Options& o, QString& err)
     return !o.file.isEmpty();
 }
 
-bool writeTones(const RecogRunner& runner, const QString& path, QString& err)
+// Writes a text file in one piece; false with a message when it cannot be written.
+bool writeTextFile(const QString& path, const std::function<void(QTextStream&)>& writeLines, QString& err)
 {
     QString reason;
     const bool saved = saveAtomically(
         path,
-        [&runner](QIODevice& file) {
+        [&writeLines](QIODevice& file) {
             QTextStream out(&file);
-            const QVector<QVector<NeuroRecogTone>>& tones = runner.tones();
-            for (int v = 0; v < tones.size(); ++v)
-                for (const NeuroRecogTone& t : tones[v])
-                    out << v << '\t' << QString::number(runner.frameToSeconds(t.startFrame), 'f', 3) << '\t'
-                        << QString::number(runner.frameToSeconds(t.endFrame), 'f', 3) << '\t' << t.pitch << '\n';
+            writeLines(out);
             out.flush();
             return out.status() == QTextStream::Ok;
         },
@@ -81,6 +79,20 @@ bool writeTones(const RecogRunner& runner, const QString& path, QString& err)
     if (!saved)
         err = "cannot write " + path + ": " + reason;
     return saved;
+}
+
+bool writeTones(const RecogRunner& runner, const QString& path, QString& err)
+{
+    return writeTextFile(
+        path,
+        [&runner](QTextStream& out) {
+            const QVector<QVector<NeuroRecogTone>>& tones = runner.tones();
+            for (int v = 0; v < tones.size(); ++v)
+                for (const NeuroRecogTone& t : tones[v])
+                    out << v << '\t' << QString::number(runner.frameToSeconds(t.startFrame), 'f', 3) << '\t'
+                        << QString::number(runner.frameToSeconds(t.endFrame), 'f', 3) << '\t' << t.pitch << '\n';
+        },
+        err);
 }
 
 // Every recognised tone with the family the classifier names for it, ordered by start and pitch.
@@ -95,24 +107,17 @@ bool writeInstruments(RecogRunner& runner, const QString& path, QString& err)
     ToneRecog& trec = runner.toneRecog();
     InstrRecog recog;
     recog.init(&trec);
-    QString reason;
-    const bool saved = saveAtomically(
+    return writeTextFile(
         path,
-        [&](QIODevice& file) {
-            QTextStream out(&file);
+        [&](QTextStream& out) {
             for (const NeuroRecogTone& t : tones) {
                 const int frame = std::clamp(t.startFrame + InstrRecog::OnsetDelay, 0, trec.numSamples() - 1);
                 const int pitch = std::clamp(t.pitch, trec.minPitch(), trec.maxPitch());
                 out << QString::number(runner.frameToSeconds(t.startFrame), 'f', 3) << '\t' << t.pitch << '\t'
                     << RecogInstr::instrToId(recog.recogInstr(frame, pitch)) << '\n';
             }
-            out.flush();
-            return out.status() == QTextStream::Ok;
         },
-        &reason);
-    if (!saved)
-        err = "cannot write " + path + ": " + reason;
-    return saved;
+        err);
 }
 
 void print(const char* name, double value)

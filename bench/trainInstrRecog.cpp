@@ -153,31 +153,6 @@ Score scoreExamples(D3Net& net, const std::vector<Example>& examples)
     return score;
 }
 
-std::vector<double> weightsOf(D3Net& net)
-{
-    std::vector<double> values;
-    for (int i = 1; i < net.numLayers(); ++i) {
-        D3NetLayer* l = net.layer(i);
-        for (int k = 0; k < l->numWeights(); ++k)
-            values.push_back(l->weightFromInd(k));
-        for (int k = 0; k < l->numBiases(); ++k)
-            values.push_back(l->biasFromInd(k));
-    }
-    return values;
-}
-
-void setWeights(D3Net& net, const std::vector<double>& values)
-{
-    size_t pos = 0;
-    for (int i = 1; i < net.numLayers(); ++i) {
-        D3NetLayer* l = net.layer(i);
-        for (int k = 0; k < l->numWeights(); ++k)
-            l->weightFromInd(k) = values[pos++];
-        for (int k = 0; k < l->numBiases(); ++k)
-            l->biasFromInd(k) = values[pos++];
-    }
-}
-
 // Learns the examples epoch by epoch and keeps the weights of the epoch whose worse family did
 // best on the notes kept aside: the net stops where it begins to learn the training notes by
 // heart.
@@ -211,10 +186,10 @@ void train(D3Net& net, std::vector<Example>& examples, const std::vector<Example
         if (worse > bestWorse) {
             bestWorse = worse;
             bestEpoch = epoch + 1;
-            best = weightsOf(net);
+            best = net.weightSnapshot();
         }
     }
-    setWeights(net, best);
+    net.restoreWeights(best);
     std::printf("kept the weights of epoch %d\n", bestEpoch);
 }
 

@@ -192,6 +192,11 @@ std::vector<double> D3Net::weightSnapshot() const
 
 void D3Net::restoreWeights(const std::vector<double>& snapshot)
 {
+    size_t count = 0;
+    for (D3NetLayer* l : m_layers)
+        count += size_t(l->numWeights()) + size_t(l->numBiases());
+    if (snapshot.size() != count)
+        ERR("D3Net::restoreWeights - Invalid snapshot size");
     size_t pos = 0;
     for (D3NetLayer* l : m_layers) {
         for (int i = 0; i < l->numWeights(); i++)
@@ -199,6 +204,7 @@ void D3Net::restoreWeights(const std::vector<double>& snapshot)
         for (int i = 0; i < l->numBiases(); i++)
             l->biasFromInd(i) = snapshot[pos++];
     }
+    m_needsUpdate = true;
 }
 
 bool D3Net::loadFile(const QString& fileName, QString& errorMsg)

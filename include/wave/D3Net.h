@@ -37,6 +37,9 @@ public:
     bool needsUpdate() const { return m_needsUpdate; }
 
     void initWeightsRandom(double a, double b);
+    // Every layer's weights and biases in layer order, and back (from a snapshot of this net).
+    std::vector<double> weightSnapshot() const;
+    void restoreWeights(const std::vector<double>& snapshot);
     // One back-propagation step with a fixed rate.
     void learn(const D3NetGrid& input, const D3NetGrid& target, double rate);
 
@@ -61,8 +64,6 @@ signals:
 private:
     void forwardPass();
     void serializeLayers(CArchive& ar);
-    std::vector<double> weightSnapshot() const;
-    void restoreWeights(const std::vector<double>& snapshot);
 
     std::vector<D3NetLayer*> m_layers;
     bool m_needsUpdate = true;

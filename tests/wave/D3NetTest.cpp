@@ -424,4 +424,27 @@ TEST(D3NetLayerChecks, BrokenInvariantsAreFatal)
             net->setInput(makeGrid(1, 3, 4, [](int, int, int) { return 0.0; }));
         },
         ::testing::ExitedWithCode(1), "Invalid input size");
+    EXPECT_EXIT(twoFullNet(2, 1)->restoreWeights({1.0, 2.0}), ::testing::ExitedWithCode(1),
+                "D3Net::restoreWeights - Invalid snapshot size");
+}
+
+// A snapshot brings back the weights of the moment it was taken, and the next output is
+// computed with them.
+TEST(D3NetWeights, SnapshotRestoresTheWeightsAndTheOutput)
+{
+    auto net = twoFullNet(3, 2);
+    seedZufDZahl(4);
+    net->initWeightsRandom(0.1, 0.9);
+    net->setInput(makeGrid(2, 3, 4, [](int z, int x, int y) { return 0.1 * (z + x + y + 1); }));
+    D3NetGrid before, after;
+    net->getOutput(before);
+    const std::vector<double> snapshot = net->weightSnapshot();
+    EXPECT_EQ(snapshot, allWeights(*net));
+
+    net->initWeightsRandom(0.1, 0.9);
+    net->restoreWeights(snapshot);
+    EXPECT_TRUE(net->needsUpdate());
+    EXPECT_EQ(allWeights(*net), snapshot);
+    net->getOutput(after);
+    EXPECT_EQ(after, before);
 }
