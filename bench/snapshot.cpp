@@ -16,7 +16,7 @@
 #include "kernel/recogDoc/RecogDocCom.h"
 #include "kernel/recogDoc/RecogDocComQueryAudioFile.h"
 #include "kernel/recogDoc/RecogEditor.h"
-#include "platform/mrvtune/StaffTemplateView.h"
+#include "platform/mrvtunedialogs/StaffTemplateView.h"
 #include "wave/QLame.h"
 
 #include <QApplication>

@@ -82,3 +82,11 @@ void AbstractDoc::setModified(bool modified)
     modifiedFlag = modified;
     emit si_modifiedChanged(modified);
 }
+
+void AbstractDoc::setExample(bool example)
+{
+    if (example == exampleFlag)
+        return;
+    exampleFlag = example;
+    emit si_exampleChanged(example);
+}

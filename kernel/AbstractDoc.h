@@ -40,6 +40,11 @@ public:
     void setModified(bool modified);
     bool isModified() const { return modifiedFlag; }
 
+    // Whether the document is one of the shipped example recordings, opened as it is; a project
+    // saved from it is the user's own.
+    void setExample(bool example);
+    bool isExample() const { return exampleFlag; }
+
     // The view state is the GUI's record, registered by the GUI under ViewStateTypeName; a
     // project holding a view state of any other type is damaged.
     static constexpr const char* ViewStateTypeName = "RecogViewGuiData";
@@ -49,6 +54,7 @@ public:
 signals:
     void si_nameChanged();
     void si_modifiedChanged(bool modified);
+    void si_exampleChanged(bool example);
     // The content changed; the argument carries the change flags of the edit.
     void si_changed(int flags);
 
@@ -56,5 +62,6 @@ private:
     QString docFileName;
     bool realFileName = false;
     bool modifiedFlag = false;
+    bool exampleFlag = false;
     QVariant viewState;
 };

@@ -63,6 +63,7 @@ AbstractDoc* DocManager::openDoc(const QString& path)
     }
     doc->setFileName(path);
     doc->setHasRealFileName(true);
+    doc->setExample(exampleFilesInd(path) >= 0);
     addDoc(doc);
     return doc;
 }
@@ -96,6 +97,7 @@ bool DocManager::saveDoc(AbstractDoc* doc, const QString& path)
         return false;
     doc->setFileName(path);
     doc->setHasRealFileName(true);
+    doc->setExample(exampleFilesInd(path) >= 0);
     if (RecogDoc* recog = qobject_cast<RecogDoc*>(doc))
         recog->editor->setSaved();
     else

@@ -1,8 +1,10 @@
 #pragma once
 // The root of the non-GUI side. It owns the score-library object, the channel through which
 // documents ask the GUI, and the plug-in, document and sound managers, created in that order and
-// deleted in the reverse one. The kernel never calls GUI code: when document code needs a progress
-// display it emits a signal whose out parameter a GUI slot fills before the emit returns.
+// deleted in the reverse one. The kernel never calls GUI code and never links Qt Widgets: when
+// document code needs a progress display it emits a signal whose out parameter a GUI slot fills
+// before the emit returns, and the tune library's dialogs come through the interface the GUI
+// installs (kernel/sound/SoundDialogs.h).
 // Reached program-wide through g_pKernel while it exists.
 
 #include <QObject>

@@ -3,7 +3,9 @@
 #include "mrvHelper/MrvIPCTools.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QProcess>
 #include <QScopedPointer>
 #include <QSettings>
@@ -64,6 +66,15 @@ bool MrvIPCClient::startServerPrg()
     for (const MrvIPCServerInfo& info : availableServers(m_prgName, true)) {
         if (info.version != m_version)
             continue;
+        // The registry is the user's settings, writable by anything the user runs: start only a
+        // program file, never a folder or a file that was not made executable.
+        const QFileInfo exe(info.exePath);
+        if (!exe.isFile() || !exe.isExecutable()) {
+            m_lastError = tr2("Fehler beim Starten von '%1 %2': '%3' ist keine ausführbare Datei.")
+                              .arg(QDir::toNativeSeparators(info.exePath));
+            return false;
+        }
+        // Started directly, without a shell: the path is never read as a command line.
         if (QProcess::startDetached(info.exePath, QStringList()))
             return true;
         m_lastError = tr2("Fehler beim Starten von '%1 %2'.");

@@ -67,9 +67,8 @@ bool MrvIPCMorvaneClient::editorAvailable(MrvIPCServerInfo& info, QString* whyNo
         return true;
     if (whyNot)
         *whyNot = QCoreApplication::translate("MrvHelper::MrvIPCMorvaneClient",
-                                              "Der Noteneditor \"%1\" ist auf diesem System nicht installiert. "
-                                              "Bitte exportieren Sie die Partitur als Datei.")
-                      .arg(kPrgName);
+                                              "Fehler: Es ist kein morvane installiert (benötigt wird Version 8 "
+                                              "oder höher).");
     return false;
 }
 

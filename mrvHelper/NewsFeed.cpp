@@ -1,4 +1,5 @@
 #include "mrvHelper/NewsFeed.h"
+#include "xmlDepth.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -115,7 +116,7 @@ void NewsFeed::followRedirect(QNetworkReply* reply)
 bool NewsFeed::newsFromXml(const QByteArray& xml, QString& news)
 {
     QDomDocument doc;
-    if (!doc.setContent(xml))
+    if (!xmlDepthWithin(xml) || !doc.setContent(xml))
         return false;
     news.clear();
     const QDomNode channel = doc.documentElement().firstChild();

@@ -3,9 +3,7 @@
 #include "platform/mrvtune/mrvtuneObject.h"
 
 #include <QCoreApplication>
-#include <QRect>
 #include <QTimer>
-#include <QWidget>
 #include <QtDebug>
 
 #include <algorithm>
@@ -21,16 +19,6 @@ constexpr int32_t OPT_ASYNC = 0x2000000;
 constexpr int32_t OPT_A = 0x100;
 constexpr int32_t OPT_B = 0xA00;
 constexpr int32_t OPT_C = 0x1000;
-// Flags of the sound menu.
-constexpr int32_t MENU_BASE = 0x210000;
-constexpr int32_t MENU_OPTION1 = 0x4210000;
-constexpr int32_t MENU_OPTION2 = 0x8210000;
-
-bool isObject(void* p)
-{
-  return p && reinterpret_cast<quintptr>(p) != ~quintptr(0);
-}
-
 } // namespace
 
 ScoreSound::ScoreSound(const QString& languageCode)
@@ -97,7 +85,7 @@ bool ScoreSound::startLibrary(const TUNE::Resolver& resolve, bool async)
   tune->call<void>(E_SET_TEMPO, -1.0, tempoFactor);
 
   void* obj = tune->call<void*>(E_NOTIFIER);
-  if (isObject(obj)) {
+  if (isLibraryObject(obj)) {
     notifier = static_cast<QObject*>(obj);
     auto* tuneObject = qobject_cast<mrvtuneObject*>(notifier);
     if (tuneObject)
@@ -106,6 +94,11 @@ bool ScoreSound::startLibrary(const TUNE::Resolver& resolve, bool async)
     connect(notifier, SIGNAL(Help(QString)), this, SIGNAL(si_help(QString)));
   }
   return true;
+}
+
+bool ScoreSound::isLibraryObject(void* p)
+{
+  return p && reinterpret_cast<quintptr>(p) != ~quintptr(0);
 }
 
 bool ScoreSound::testInit()
@@ -251,43 +244,6 @@ void ScoreSound::formatScoreSoundSound(const ScoreSoundSound& sound, QString& te
   text2 = out.sample;
 }
 
-bool ScoreSound::trackSoundMenu(ScoreSoundSound& sound, QWidget* anchor, bool option1, bool option2)
-{
-  if (!loaded || !anchor)
-    return false;
-  const QRect rect(anchor->mapToGlobal(QPoint(0, 0)),
-                   anchor->mapToGlobal(QPoint(anchor->width() - 1, anchor->height() - 1)));
-  mrvtunevoiceQ rec = toVoiceRecord(sound);
-  rec.extPtr = &rec.ext;
-  const int32_t menuFlags = option1 ? MENU_OPTION1 : option2 ? MENU_OPTION2 : MENU_BASE;
-  if (!tune->call<bool>(E_SOUND_MENU, anchor->window(), static_cast<const QRect*>(&rect), menuFlags, &rec.ext))
-    return false;
-  sound = fromVoiceRecord(rec);
-  return true;
-}
-
-bool ScoreSound::showSoundConfig(QWidget* parent, int pages)
-{
-  if (!testInit())
-    return false;
-  stopChord();
-  const quintptr window = parent ? quintptr(parent->winId()) : 0;
-  tune->call<void>(E_CONFIG_DLG, window, int32_t(1), int32_t(std::max(0, pages)));
-  afterDialog();
-  return true;
-}
-
-bool ScoreSound::showSF2Dialog(QWidget* parent, bool requested, const QString& caption, const QString& hint)
-{
-  if (!testInit())
-    return false;
-  stopChord();
-  tune->call<void>(E_SOUNDFONT_DLG, parent, requested ? SF2_DLG_REQUESTED : SF2_DLG_OFFER,
-                   hint.isEmpty() ? nullptr : &hint, caption.isEmpty() ? nullptr : &caption);
-  afterDialog();
-  return true;
-}
-
 void ScoreSound::afterDialog()
 {
   if (!reload) {
@@ -300,15 +256,6 @@ void ScoreSound::afterDialog()
     flags = f;
     emit si_soundFlagsChanged(f);
   }
-}
-
-systemTemplateEditor* ScoreSound::createSystemTemplateEditor(QWidget* parent)
-{
-  if (!loaded)
-    return nullptr;
-  // A library without the editor answers all bits set; the voice panel must get null then.
-  void* editor = tune->call<void*>(E_CREATE_EDITOR, parent);
-  return isObject(editor) ? static_cast<systemTemplateEditor*>(editor) : nullptr;
 }
 
 QString ScoreSound::mrvtuneVersion()

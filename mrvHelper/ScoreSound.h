@@ -59,6 +59,8 @@ public:
   void toneOff(const QList<int>& toneHandles);
 
   void formatScoreSoundSound(const ScoreSoundSound& sound, QString& text1, QString& text2);
+  // The dialogs, the sound menu and the editor (ScoreSoundDialogs.cpp) need Qt Widgets: they
+  // are in the widget library, which programs without a GUI do not link.
   bool trackSoundMenu(ScoreSoundSound& sound, QWidget* anchor, bool option1, bool option2);
   bool showSoundConfig(QWidget* parent, int pages);
   bool showSF2Dialog(QWidget* parent, bool requested, const QString& caption, const QString& hint);
@@ -86,6 +88,8 @@ public slots:
   void on_mrvFileChangedQueued(int CFN, MrvTune::MrvFilePos pos);
 
 private:
+  // Whether an object address from the library is one: a missing entry answers all bits set.
+  static bool isLibraryObject(void* p);
   bool startLibrary(const MrvTune::TUNE::Resolver& resolve, bool asynchronous);
   void afterDialog();
 

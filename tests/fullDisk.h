@@ -9,14 +9,15 @@
 #include <QString>
 #include <QTemporaryDir>
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/mount.h>
 #include <unistd.h>
 
-class FullDisk {
+class FullDisk
+{
 public:
     explicit FullDisk(qint64 size = 1 << 20)
     {
@@ -78,6 +79,6 @@ private:
 };
 
 // Skips the running test when the fixture has no file system.
-#define REQUIRE_FULL_DISK(disk)                                                                    \
-    if (!(disk).mounted())                                                                         \
+#define REQUIRE_FULL_DISK(disk)                                                                                        \
+    if (!(disk).mounted())                                                                                             \
     GTEST_SKIP() << "no full-disk test: " << qPrintable((disk).whyNot())

@@ -6,6 +6,7 @@
 #include "gui/managers/ConfigManager.h"
 #include "gui/managers/Gui.h"
 #include "gui/managers/HelpManager.h"
+#include "gui/managers/guiConstants.h"
 #include "gui/managers/guiTools.h"
 #include "mrvHelper/GuiDataSync.h"
 
@@ -21,7 +22,7 @@ ConfigDlg::ConfigDlg(AppConfig* appConfig, SoundManagConfig* soundConfig, QWidge
 {
     m_ui->setupUi(this);
     m_settings = new QSettings(this);
-    m_settings->beginGroup(QStringLiteral("gui/dialogs/") + objectName());
+    m_settings->beginGroup(SETTINGS_DIALOGS + QLatin1Char('/') + objectName());
 
     fillPageList();
     m_ui->wiBase->addWidget(new ConfigExpertPage(m_binder, appConfig, m_ui->wiBase));

@@ -1,14 +1,17 @@
 #include "gui/dialogs/RecogExportDlg.h"
 
 #include "gui/managers/App.h"
+#include "gui/managers/DesktopOpener.h"
 #include "gui/managers/HelpField.h"
 #include "gui/managers/WaitCursor.h"
+#include "gui/managers/guiConstants.h"
 #include "gui/managers/guiTools.h"
 #include "gui/managers/messageBoxes.h"
 #include "gui/recogView/RecogView.h"
 #include "gui/workSurface/ScoreMiniPreview.h"
 #include "gui/workSurface/exportPageSizes.h"
 #include "gui/workSurface/tabPageTools.h"
+#include "identity.h"
 #include "kernel/recogDoc/RecogDoc.h"
 #include "kernel/recogDoc/RecogEditor.h"
 #include "kernel/recogDoc/RecogExport.h"
@@ -19,7 +22,6 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileInfo>
@@ -33,14 +35,13 @@
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTabWidget>
-#include <QUrl>
 #include <QVBoxLayout>
 
 #include <cmath>
 
 namespace {
 
-const char* const kSettingsGroup = "gui/dialogs/RecogExportDlg";
+const QString kSettingsGroup = SETTINGS_DIALOGS + QStringLiteral("/RecogExportDlg");
 const int kPreviewPauseMs = 500;
 
 // Page sizes and margins are stored in 1/100 mm and shown in mm, stepping by 1 mm.
@@ -372,8 +373,7 @@ void RecogExportDlg::on_buFileName()
     QString selected = RecogExportSettings::fileFilterForFormat(m_settings->format);
     const QString name =
         saveFileDlgRememb(this, tr("Exportdatei auswählen"), m_settings->completeFileName(), filters.join(";;"),
-                          QStringLiteral("app/lastFileDlgExportDir"), App::exportDir(), &selected,
-                          tr("Auswählen"));
+                          SETTINGS_APP_EXPORT_DIR, App::exportDir(), &selected, tr("Auswählen"));
     if (!name.isEmpty())
         takeFileName(name, buFileName);
 }
@@ -470,8 +470,13 @@ void RecogExportDlg::accept()
         showMsgBoxCrit(this, QString(), tr("Notenexport"), plainMsgText(error), QMessageBox::Ok);
         return;
     }
-    if (chkOpenAfterExport->isChecked())
-        QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()));
+    // The dialog closes now: a failure to open is told over the main window.
+    if (chkOpenAfterExport->isChecked()) {
+        QWidget* window = parentWidget();
+        DesktopOpener::openFile(QFileInfo(file).absoluteFilePath(), window, [window](const QString& message) {
+            showMsgBoxWarning(window, QString(), tr("Notenexport"), message);
+        });
+    }
     writeSettings();
     writeGeometry();
     QDialog::accept();
@@ -488,22 +493,22 @@ void RecogExportDlg::reject()
 void RecogExportDlg::readSettings()
 {
     QSettings settings;
-    chkOpenAfterExport->setChecked(settings.value(QString(kSettingsGroup) + "/openAfterExport", false).toBool());
+    chkOpenAfterExport->setChecked(settings.value(kSettingsGroup + QStringLiteral("/openAfterExport"), false).toBool());
 }
 
 void RecogExportDlg::writeSettings()
 {
-    QSettings().setValue(QString(kSettingsGroup) + "/openAfterExport", chkOpenAfterExport->isChecked());
+    QSettings().setValue(kSettingsGroup + QStringLiteral("/openAfterExport"), chkOpenAfterExport->isChecked());
 }
 
 void RecogExportDlg::readGeometry()
 {
-    const QByteArray geometry = QSettings().value(QString(kSettingsGroup) + "/geometry").toByteArray();
+    const QByteArray geometry = QSettings().value(kSettingsGroup + QStringLiteral("/geometry")).toByteArray();
     if (!geometry.isEmpty())
         restoreGeometry(geometry);
 }
 
 void RecogExportDlg::writeGeometry()
 {
-    QSettings().setValue(QString(kSettingsGroup) + "/geometry", saveGeometry());
+    QSettings().setValue(kSettingsGroup + QStringLiteral("/geometry"), saveGeometry());
 }

@@ -194,15 +194,22 @@ void Gui::on_afterInit3()
 {
     // The welcome offers: the tune library offers a SoundFont when it has none (it decides
     // itself whether to speak up), then the update plug-in checks for updates.
-    if (SoundManager* sound = g_pKernel ? g_pKernel->soundManag() : nullptr) {
-        const QString text = tr("<p>Dies können Sie auch später tun.</p>"
-                                "<p>Menü: %1 -- Sound -- Vorspiel -- Soundfont herunterladen.</p>")
-                                 .arg(MainWindow::configMenuPath());
-        const QString title = tr("Willkommen bei %1").arg(PRG_NAME_VERSION);
-        sound->showSF2Dialog(m_mainWindow, false, title, text);
-    }
+    if (SoundManager* sound = g_pKernel ? g_pKernel->soundManag() : nullptr)
+        sound->showSF2Dialog(m_mainWindow, false, welcomeTitle(), welcomeHint());
     if (m_prgManager)
         m_prgManager->checkUpdates();
+}
+
+QString Gui::welcomeTitle()
+{
+    return tr("Willkommen bei %1").arg(PRG_NAME_VERSION);
+}
+
+QString Gui::welcomeHint()
+{
+    return tr("<p>Dies können Sie auch später tun.</p>"
+              "<p>Menü: %1 -- Sound -- Vorspiel -- Soundfont herunterladen.</p>")
+        .arg(MainWindow::configMenuPath());
 }
 
 void Gui::on_fileOpen(const QString& sFileName)

@@ -77,6 +77,11 @@ public:
     // The help folders and language of the running program.
     static HelpEnvironment helpEnvironment();
 
+    // The title and hint of the SoundFont offer shown once after start; the hint names the menu
+    // path to the download for later.
+    static QString welcomeTitle();
+    static QString welcomeHint();
+
 public slots:
     void showInfo(QString s);
     void repolishSenderWidget();

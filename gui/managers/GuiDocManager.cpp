@@ -39,7 +39,6 @@ namespace {
 
 const QString kRecentFilesKey = QStringLiteral("recentFiles");
 const QString kLastForschungKey = QStringLiteral("lastForschungDocName");
-const QString kDocDirKey = QStringLiteral("app/lastFileDlgDocDir");
 
 RecogDoc* recogDoc(AbstractDoc* doc)
 {
@@ -239,8 +238,8 @@ void GuiDocManager::on_fileOpen()
     for (const QString& ext : qAsConst(exts))
         patterns << QStringLiteral("*.") + ext;
     filters.prepend(tr("Alle ladbaren Dateien") + QStringLiteral(" (") + patterns.join(' ') + QStringLiteral(")"));
-    const QString path =
-        openFileDlgRememb(mainWindow(), QString(), QString(), filters.join(";;"), kDocDirKey, docDir(), nullptr);
+    const QString path = openFileDlgRememb(mainWindow(), QString(), QString(), filters.join(";;"), SETTINGS_APP_DOC_DIR,
+                                           docDir(), nullptr);
     if (!path.isEmpty())
         openFile(path);
 }
@@ -315,8 +314,8 @@ bool GuiDocManager::saveFile(AbstractDoc* doc, bool saveAs)
     }
 
     if (needsDialog) {
-        name = saveFileDlgRememb(mainWindow(), QString(), name, info.saveFilters.join(";;"), kDocDirKey, docDir(),
-                                 nullptr);
+        name = saveFileDlgRememb(mainWindow(), QString(), name, info.saveFilters.join(";;"), SETTINGS_APP_DOC_DIR,
+                                 docDir(), nullptr);
         if (name.isEmpty())
             return false;
     }

@@ -1,11 +1,13 @@
 #include "gui/managers/HelpManager.h"
 
 #include "fileTools.h"
+#include "gui/managers/DesktopOpener.h"
+#include "gui/managers/guiConstants.h"
 #include "gui/managers/keyTools.h"
 #include "gui/managers/languageCodes.h"
+#include "gui/managers/messageBoxes.h"
 #include "gui/managers/programVariant.h"
 #include "identity.h"
-#include "gui/managers/messageBoxes.h"
 #include "kernel/Kernel.h"
 #include "kernel/sound/SoundManager.h"
 #include "mrvHelper/QtAssistant.h"
@@ -17,10 +19,6 @@
 #include <QRegularExpression>
 #include <QUrl>
 #include <QtDebug>
-
-const QString HelpManager::kViewerName = QStringLiteral("RuZaRizidu");
-// The help collection declares this namespace followed by "-<edition>-<language>".
-const QString HelpManager::kHelpNamespace = QStringLiteral("com.morvane-software.notara");
 
 namespace {
 
@@ -46,15 +44,16 @@ HelpManager::HelpManager(QPointer<HelpManager>& self, const HelpEnvironment& env
 {
     self = this;
     m_viewer->setDir(m_env.viewerBaseDir + QStringLiteral("/helpviewer"));
-    m_viewer->setExeName(kViewerName);
+    // On macOS the viewer is started from its bundle "<name>.app/Contents/MacOS"; elsewhere the
+    // help-viewer folder holds a link of that name to Qt Assistant.
+    m_viewer->setExeName(HELP_EXE_NAME);
     m_viewer->setGuiLanguage(genLanguage3(m_env.language));
     m_viewer->setCollectionFile(m_env.helpDir + QLatin1Char('/') + PRG_ID + QLatin1Char('-') +
                                 genLanguage2(m_env.language) + QStringLiteral(".qhc"));
     m_viewer->setLoadErrorHint(tr("Hinweis: Das Hilfeprogramm wird als Verknüpfung '%1' auf Qt Assistant "
                                   "(Paket qt5-assistant) erwartet.")
-                                   .arg(m_viewer->dir() + QLatin1Char('/') + kViewerName));
-    m_viewer->setWorkaroundCacheDir(ORG_NAME + QLatin1Char('/') + PRG_NAME + QLatin1Char(' ') + PRG_MAJOR_VERSION +
-                                    QStringLiteral("/doc"));
+                                   .arg(m_viewer->dir() + QLatin1Char('/') + HELP_EXE_NAME));
+    m_viewer->setWorkaroundCacheDir(HELP_CACHE_DIR);
     QDesktopServices::setUrlHandler(kUrlScheme, this, "on_helpUrl");
     createActions();
     // The tune library's dialogs ask for help through the sound manager.
@@ -100,8 +99,7 @@ QString HelpManager::pageUrl(const QString& target) const
 {
     const QString edition = m_env.variant;
     const QString language = genLanguage2(m_env.language);
-    QString url = QStringLiteral("qthelp://") + kHelpNamespace +
-                  QStringLiteral("-%1-%2/doc/mrvSonarium-%1-%2.html").arg(edition, language);
+    QString url = HELP_URL_PATTERN.arg(edition, language);
     if (!target.isEmpty())
         url += QLatin1Char('#') + target;
     return url;
@@ -155,15 +153,13 @@ void HelpManager::on_helpIndex()
 void HelpManager::on_helpPdf()
 {
     const QString file = pdfFile();
-    QString error;
-    if (!QFileInfo(file).isFile())
-        error = tr("Die Datei '%1' wurde nicht gefunden.").arg(QDir::toNativeSeparators(file));
-    else if (!QDesktopServices::openUrl(QUrl::fromLocalFile(file)))
-        error = tr("Die Datei '%1' konnte nicht geöffnet werden. Ist ein Programm zum Anzeigen von "
-                   "PDF-Dokumenten eingerichtet?")
-                    .arg(QDir::toNativeSeparators(file));
-    if (!error.isEmpty())
+    auto warn = [](const QString& error) {
         showMsgBoxWarning(nullptr, QString(), tr("Handbuch (PDF) anzeigen"), error);
+    };
+    if (!QFileInfo(file).isFile())
+        warn(tr("Die Datei '%1' wurde nicht gefunden.").arg(QDir::toNativeSeparators(file)));
+    else
+        DesktopOpener::openFile(file, this, warn);
 }
 
 void HelpManager::on_soundHelp(const QString& sTarget)

@@ -41,9 +41,6 @@ class HelpManager : public QObject
 public:
     enum ActionIndex { ActContents = 0, ActIndex = 1, ActPdf = 2 };
 
-    static const QString kViewerName;
-    static const QString kHelpNamespace;
-
     HelpManager(QPointer<HelpManager>& self, const HelpEnvironment& environment = HelpEnvironment::fromModuleDir());
     ~HelpManager() override;
 

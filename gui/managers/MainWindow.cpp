@@ -240,7 +240,13 @@ void MainWindow::activate()
 
 QString MainWindow::configMenuPath()
 {
+#ifdef Q_OS_MACOS
+    // Qt moves the settings entry into the application menu, which bears the program's name.
     return tr("%1 -- Einstellungen").arg(PRG_SHORT_NAME);
+#else
+    // Elsewhere the entry stays where the menu bar puts it: under "Bearbeiten".
+    return tr("Bearbeiten -- Einstellungen");
+#endif
 }
 
 void MainWindow::updateWinTitle()

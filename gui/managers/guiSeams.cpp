@@ -6,6 +6,9 @@
 #include "gui/managers/CBackgrWorkProtDlg.h"
 #include "gui/managers/keyTools.h"
 #include "gui/managers/messageBoxes.h"
+#include "kernel/sound/SoundDialogs.h"
+#include "mrvHelper/ScoreSound.h"
+#include "platform/mrvtunedialogs/mrvtuneDialogs.h"
 
 namespace {
 
@@ -19,7 +22,38 @@ CBackgrWorkGroup* createGroupDlg(QWidget* parent, const QString& heading)
     return new CBackgrWorkGroupDlg(parent, heading);
 }
 
+// The sound manager's dialogs are the tune-library front end's own.
+class TuneLibraryDialogs : public SoundDialogs
+{
+public:
+    bool showSoundConfig(MrvHelper::ScoreSound& library, QWidget* parent, int pages) override
+    {
+        return library.showSoundConfig(parent, pages);
+    }
+    bool showSF2Dialog(MrvHelper::ScoreSound& library, QWidget* parent, bool requested, const QString& caption,
+                       const QString& hint) override
+    {
+        return library.showSF2Dialog(parent, requested, caption, hint);
+    }
+    bool trackSoundMenu(MrvHelper::ScoreSound& library, ScoreSoundSound& sound, QWidget* anchor, bool option1,
+                        bool option2) override
+    {
+        return library.trackSoundMenu(sound, anchor, option1, option2);
+    }
+    MrvTune::systemTemplateEditor* createSystemTemplateEditor(MrvHelper::ScoreSound& library, QWidget* parent) override
+    {
+        return library.createSystemTemplateEditor(parent);
+    }
+};
+
 } // namespace
+
+void installSoundDialogs()
+{
+    static TuneLibraryDialogs dialogs;
+    MrvTune::installDialogs();
+    setSoundDialogs(&dialogs);
+}
 
 void showFatalErrorBox(const QString& title, const QString& text)
 {
@@ -32,4 +66,5 @@ void installGuiSeams()
     setBackgrWorkProtDlgFactory(&createProtDlg);
     setBackgrWorkGroupDlgFactory(&createGroupDlg);
     installKeyboardModifierQuery();
+    installSoundDialogs();
 }

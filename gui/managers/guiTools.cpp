@@ -1,5 +1,7 @@
 #include "gui/managers/guiTools.h"
 
+#include "gui/managers/App.h"
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QActionGroup>
@@ -7,6 +9,8 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLocale>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QShortcut>
 #include <QStyle>
@@ -183,4 +187,20 @@ void addToolBarAction(QToolBar* toolBar, QAction* action, int toolButtonStyle, i
         button->setToolButtonStyle(Qt::ToolButtonStyle(toolButtonStyle));
     if (autoRepeat != -1)
         button->setAutoRepeat(autoRepeat != 0);
+}
+
+QLocale uiLocale()
+{
+    return QLocale(g_pApp ? g_pApp->language() : QStringLiteral("de"));
+}
+
+QString uiNumber(double value, int decimals)
+{
+    return uiLocale().toString(value, 'f', decimals);
+}
+
+QString uiDecimals(const QString& text)
+{
+    static const QRegularExpression decimalPoint(QStringLiteral("(?<=\\d)\\.(?=\\d)"));
+    return QString(text).replace(decimalPoint, uiLocale().decimalPoint());
 }

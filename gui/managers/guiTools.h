@@ -10,6 +10,7 @@
 #include "mrvHelper/widgetTools.h"
 
 class QAbstractButton;
+class QLocale;
 class QActionGroup;
 class QLabel;
 class QShortcut;
@@ -30,6 +31,17 @@ using MrvHelper::setStyleBackground;
 using MrvHelper::setStyleColor;
 using MrvHelper::showHelpFieldAuto;
 using MrvHelper::triggerAction;
+
+// ---- Numbers shown to the user ----------------------------------------------------------------
+
+// The locale of the interface's language ("de": decimal comma). The process keeps the C locale for
+// numbers in files and settings; texts for the user are written with this one.
+QLocale uiLocale();
+// A number with a fixed count of decimals in the interface's locale, for example 440,7.
+QString uiNumber(double value, int decimals);
+// A text made with the C locale (the core's number formats) with its decimal points between
+// digits in the interface's form: "440 Hz + 0.08 Halbtöne" becomes "440 Hz + 0,08 Halbtöne".
+QString uiDecimals(const QString& text);
 
 // ---- File dialogs and settings memory ---------------------------------------------------------
 

@@ -15,6 +15,7 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPointer>
 
 #include <algorithm>
 
@@ -171,6 +172,13 @@ bool ObjBeatElems::showContextMenu(QContextMenuEvent* event)
     menu.addAction(edits->action(EditManager::ActBeatMarkerBeat));
     menu.addSeparator();
     menu.addAction(edits->action(EditManager::ActDelete));
+    // The document may be closed while the menu runs (a file opened from outside, a remote
+    // command), and the lane and this object with it: the event is settled before the menu,
+    // and afterwards only a lane still alive is touched.
+    event->accept();
+    const QPointer<QWidget> lane(m_host);
     menu.exec(event->globalPos());
+    if (lane)
+        lane->update();
     return true;
 }

@@ -551,4 +551,5 @@ void RecogView::on_scrZUpdate()
 {
     adaptAxes();
     adaptZoom();
+    openOnTones();
 }

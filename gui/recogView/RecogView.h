@@ -313,6 +313,9 @@ private:
     double rhythmTToFrame(rational r) const;
     void staffAreaOfVoice(int voice, double& a, double& b) const;
     void moveCursorByKey(int key, bool shift);
+    // A new view opens where the recognised tones are (see the definition).
+    void openOnTones();
+    void centreAxisOn(ZoomKind kind, double a, double b);
 
     DisplayMode m_displayMode = DisplayRecog;
     DisplayMode m_lastAudioEditMode = DisplayAudioEditCarpet;
@@ -335,6 +338,9 @@ private:
     bool m_trackVisible = true;
     QVector<bool> m_toneCursorOverrides;
     ToneEditSettings m_toneEditSettings;
+    // The pitch and the frequency axis still wait for their first view on the tones.
+    bool m_pitchOpenPending = true;
+    bool m_frqOpenPending = true;
 
     ScrollZoomWidget* m_axes[4] = {nullptr, nullptr, nullptr, nullptr};
     VoiceWidget* m_voiceWidget = nullptr;

@@ -332,6 +332,8 @@ void RecogView::applyGuiData(const QVariant& data)
     setUpdatesEnabled(false);
     const bool full = d.fullVariant;
     if (full) {
+        // The stored scroll positions win over the first view on the tones.
+        m_pitchOpenPending = m_frqOpenPending = false;
         if (d.displayMode >= DisplayVoices && d.displayMode <= DisplayAudioEditSpec)
             setDisplayMode(DisplayMode(d.displayMode));
         if (d.lastAudioEditMode == DisplayAudioEditCarpet || d.lastAudioEditMode == DisplayAudioEditSpec)

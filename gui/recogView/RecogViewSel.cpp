@@ -18,12 +18,14 @@
 #include "kernel/recogDoc/RecogEditor.h"
 
 #include "sysTools.h"
+#include "wave/CWaveSpectrum.h"
 
 #include <QApplication>
 #include <QCursor>
 #include <QKeyEvent>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace {
@@ -201,6 +203,49 @@ void RecogView::scrollToSel(const RecogSel& sel, ScrollFlags flags)
             axis(target.first)->setX1Anim(target.second, 0.5, QEasingCurve::OutQuad);
 }
 
+// A new view opens where the recognised tones are: the pitch axis centred on their pitches, the
+// frequency axis on their fundamentals. Each axis gets this once, as soon as it has its length on
+// the screen and the document its tones; a view state restored from the project keeps its own
+// positions. Without it the axes start at their high ends, where the fundamentals and the bass
+// lie out of sight.
+void RecogView::openOnTones()
+{
+    const RecogDoc* d = doc();
+    // Tones still being recognised are not yet where the music is; a document being closed
+    // (its editor already gone) has none to show.
+    if ((!m_pitchOpenPending && !m_frqOpenPending) || !d->editor || d->editor->isFinishing())
+        return;
+    int lowest = INT_MAX, highest = INT_MIN;
+    for (const QVector<ToneTableTone>& voice : d->toneTable.tones) {
+        for (const ToneTableTone& tone : voice) {
+            lowest = std::min(lowest, tone.pitch);
+            highest = std::max(highest, tone.pitch);
+        }
+    }
+    if (lowest > highest)
+        return;
+    if (m_pitchOpenPending && axis(ZoomPitch)->pixelB() > 1) {
+        m_pitchOpenPending = false;
+        centreAxisOn(ZoomPitch, m_pitchScale.scale.xToY(highest + 0.5), m_pitchScale.scale.xToY(lowest - 0.5));
+    }
+    const CWaveSpectrum* spec = d->spectra[0].get();
+    if (m_frqOpenPending && axis(ZoomFrq)->pixelB() > 1 && spec && spec->getNumFrqs() > 1) {
+        m_frqOpenPending = false;
+        centreAxisOn(ZoomFrq, m_frqScale.scale.xToY(pitchToFrq(d->stdPitchFrq, highest + 0.5)),
+                     m_frqScale.scale.xToY(pitchToFrq(d->stdPitchFrq, lowest - 0.5)));
+    }
+}
+
+// Centres the axis on the content pixels a..b; the axis keeps itself inside its range.
+void RecogView::centreAxisOn(ZoomKind kind, double a, double b)
+{
+    ScrollZoomWidget* ax = axis(kind);
+    const double zoom = ax->zoomF();
+    if (!(zoom > 0))
+        return;
+    ax->setX1((a + b) / 2 / zoom - (ax->x2() - ax->x1()) / 2);
+}
+
 // ---- Document signals --------------------------------------------------------------------------
 
 void RecogView::on_docChanged(int nFlags)
@@ -222,6 +267,7 @@ void RecogView::on_docFinishingChanged(bool bFinishing)
     RecogSel sel = m_sel;
     sel.removeActiveTones(doc());
     setSelection(sel, false, ScrollAllButAlways);
+    openOnTones();
 }
 
 void RecogView::on_currViewChanged(AbstractView* pView)

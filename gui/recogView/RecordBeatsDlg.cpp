@@ -2,6 +2,7 @@
 
 #include "gui/managers/Gui.h"
 #include "gui/managers/HelpManager.h"
+#include "gui/managers/keyTools.h"
 #include "gui/recogView/RecogView.h"
 #include "gui/recogView/ViewServices.h"
 #include "gui/recogView/ui_RecordBeatsDlg.h"
@@ -59,15 +60,21 @@ RecordBeatsDlg::~RecordBeatsDlg() { qApp->removeEventFilter(this); }
 bool RecordBeatsDlg::run(RecogView* view, QWidget* parent, QWidget* anchor, QVector<double>& beatTimes)
 {
     RecordBeatsDlg dialog(view, parent);
-    // Above the sound bar the dialog leaves the music's view free while the user listens.
-    if (anchor && anchor->isVisible()) {
-        dialog.adjustSize();
-        dialog.move(anchor->mapToGlobal(QPoint(0, 0)) - QPoint(0, dialog.frameGeometry().height()));
-    }
+    if (anchor && anchor->isVisible())
+        dialog.placeAbove(anchor);
     if (dialog.exec() != QDialog::Accepted)
         return false;
     beatTimes = dialog.beatTimes();
     return true;
+}
+
+void RecordBeatsDlg::placeAbove(QWidget* anchor)
+{
+    // Above the sound bar the dialog leaves the music's view free while the user listens; a
+    // bar at the top of the screen would push it off the screen.
+    const QSize size = sizeHint();
+    const QPoint corner = anchor->mapToGlobal(QPoint(10, -10 - size.height()));
+    setGeometry(QRect(restrictRectangleToScreen(corner, size, anchor), size));
 }
 
 void RecordBeatsDlg::on_help()

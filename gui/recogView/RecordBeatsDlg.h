@@ -32,6 +32,10 @@ public:
     // closed by a file opened or a remote command) ends the dialog as rejected.
     static bool run(RecogView* view, QWidget* parent, QWidget* anchor, QVector<double>& beatTimes);
 
+    // Puts the dialog just above the top-left corner of `anchor` (the sound bar), a little
+    // inside it, and keeps it whole on the screen.
+    void placeAbove(QWidget* anchor);
+
     // Seconds: the first tap and every tap that began a bar.
     QVector<double> beatTimes() const { return m_tappedTimes; }
 

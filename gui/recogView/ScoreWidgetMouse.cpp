@@ -66,6 +66,10 @@ bool ScoreWidget::isUserSelInteraction() const
 
 void ScoreWidget::startTracking(const RecogSelTone& tone, bool toggleIfNotDragged)
 {
+    // A pick in the score selects like a pick in the tone pane, but the tones move only where
+    // the tone pane would let them move.
+    if (!m_view->canEditTones())
+        return;
     m_dragOrigin = mapFromGlobal(QCursor::pos()) + scrollPosPix();
     m_toneTracking = std::make_unique<ToneTracking>();
     m_toneTracking->init(m_view, ToneTracking::ModeMoveScore, this, tone, toggleIfNotDragged);

@@ -171,11 +171,20 @@ void SpecWidget::mouseMoveEvent(QMouseEvent* event)
         ViewServices::instance().setDocPlayCursor(m_doc, t);
     if (g_pApp && g_pApp->isForschung()) {
         setCursor(Qt::CrossCursor);
-        CWaveSpectrum* spec = m_doc->spectra[0].get();
-        const int frame = m_doc->timeToSampleIndI(t);
-        const int line = spec->getNearestFrqInd(m_view->pixToFrq(roundPixHalfUp(event->localPos().y()) + 1));
-        forsch_showSpecValues(spec, frame, line, true, true);
+        showResearchSpecValues(t, roundPixHalfUp(event->localPos().y()));
     }
+}
+
+bool SpecWidget::showResearchSpecValues(double seconds, int y)
+{
+    // The pane shows before the spectrum is computed, and a document may come without one.
+    CWaveSpectrum* spec = m_doc->spectra[0].get();
+    if (!spec || spec->getNumFrqs() < 1 || spec->getNumSamples() < 1)
+        return false;
+    const int frame = m_doc->timeToSampleIndI(seconds);
+    const int line = spec->getNearestFrqInd(m_view->pixToFrq(y + 1));
+    forsch_showSpecValues(spec, frame, line, true, true);
+    return true;
 }
 
 void SpecWidget::leaveEvent(QEvent* event)

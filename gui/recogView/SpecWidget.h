@@ -32,6 +32,10 @@ public:
 
     QSize sizeHint() const override { return QSize(400, 300); }
 
+    // Research mode: shows the spectrum's values around a moment and a pane y in the research
+    // chart; false when the document has no spectrum to show (yet).
+    bool showResearchSpecValues(double seconds, int y);
+
 public slots:
     void on_docChanged(int nFlags);
     void on_playCursorChanged(double dTimeNew, double dTimeOld);

@@ -155,8 +155,7 @@ void ToneTracking::changeMouse(int dx, int dy)
     }
     double d = 0;
     if (moves) {
-        d = std::max(0.0, timeRhythmT(m_view->pixToTime(m_startX + dx, false))) -
-            std::max(0.0, timeRhythmT(m_view->pixToTime(m_startX, false)));
+        d = timeRhythmT(m_view->pixToTime(m_startX + dx, false)) - timeRhythmT(m_view->pixToTime(m_startX, false));
     }
     const double timeShift = m_rhythmDrag ? 0.0 : std::max(m_timeShiftMin, std::min(d, m_timeShiftMax));
     const rational rhythmShift = d != 0 ? snappedShift(d) : rational();
@@ -423,9 +422,16 @@ bool ToneTracking::canModeMouseBorderR(RecogView* view)
     return sel.minToneSample1(doc) == sel.maxToneSample1(doc);
 }
 
-double ToneTracking::timeRhythmT(double seconds) const { return m_doc->beatTable.time2RhythmT(seconds); }
+double ToneTracking::timeRhythmT(double seconds) const
+{
+    // The beat table answers -1 before the rhythm origin; a drag counts from the origin.
+    return std::max(0.0, m_doc->beatTable.time2RhythmT(seconds));
+}
 
-double ToneTracking::frameRhythmT(int frame) const { return std::max(0.0, timeRhythmT(m_doc->sampleIndToTime(frame))); }
+double ToneTracking::frameRhythmT(int frame) const
+{
+    return timeRhythmT(m_doc->sampleIndToTime(frame));
+}
 
 rational ToneTracking::scoreEnd() const { return m_doc->scoreTable.totalEnd; }
 

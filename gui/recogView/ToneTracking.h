@@ -72,7 +72,8 @@ public:
 private:
     bool isBorderMode() const { return m_mode == ModeBorderL || m_mode == ModeBorderR; }
     bool mayCopy() const { return m_mode == ModeMove || m_mode == ModeMoveScore; }
-    // The recording's time of a frame in whole notes, never before the rhythm origin.
+    // The recording's time of a frame or of a moment in whole notes, never before the rhythm
+    // origin.
     double frameRhythmT(int frame) const;
     double timeRhythmT(double seconds) const;
     rational scoreEnd() const;

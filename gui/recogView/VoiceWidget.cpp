@@ -2,6 +2,7 @@
 
 #include "gui/managers/App.h"
 #include "gui/managers/IconManager.h"
+#include "gui/managers/guiConstants.h"
 #include "gui/managers/guiTools.h"
 #include "gui/managers/messageBoxes.h"
 #include "gui/recogView/RecogView.h"
@@ -16,7 +17,8 @@
 #include "kernel/recogDoc/RecogOpVoiceTabXmlDrag.h"
 #include "kernel/sound/SoundManager.h"
 
-#include "platform/mrvtune/systemTemplateEditor.h"
+#include "identity.h"
+#include "platform/mrvtunedialogs/systemTemplateEditor.h"
 #include "score/VoiceTable.h"
 #include "score/layoutClefs.h"
 
@@ -39,8 +41,6 @@ namespace {
 
 // Attribute ids shown as the editor's columns, in order.
 const QVector<int> EDITOR_COLUMNS = {3, 4, 5, 6, 7, 9, 10, 11, 2, 39, 33, 34, 35, 36, 37, 12};
-const char* const SETTINGS_GROUP = "gui/voiceWidget";
-const char* const TEMPLATE_DIR_KEY = "app/lastFileDlgTemplateDir";
 constexpr RecogView::ScrollFlag SCROLL_FLAGS = RecogView::ScrollAllButAlways;
 
 QIcon namedIcon(const char* name)
@@ -416,7 +416,7 @@ void VoiceWidget::on_actLoad()
 {
     const QString filter = QStringList{filterForFileType(QString()), filterForFileType("mrvsnt"),
                                        filterForFileType("mrvx")}.join(";;");
-    const QString file = openFileDlgRememb(this, tr("Vorlage laden"), QString(), filter, TEMPLATE_DIR_KEY,
+    const QString file = openFileDlgRememb(this, tr("Vorlage laden"), QString(), filter, SETTINGS_APP_TEMPLATE_DIR,
                                            App::templateDir(), nullptr);
     if (file.isEmpty())
         return;
@@ -436,8 +436,8 @@ void VoiceWidget::on_actSave()
 {
     const QString filter = QStringList{filterForFileType("mrvsnt"), filterForFileType("mrvx")}.join(";;");
     QString chosenFilter = filterForFileType(m_saveFileType);
-    const QString file = saveFileDlgRememb(this, tr("Als Vorlage speichern"), QString(), filter, TEMPLATE_DIR_KEY,
-                                           App::templateDir(), &chosenFilter);
+    const QString file = saveFileDlgRememb(this, tr("Als Vorlage speichern"), QString(), filter,
+                                           SETTINGS_APP_TEMPLATE_DIR, App::templateDir(), &chosenFilter);
     if (file.isEmpty())
         return;
     const QString suffix = QFileInfo(file).suffix().toLower();
@@ -466,14 +466,14 @@ void VoiceWidget::on_actSaveMorvane()
 void VoiceWidget::readSettings()
 {
     QSettings settings;
-    settings.beginGroup(SETTINGS_GROUP);
+    settings.beginGroup(SETTINGS_VOICE_WIDGET);
     m_saveFileType = settings.value("saveFileType", QStringLiteral("mrvsnt")).toString();
 }
 
 void VoiceWidget::writeSettings()
 {
     QSettings settings;
-    settings.beginGroup(SETTINGS_GROUP);
+    settings.beginGroup(SETTINGS_VOICE_WIDGET);
     settings.setValue("saveFileType", m_saveFileType);
 }
 

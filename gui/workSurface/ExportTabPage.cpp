@@ -1,6 +1,7 @@
 #include "gui/workSurface/ExportTabPage.h"
 
 #include "gui/managers/App.h"
+#include "gui/managers/DesktopOpener.h"
 #include "gui/managers/HelpField.h"
 #include "gui/managers/WaitCursor.h"
 #include "gui/managers/guiConstants.h"
@@ -13,7 +14,6 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -24,12 +24,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
-#include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
 
-const char* const kSettingsGroup = "gui/mainWidgetLight";
 const char* const kOpenAfterExport = "openAfterExport";
 
 } // namespace
@@ -120,14 +118,14 @@ QRadioButton* ExportTabPage::addFormatRow(QGridLayout* grid, int format, const c
 void ExportTabPage::readSettings()
 {
     QSettings settings;
-    settings.beginGroup(kSettingsGroup);
+    settings.beginGroup(SETTINGS_MAIN_WIDGET_LIGHT);
     chkOpenAfterExport->setChecked(settings.value(kOpenAfterExport, false).toBool());
 }
 
 void ExportTabPage::writeSettings()
 {
     QSettings settings;
-    settings.beginGroup(kSettingsGroup);
+    settings.beginGroup(SETTINGS_MAIN_WIDGET_LIGHT);
     settings.setValue(kOpenAfterExport, chkOpenAfterExport->isChecked());
 }
 
@@ -147,9 +145,8 @@ void ExportTabPage::on_buExportFileName()
         filters << RecogExportSettings::fileFilterForFormat(format);
     QString selected = RecogExportSettings::fileFilterForFormat(settings.format);
     const QString path = saveFileDlgRememb(this, tr("Exportdatei auswählen"), settings.completeFileName(),
-                                           filters.join(QStringLiteral(";;")),
-                                           QStringLiteral("app/lastFileDlgExportDir"), App::exportDir(), &selected,
-                                           tr("Auswählen"));
+                                           filters.join(QStringLiteral(";;")), SETTINGS_APP_EXPORT_DIR,
+                                           App::exportDir(), &selected, tr("Auswählen"));
     if (!path.isEmpty())
         on_edExportFileName(path);
 }
@@ -178,10 +175,13 @@ void ExportTabPage::on_buExport()
     // The status line is hidden in this edition: the page itself says what was written.
     m_exportedFile = file;
     const QString written = tr("Gespeichert: %1").arg(QDir::toNativeSeparators(file));
-    if (chkOpenAfterExport->isChecked() && !QDesktopServices::openUrl(QUrl::fromLocalFile(file)))
-        showResult(written + "\n" + tr("Die Datei konnte nicht geöffnet werden: kein Programm dafür gefunden."));
-    else
-        showResult(written);
+    showResult(written);
+    if (chkOpenAfterExport->isChecked())
+        DesktopOpener::openFile(file, this, [this, written](const QString& message) {
+            // A later export has said its own result meanwhile.
+            if (lbExportResult->text() == written)
+                showResult(written + QLatin1Char('\n') + message);
+        });
 }
 
 void ExportTabPage::showResult(const QString& text)

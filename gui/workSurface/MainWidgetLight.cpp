@@ -185,6 +185,7 @@ void MainWidgetLight::on_docCreated(AbstractDoc* pDoc)
     auto* doc = qobject_cast<RecogDoc*>(pDoc);
     if (!doc)
         return;
+    connect(doc, &AbstractDoc::si_exampleChanged, this, &MainWidgetLight::on_docExampleChanged, Qt::UniqueConnection);
     connect(doc, &AbstractDoc::si_changed, this, &MainWidgetLight::on_docChanged, Qt::UniqueConnection);
     connect(doc, &RecogDoc::si_playCursorChanged, this, &MainWidgetLight::on_docPlayCursorChanged,
             Qt::UniqueConnection);
@@ -226,6 +227,11 @@ void MainWidgetLight::on_currViewChanged()
     m_ui->tabMain->setCurrentWidget(m_ui->tabPageScore);
     updateDisplayMode();
     updatePreview();
+}
+
+void MainWidgetLight::on_docExampleChanged(bool)
+{
+    updateGui();
 }
 
 void MainWidgetLight::on_docChanged(int)

@@ -53,6 +53,7 @@ public slots:
 
 protected slots:
     void on_docCreated(AbstractDoc* pDoc);
+    void on_docExampleChanged(bool bExample);
     void on_docChanged(int nFlags);
     void on_docPlayCursorChanged();
     void on_docUndoRedoDone();

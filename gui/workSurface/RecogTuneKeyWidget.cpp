@@ -1,6 +1,7 @@
 #include "gui/workSurface/RecogTuneKeyWidget.h"
 
 #include "gui/managers/HelpField.h"
+#include "gui/managers/guiTools.h"
 #include "gui/recogView/RecogView.h"
 #include "gui/workSurface/CMusicKeyGuiGroup.h"
 #include "gui/workSurface/ScoreTabPage.h"
@@ -110,13 +111,13 @@ void RecogTuneKeyWidget::adapt(RecogView* view, int /*changeFlags*/)
     if (!bindSidePage(this, view, RecogView::DisplayRecog, m_view, m_doc))
         return;
     const double analysed = m_doc->onsetValues.stdPitchFrq();
-    lbTuneSemitones->setText(formatStdPitchFrq(analysed, tr("HT")));
+    lbTuneSemitones->setText(uiDecimals(formatStdPitchFrq(analysed, tr("HT"))));
     {
         const QSignalBlocker block(spTuneSemitones);
         // The shift is counted upwards here, the transposition of the score tab downwards.
         spTuneSemitones->setValue(-transpositionOfStdPitch(m_doc->stdPitchFrq, analysed));
     }
-    lbTuneFrq->setText(tr("%1 Hz").arg(m_doc->stdPitchFrq, 0, 'f', 1));
+    lbTuneFrq->setText(tr("%1 Hz").arg(uiNumber(m_doc->stdPitchFrq, 1)));
     const QSignalBlocker block(m_keyGroup);
     m_keyGroup->setKey(m_doc->toneTable.key);
 }

@@ -1,6 +1,7 @@
 #include "gui/workSurface/ScoreTabPage.h"
 
 #include "gui/managers/HelpField.h"
+#include "gui/managers/guiTools.h"
 #include "gui/managers/keyTools.h"
 #include "gui/recogView/RecogView.h"
 #include "gui/workSurface/CMusicKeyGuiGroup.h"
@@ -14,10 +15,10 @@
 #include "kernel/recogDoc/RecogOpStdPitchFrq.h"
 #include "kernel/recogDoc/RecogOpVoiceTabXml.h"
 #include "kernel/sound/SoundManager.h"
-#include "music/NoteLib.h"
 #include "mrvHelper/QMenuX.h"
 #include "mrvHelper/QSliderX.h"
 #include "mrvHelper/widgetTools.h"
+#include "music/NoteLib.h"
 #include "score/layoutClefs.h"
 #include "wave/CWaveSpectrum.h"
 #include "wave/pitchTools.h"
@@ -253,13 +254,13 @@ void ScoreTabPage::refreshSingleVoice()
 void ScoreTabPage::refreshTuning()
 {
     const double frq = m_doc->stdPitchFrq;
-    const QString frqText = QStringLiteral("%1 Hz").arg(frq, 0, 'f', 1);
+    const QString frqText = QStringLiteral("%1 Hz").arg(uiNumber(frq, 1));
     lbTune->setText(tr("Stimmung:") + QLatin1Char(' ') + frqText);
-    hfTune->setHelpText(QStringLiteral("<p style='white-space:pre'>") + tr("Kammerton a'") + QStringLiteral("<br> = ") +
-                        formatStdPitchFrq(frq, QString()) + QStringLiteral("<br> = ") + frqText +
-                        QStringLiteral("</p>") +
-                        tr("<p>Sie können diesen Wert verwenden, wenn Sie Ihr Instrument zur Begleitung der "
-                           "Aufnahme umstimmen wollen.</p>"));
+    hfTune->setHelpText(QStringLiteral("<p style='white-space:pre'>") + tr("Kammerton a'") + QStringLiteral("<br> = ")
+                        + uiDecimals(formatStdPitchFrq(frq, QString())) + QStringLiteral("<br> = ") + frqText
+                        + QStringLiteral("</p>")
+                        + tr("<p>Sie können diesen Wert verwenden, wenn Sie Ihr Instrument zur Begleitung der "
+                             "Aufnahme umstimmen wollen.</p>"));
 }
 
 // ---- Edits -----------------------------------------------------------------------------------

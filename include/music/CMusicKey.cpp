@@ -70,9 +70,9 @@ int CMusicKey::transpose(int semitones, int pref)
         result = 6;
     if (pref < 0 && result == 6)
         result = -6;
-    else if (pref > 0 && result == -6)
-        result = 6;
-    fifths = result;
+    // A sharp preference spells the stored key with six sharps; callers that read the result see
+    // the plain transposition.
+    fifths = pref > 0 && result == -6 ? 6 : result;
     return result;
 }
 

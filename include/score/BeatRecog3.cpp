@@ -83,10 +83,15 @@ private:
     double cost(int p, int q) const { return costTable[size_t(p) * (maxD + 1) + q]; }
     bool allowed(int p, int q) const { return allowedTable[size_t(p) * (maxD + 1) + q] != 0; }
     bool inRange(int dist) const { return dist >= minD && dist <= maxD; }
-    double slowFactor(int dist) const
+    // The tempo preference: onsets of beats outside slowTempo .. fastTempo weigh less.
+    double tempoFactor(int dist) const
     {
         const double tempo = 60.0 / (dist * param.tick);
-        return tempo < param.slowTempo ? std::sqrt(tempo / param.slowTempo) : 1.0;
+        if (tempo < param.slowTempo)
+            return std::sqrt(tempo / param.slowTempo);
+        if (param.fastTempo > 0 && tempo > param.fastTempo)
+            return std::sqrt(param.fastTempo / tempo);
+        return 1.0;
     }
     int stateOfDist(int dist) const { return inRange(dist) ? dist - minD : K; }
 
@@ -209,7 +214,7 @@ void BeatTracker::step(int j)
         const bool starts = pr < 0;
         if (!starts)
             waitFinished(pr);
-        const double e = std::pow(double(dist), 0.33) * slowFactor(dist);
+        const double e = std::pow(double(dist), 0.33) * tempoFactor(dist);
         const double w = distMeasure[j] * std::min(j, dist);
         const int barWish = barConstraints[j];
 

@@ -24,6 +24,12 @@ struct BeatRecog3Param
     // tempo / slowTempo: a steady pulse that has notes halfway between its beats is then beaten
     // at the faster tempo, as a musician counts it. 0 leaves every tempo alike.
     double slowTempo = 70.0;
+    // Beats faster than this tempo weigh their onsets by the square root of fastTempo / tempo.
+    // Running eighths over a bass in quarters at ♩ = 80 sound just like quarters over halves at
+    // ♩ = 160, and the onsets alone slightly favour the faster count; music in eighths at a
+    // moderate tempo is the commoner of the two, so where the faster count lies above about 150
+    // per minute such a pulse is beaten at the slower one. 0 leaves every fast tempo alike.
+    double fastTempo = 150.0;
     // Extra weight of the onset term of the path's first beat when it is a bar line: music that
     // starts on a beat starts on a downbeat unless the accents of later bar lines say otherwise.
     double startBarWeight = 0.3;

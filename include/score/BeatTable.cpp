@@ -3,6 +3,7 @@
 #include "CArchive.h"
 #include "ERR.h"
 #include "music/QuantRaster.h"
+#include "numTools.h"
 #include "score/BeatRecog3.h"
 #include "score/beatRounding.h"
 #include "wave/OnsetValues.h"
@@ -24,6 +25,58 @@ int indexAtSample(const QVector<T>& list, int s)
     const auto it = std::lower_bound(list.begin(), list.end(), s,
                                      [](const T& e, int sample) { return e.sample < sample; });
     return it != list.end() && it->sample == s ? int(it - list.begin()) : -1;
+}
+
+// An onset at least this share of the recording's strongest one counts as a note having begun.
+const double NoteOnsetShare = 0.05;
+
+// The first and the last sample whose onset measure marks a note; -1 for both when none does.
+void noteSamples(const std::vector<double>& onsetMeasure, int& first, int& last)
+{
+    first = last = -1;
+    const auto strongest = std::max_element(onsetMeasure.begin(), onsetMeasure.end());
+    if (strongest == onsetMeasure.end() || !(*strongest > 0))
+        return;
+    const double least = NoteOnsetShare * *strongest;
+    for (int j = 0; j < int(onsetMeasure.size()); ++j) {
+        if (onsetMeasure[j] >= least) {
+            last = j;
+            if (first < 0)
+                first = j;
+        }
+    }
+}
+
+// The tracker starts its path on a beat near the recording's start, so the notes of a pickup
+// shorter than a beat lie before the first beat and would have no rhythm time. While the first
+// note starts more than a sixteenth before the first beat, the beats are continued backwards at
+// the first beat distance, also before the recording's start, at most for one bar.
+void coverPickup(std::vector<int>& beats, int& firstPos, int firstNote, int timeNum)
+{
+    for (int added = 0; added < timeNum && beats.size() >= 2 && firstNote >= 0; ++added) {
+        const int dist = beats[1] - beats[0];
+        if (4 * (beats[0] - firstNote) <= dist)
+            return;
+        beats.insert(beats.begin(), beats[0] - dist);
+        firstPos = modPos(firstPos - 1, timeNum);
+    }
+}
+
+// After the last note has begun the recording only dies away: no onset tells where a beat lies,
+// the loudness that weighs a change of tempo fades, and the tracker, which earns something for
+// every beat, crowds the beats there, lengthening the last note and raising the tempo. From the
+// last beat at or before the last note on, the beats keep the distance of the beat before it,
+// unless a marker lies in that stretch.
+void keepTempoAfterLastNote(std::vector<int>& beats, int lastNote, int sampleCount, const QVector<BeatMarker>& markers)
+{
+    const auto after = std::upper_bound(beats.begin(), beats.end(), lastNote);
+    const int k = int(after - beats.begin()) - 1;
+    if (lastNote < 0 || k < 1 || (!markers.isEmpty() && markers.last().sample > beats[k]))
+        return;
+    const int dist = beats[k] - beats[k - 1];
+    beats.resize(size_t(k) + 1);
+    while (beats.back() + dist < sampleCount)
+        beats.push_back(beats.back() + dist);
 }
 
 // r' nearest multiple of the step, counted from the bar grid (which starts at -upbeat).
@@ -74,6 +127,10 @@ void BeatTable::calcBeats1(const OnsetValues& onsets)
     BeatRecog3().trackBeatEff(TrackingTick, param, onsetMeasure, distMeasure, constraints, barConstraints,
                               firstPos, beats, &consistent);
     markersConsistent = consistent;
+    int firstNote, lastNote;
+    noteSamples(onsetMeasure, firstNote, lastNote);
+    keepTempoAfterLastNote(beats, lastNote, sampleCount, markers);
+    coverPickup(beats, firstPos, firstNote, musicTime.numerator);
 
     beatLines.clear();
     int bar = 0;
@@ -313,7 +370,9 @@ bool BeatTable::loadChecked(CArchive& ar, BeatTable& loaded)
         serInt32(ar, l.sample);
         serInt32(ar, l.bar);
         serInt32(ar, l.beat);
-        const int minSample = loaded.beatLines.isEmpty() ? 0 : loaded.beatLines.last().sample + 1;
+        // Beats continued over a pickup may begin up to a bar before the recording.
+        const int minSample =
+            loaded.beatLines.isEmpty() ? -loaded.maxBarSampleDist() : loaded.beatLines.last().sample + 1;
         if (l.sample < minSample || l.bar < 0 || l.beat < 0 || l.beat >= num)
             return false;
         loaded.beatLines.append(l);

@@ -1,9 +1,9 @@
 #include "score/layoutXml.h"
+#include "xmlDepth.h"
 
 #include <QCoreApplication>
 #include <QDomDocument>
 #include <QDomElement>
-#include <QXmlStreamReader>
 
 #include <cmath>
 
@@ -14,31 +14,12 @@ QString tr(const char* text)
     return QCoreApplication::translate("VoiceTable", text);
 }
 
-// Walks the text without recursion; false at the first element deeper than the limit.
-bool hasAcceptableDepth(const QString& xml, int& line, int& column)
-{
-    QXmlStreamReader reader(xml);
-    int depth = 0;
-    while (!reader.atEnd()) {
-        const QXmlStreamReader::TokenType token = reader.readNext();
-        if (token == QXmlStreamReader::StartElement && ++depth > MaxLayoutDepth) {
-            line = int(reader.lineNumber());
-            column = int(reader.columnNumber());
-            return false;
-        }
-        if (token == QXmlStreamReader::EndElement)
-            --depth;
-    }
-    // Malformed text is left to the DOM parser, whose message names the fault.
-    return true;
-}
-
 } // namespace
 
 bool parseLayoutXml(const QString& xml, QDomDocument& doc, QString* error)
 {
     int line = 0, column = 0;
-    if (!hasAcceptableDepth(xml, line, column)) {
+    if (!xmlDepthWithin(xml, MaxLayoutDepth, &line, &column)) {
         if (error)
             *error = tr("Die Stimmenanordnung ist zu tief verschachtelt (Zeile %1, Spalte %2).")
                          .arg(line)

@@ -14,10 +14,11 @@
 #include <QMutex>
 #include <QRecursiveMutex>
 #include <atomic>
-#include <condition_variable>
-#include <set>
 #include <chrono>
+#include <condition_variable>
 #include <map>
+#include <memory_resource>
+#include <set>
 #include <vector>
 
 template <class T>
@@ -102,61 +103,34 @@ public:
     T* getObject(int index, bool lock)
     {
         Locker locker(this);
-        for (;;) {
-            if (!initialised)
-                ERR("CEnvCache::getObject - Not init");
-            if (index < minIndex || index > maxIndex)
-                ERR("CEnvCache::getObject - Invalid index");
-            placeWindow(index);
-            T*& slot = ring[slotOf(index)];
-            if (!slot && guard->depth > 1)
-                slot = create(index);
-            if (slot) {
-                if (lock)
-                    ++lockTable[slot].count;
-                return slot;
-            }
-            if (creating.count(index)) {
-                locker.waitForChange();
-                continue;
-            }
-            // Made without the mutex; an empty or init meanwhile makes the object stale.
-            creating.insert(index);
-            const unsigned gen = generation;
-            locker.unlock();
-            T* obj = create(index);
-            locker.relock();
-            creating.erase(index);
-            guard->changed.notify_all();
-            if (gen != generation) {
-                delete obj;
-                continue;
-            }
-            placeWindow(index);
-            T*& target = ring[slotOf(index)];
-            if (target) // made meanwhile by a nested call under the mutex
-                delete obj;
-            else
-                target = obj;
-            obj = target;
-            if (lock)
-                ++lockTable[obj].count;
-            return obj;
-        }
+        return obtain(index, lock, true, locker);
+    }
+
+    // getObject(indices[i], true) into out[i] for i = 0..n-1, in this order, holding the mutex
+    // once for all objects that are there already (a frame's look-back takes twenty at a
+    // time, from every worker thread). An object that another thread is making at that
+    // moment is not waited for: out[i] is then null, and the caller may make a copy of its
+    // own, which costs less than a wait whenever that thread is held up.
+    void getObjects(const int* indices, int n, T** out)
+    {
+        Locker locker(this);
+        for (int i = 0; i < n; ++i)
+            out[i] = obtain(indices[i], true, false, locker);
     }
 
     void unlockObject(const T* object)
     {
         Locker locker(this);
-        auto it = lockTable.find(object);
-        if (it == lockTable.end())
-            ERR("CEnvCache::unlockObject - Specified object is not locked");
-        if (--it->second.count > 0)
-            return;
-        bool evicted = it->second.evicted;
-        lockTable.erase(it);
-        if (evicted)
-            delete object;
+        unlockHeld(object);
+    }
+
+    // unlockObject of the n objects that are not null, holding the mutex once.
+    void unlockObjects(T* const* objects, int n)
+    {
+        Locker locker(this);
+        for (int i = 0; i < n; ++i)
+            if (objects[i])
+                unlockHeld(objects[i]);
     }
 
     // Drops every object of the ring; the window stays where it is.
@@ -182,6 +156,30 @@ public:
     }
 
 private:
+    // Under the mutex: the ring slot of a valid index, the window moved to hold it.
+    T*& slotFor(int index)
+    {
+        if (!initialised)
+            ERR("CEnvCache::getObject - Not init");
+        if (index < minIndex || index > maxIndex)
+            ERR("CEnvCache::getObject - Invalid index");
+        placeWindow(index);
+        return ring[slotOf(index)];
+    }
+
+    void unlockHeld(const T* object)
+    {
+        auto it = lockTable.find(object);
+        if (it == lockTable.end())
+            ERR("CEnvCache::unlockObject - Specified object is not locked");
+        if (--it->second.count > 0)
+            return;
+        bool evicted = it->second.evicted;
+        lockTable.erase(it);
+        if (evicted)
+            delete object;
+    }
+
     struct LockRecord {
         int count = 0;
         bool evicted = false;
@@ -217,7 +215,19 @@ private:
         }
         void relock()
         {
-            timed([this] { m_guard->mutex.lock(); });
+            // Holds are short (objects are made outside the mutex), so a thread that finds it
+            // taken tries again for a few microseconds before it goes to sleep: being put to
+            // sleep and woken costs far more than a hold, and the carpet's worker threads
+            // would otherwise queue up behind each other.
+            if (!m_guard->mutex.tryLock())
+                timed([this] {
+                    for (int i = 0; i < SPIN_TRIES; ++i) {
+                        if (m_guard->mutex.tryLock())
+                            return;
+                        spinPause();
+                    }
+                    m_guard->mutex.lock();
+                });
             ++m_guard->depth;
             m_locked = true;
         }
@@ -243,6 +253,14 @@ private:
         }
 
     private:
+        enum { SPIN_TRIES = 200 };
+        static void spinPause()
+        {
+#if defined(__x86_64__) || defined(__i386__)
+            __builtin_ia32_pause();
+#endif
+        }
+
         template <class F>
         static void timed(F f)
         {
@@ -259,6 +277,49 @@ private:
         Guard* m_guard;
         bool m_locked = false;
     };
+
+    // getObject under the held mutex. Without waitIfBusy an object that another thread is
+    // making gives null at once.
+    T* obtain(int index, bool lock, bool waitIfBusy, Locker& locker)
+    {
+        for (;;) {
+            T*& slot = slotFor(index);
+            if (!slot && guard->depth > 1)
+                slot = create(index);
+            if (slot) {
+                if (lock)
+                    ++lockTable[slot].count;
+                return slot;
+            }
+            if (creating.count(index)) {
+                if (!waitIfBusy)
+                    return nullptr;
+                locker.waitForChange();
+                continue;
+            }
+            // Made without the mutex; an empty or init meanwhile makes the object stale.
+            creating.insert(index);
+            const unsigned gen = generation;
+            locker.unlock();
+            T* obj = create(index);
+            locker.relock();
+            creating.erase(index);
+            guard->changed.notify_all();
+            if (gen != generation) {
+                delete obj;
+                continue;
+            }
+            T*& target = slotFor(index);
+            if (target) // made meanwhile by a nested call under the mutex
+                delete obj;
+            else
+                target = obj;
+            obj = target;
+            if (lock)
+                ++lockTable[obj].count;
+            return obj;
+        }
+    }
 
     T* create(int index)
     {
@@ -312,7 +373,12 @@ private:
     Guard* guard = &ownGuard;
     std::set<int> creating;   // indices being made outside the mutex
     unsigned generation = 0;  // raised by empty and init: objects made before are stale
-    std::map<const T*, LockRecord> lockTable;
+    // Every get and unlock adds or removes a record under the mutex, some forty per frame
+    // and worker thread: the records come from a pool of their own, not from the heap, so
+    // the mutex is held for less time. Declared before the table, which returns its records
+    // to the pool when it is destroyed.
+    std::pmr::unsynchronized_pool_resource lockRecordPool;
+    std::pmr::map<const T*, LockRecord> lockTable{&lockRecordPool};
     bool initialised = false;
     int minIndex = 0, maxIndex = 0;
     int capacity = 1;

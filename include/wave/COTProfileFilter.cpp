@@ -55,8 +55,9 @@ void COTProfileFilter::filter(const std::vector<COTStruct>& in, std::vector<COTS
 // divides four values at once. Each value still goes through the same operations in the same
 // order (and nothing is contracted into fused multiply-adds), so the bits do not change.
 // Not under ThreadSanitizer: it instruments the clones' resolver, which the loader runs before
-// the sanitizer is set up, and the program would crash at its start.
-#ifndef __SANITIZE_THREAD__
+// the sanitizer is set up, and the program would crash at its start. Not with clang either
+// (the fuzz build): it refuses clones of a function already called above its definition.
+#if !defined(__SANITIZE_THREAD__) && !defined(__clang__)
 __attribute__((target_clones("avx2", "default")))
 #endif
 void COTProfileFilter::runningSums(const COTStruct* x, const int* idx, int m, COTStruct* o,
@@ -66,7 +67,9 @@ void COTProfileFilter::runningSums(const COTStruct* x, const int* idx, int m, CO
     const int h = halfWidth;
     const double b = base, edge = edgeWeight, centre = centreWeight;
     const bool exclude = excludeCentre;
-    const int B = BLOCK;
+    // Only the columns of the block that hold structures are run (padded to a multiple of
+    // four, the vector width): the last block of a profile is often nearly empty.
+    const int B = (m + 3) & ~3;
     double X[COTStruct::NUM_OT][BLOCK], O[COTStruct::NUM_OT][BLOCK], L[BLOCK], R[BLOCK];
     // Structure by structure: each is read as one contiguous piece.
     for (int j = 0; j < m; ++j) {

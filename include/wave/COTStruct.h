@@ -17,12 +17,19 @@ public:
     double& operator[](int k) { return ot[k]; }
     const double& operator[](int k) const { return ot[k]; }
 
-    // Plain loops rather than memset and memcmp: the compiler turns them into a few vector
-    // instructions, and the carpet computation tests and clears thousands per frame.
+    // Plain vector stores rather than memset and memcmp: the carpet computation tests and
+    // clears thousands per frame. The compiler would turn a loop of zeros into a string
+    // instruction whose start-up costs more than the 128 bytes; it cannot once the zeros
+    // come out of an (empty) asm statement.
     void clear()
     {
-        for (double& v : ot)
-            v = 0.0;
+        typedef double Pair __attribute__((vector_size(16)));
+        Pair zero = {0.0, 0.0};
+#if defined(__SSE2__)
+        __asm__("" : "+x"(zero));
+#endif
+        for (int k = 0; k < NUM_OT; k += 2)
+            std::memcpy(ot + k, &zero, sizeof zero);
     }
     // True when every amplitude is +0.0, i.e. all bits are 0 (a fast test for structures that
     // were never filled). ORs two words at a time.

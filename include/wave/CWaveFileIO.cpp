@@ -82,11 +82,26 @@ bool findChunk(QFile& file, const char* id, quint32& length)
     }
 }
 
+// What the reader converts, told with a refusal so that the user knows what to convert to.
+QString readableFormats()
+{
+    return tr(" Gelesen werden WAV-Dateien mit 8 oder 16 Bit (PCM) oder 32 Bit (Gleitkomma), mono oder stereo, "
+              "mit %1 bis %2 Hz.")
+        .arg(MIN_RATE)
+        .arg(MAX_RATE);
+}
+
 // Checks the format against what the reader can convert; an empty result means usable.
 QString checkFormat(const WavFormat& f)
 {
+    // The extensible format wraps 24- and 32-bit integer and multi-channel data.
+    const quint16 extensibleTag = 0xFFFE;
+    if (f.tag == extensibleTag)
+        return tr(": Ungültiges WAV-Format. WAV-Dateien im erweiterten Format (WAVE_FORMAT_EXTENSIBLE) werden nicht "
+                  "gelesen.")
+               + readableFormats();
     if (f.tag != 1 && f.tag != 3)
-        return tr(": Ungültiges WAV-Format.");
+        return tr(": Ungültiges WAV-Format.") + readableFormats();
     if (f.channels != 1 && f.channels != 2)
         return tr(": Ungültiges WAV-Format. Anzahl Kanäle der Datei ist %1, muss aber 1 (Mono) oder 2 (Stereo) sein.")
             .arg(f.channels);
@@ -95,7 +110,12 @@ QString checkFormat(const WavFormat& f)
     if (f.tag == 3 && f.bits != 32)
         return tr(": Ungültiges WAV-Format. Bittiefe der Datei (IEEE_FLOAT) ist %1, muss aber 32 sein.").arg(f.bits);
     // A frame must hold every channel's sample.
-    if (f.blockAlign < f.channels * f.bytesPerSample() || f.rate < MIN_RATE || f.rate > MAX_RATE)
+    if (f.rate < MIN_RATE || f.rate > MAX_RATE)
+        return tr(": Ungültiges WAV-Format. Abtastrate der Datei ist %1 Hz, muss aber zwischen %2 und %3 Hz liegen.")
+            .arg(f.rate)
+            .arg(MIN_RATE)
+            .arg(MAX_RATE);
+    if (f.blockAlign < f.channels * f.bytesPerSample())
         return tr(": Ungültiges WAV-Format.");
     return QString();
 }

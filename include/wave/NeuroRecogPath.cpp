@@ -7,6 +7,25 @@
 
 #include <cstdint>
 
+namespace {
+
+// The outer voices of small chains favour the outer quarter of the sounding amplitude. Taken of
+// the whole chain's amplitude, a loud bass puts every pitch of the upper voice into the top
+// quarter, and the upper voice takes the loudest of them, often a partial of the bass (a melody's
+// D5 over a G2 came out as the bass's D4). Taken of the amplitude in the voice's own range, the
+// quarter is the top or the bottom of what the voice hears; false takes it of the chain's.
+const bool EDGE_QUARTER_OF_OWN_RANGE = true;
+
+// Whether the highest voice's weight for the top quarter passes over a pitch whose octave below
+// sounds louder in the interval: such a pitch is mostly that tone's second partial (an oboe's D5
+// heard as D6). Not where the octave below is itself the second, third or fourth partial of a
+// louder pitch further down: then the pitch is a melody note over a bass. False weighs every
+// pitch of the top quarter alike.
+const bool TOP_WEIGHT_SKIPS_OCTAVES = true;
+const int PARTIAL_DISTANCES[] = {12, 19, 24};
+
+} // namespace
+
 int NeuroRecog::segmentAmplOnOrOff(const OnsetValues& values, const NeuroRecogParams& params,
                                    const QVector<NeuroRecogVoice>& voices, int voice, int level,
                                    const std::vector<int>& instruments, int pitchIndex, int firstSegment,
@@ -54,10 +73,25 @@ void NeuroRecog::recogVoice(const OnsetValues& values, const NeuroRecogParams& p
         const int s0 = S[k], s1 = S[k + 1] - 1;
         double c0 = 0, c1 = 0;
         if (edgeWeighting) {
-            c0 = values.segmentAmplSumArea(L, c.instruments, c.lo, s0, s1, c.frq);
-            c1 = values.segmentAmplSumArea(L, c.instruments, c.hi + 1, s0, s1, c.frq);
+            c0 = values.segmentAmplSumArea(L, c.instruments, EDGE_QUARTER_OF_OWN_RANGE ? vLo : c.lo, s0, s1, c.frq);
+            c1 = values.segmentAmplSumArea(L, c.instruments, EDGE_QUARTER_OF_OWN_RANGE ? vLo + N : c.hi + 1, s0, s1,
+                                           c.frq);
         }
         const double total = c1 - c0;
+        auto amplAt = [&](int q) {
+            return q >= c.lo ? double(values.segmentAmplArea(L, c.instruments, q, s0, s1, c.frq)) : 0.0;
+        };
+        // The pitch is the second partial of the louder pitch an octave below, not a melody note
+        // over a bass whose partial that lower pitch is.
+        auto isSecondPartial = [&](int q, double a) {
+            const double below = amplAt(q - 12);
+            if (!(below > a))
+                return false;
+            for (int d : PARTIAL_DISTANCES)
+                if (amplAt(q - 12 - d) > below)
+                    return false;
+            return true;
+        };
         for (int j = 0; j < N; ++j) {
             const int p = vLo + j;
             const size_t here = at(j, k);
@@ -73,7 +107,7 @@ void NeuroRecog::recogVoice(const OnsetValues& values, const NeuroRecogParams& p
                 const double x = position == 0
                     ? (double(values.segmentAmplSumArea(L, c.instruments, p, s0, s1, c.frq)) - c0) / total
                     : (c1 - double(values.segmentAmplSumArea(L, c.instruments, p + 1, s0, s1, c.frq))) / total;
-                if (x <= 0.25)
+                if (x <= 0.25 && !(TOP_WEIGHT_SKIPS_OCTAVES && position > 0 && isSecondPartial(p, a)))
                     a *= 3;
             }
             const ToneSegmEvent& e = values.segmentEvent(L, p, s0, c.frq);

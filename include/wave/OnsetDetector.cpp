@@ -302,7 +302,7 @@ bool OnsetDetector::calcSegments(int level, CBackgrWorkProt* prot)
     // Where the sound after the last onset has died away, a last segment holds the silence:
     // its offsets end the tones that still sound, so that neither the decay nor the silence
     // after the music is counted to the last notes.
-    const int silence = soundEnd();
+    const int silence = border.empty() ? N : soundEnd(border.back());
     const bool silentEnd = !border.empty() && silence > border.back() && silence < N;
     if (silentEnd) {
         border.push_back(silence);
@@ -345,23 +345,26 @@ bool OnsetDetector::calcSegments(int level, CBackgrWorkProt* prot)
     return true;
 }
 
-int OnsetDetector::soundEnd() const
+int OnsetDetector::soundEnd(int lastOnset) const
 {
     const std::vector<float>& a = m_sampleAmplSum;
     const int N = m_numSamples;
     if (N == 0)
         return 0;
-    // First where anything at all is still heard, then where the last notes, measured by their
-    // own loudness in the seconds before, have faded: a quiet ending keeps its notes.
-    const float loudest = *std::max_element(a.begin(), a.end());
+    // First where anything of the last notes is still heard, then where they, measured by their
+    // own loudness in the seconds before, have faded. Both are measured against the last notes
+    // and not against the loudest of the piece: a quiet ending after loud music and a held piano
+    // note that has decayed far below its attack still sound until their keys are let go.
+    const int from = std::clamp(lastOnset, 0, N - 1);
+    const float loudest = *std::max_element(a.begin() + from, a.end());
     int heard = N;
     while (heard > 1 && a[size_t(heard - 1)] < float(HeardShare) * loudest)
         --heard;
-    const int from = std::max(0, heard - dur(LastNotesSeconds));
-    const int peakAt = int(std::max_element(a.begin() + from, a.begin() + heard) - a.begin());
+    const int recent = std::max(0, heard - dur(LastNotesSeconds));
+    const int peakAt = int(std::max_element(a.begin() + recent, a.begin() + heard) - a.begin());
     const float peak = a[size_t(peakAt)];
     int end = heard;
-    while (end > from + 1 && a[size_t(end - 1)] < float(FadedShare) * peak)
+    while (end > recent + 1 && a[size_t(end - 1)] < float(FadedShare) * peak)
         --end;
     // Before that the sound falls steeply where the keys are let go or the bows stop; the
     // notes end where that fall begins. A slow decay (a held piano note) is no such fall.

@@ -78,10 +78,11 @@ private:
     void calcSegmentAmpl(const std::vector<int>& border, std::vector<std::vector<float>>& ampl) const;
     // The sample after which the recording stays silent or the last notes have died away:
     // the amplitude sum stays below FadedShare of its peak in the LastNotesSeconds before the
-    // last sample that is heard (HeardShare of the loudest), moved back to the start of the
-    // steep fall before it (the release). The sample count when the music sounds to the end.
-    int soundEnd() const;
-    static constexpr double HeardShare = 0.01;
+    // last sample that is heard (HeardShare of the loudest since the last onset), moved back to
+    // the start of the steep fall before it (the release). The sample count when the music
+    // sounds to the end.
+    int soundEnd(int lastOnset) const;
+    static constexpr double HeardShare = 0.001;
     static constexpr double LastNotesSeconds = 2.0;
     static constexpr double FadedShare = 0.05;
     // The fall of the amplitude sum within 0.03 s that counts as a release.

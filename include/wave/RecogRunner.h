@@ -2,8 +2,9 @@
 // The recognition of one recording without a document: reading, spectrum, tone carpet,
 // tuning, key, onsets and tone assignment, in the order and with the creation settings a
 // recognition document uses (one analysis channel: the mean of both channels, a 0.1 s
-// window, 100 frames per second, up to 10 kHz). Until beat tracking exists the rhythm
-// origin is frame 0 and the tempo a constant 120 quarter notes per minute.
+// window, 100 frames per second, up to 10 kHz). Beat tracking belongs to the score layer
+// above, so the runner takes the rhythm origin and the tempo map from its settings; by default
+// the origin is frame 0 and the tempo a constant 120 quarter notes per minute.
 #include "music/CMusicKey.h"
 #include "music/CTempoMap.h"
 #include "wave/CToneCarpet.h"
@@ -63,6 +64,9 @@ public:
     // The time of an analysis frame: the centre of its window, in seconds from the start.
     double frameToSeconds(int frame) const;
     const OnsetValues& onsetValues() const { return m_onsets; }
+    // The spectrum (null before the first run) and the tone carpet they were found in.
+    const CWaveSpectrum* spectrum() const { return m_spectrum.get(); }
+    const CToneCarpet& carpet() const { return m_carpet; }
     // The tone analysis engine of the last run, over its spectrum (kept until the next run).
     ToneRecog& toneRecog() { return m_toneRecog; }
 

@@ -107,7 +107,6 @@ private:
 
     void calcCarpetSampleMono(int frame, Scratch& s);
     void calcCarpetSampleStereo(int frame, Scratch& s);
-    void copyToneProfile(int frame, int channel, std::vector<double>& out);
     void shareRed(const std::vector<double>& red, std::vector<COTStruct>& ot, std::vector<COTStruct>& plaus) const;
     void filterOTProfile(const std::vector<COTStruct>& ot, std::vector<COTStruct>& plaus) const;
     void shareFine(const std::vector<double>& fine, const std::vector<COTStruct>& plaus,

@@ -12,6 +12,7 @@
 #include "wave/otProfiles.h"
 
 #include <cmath>
+#include <memory>
 
 struct ToneRecog::Scratch {
     std::vector<double> fine, red;               // the channel's or the mono mix's profiles
@@ -54,13 +55,54 @@ static CThreadObjCache<ToneRecog::Scratch>& scratchCache()
     return cache;
 }
 
-void ToneRecog::copyToneProfile(int frame, int channel, std::vector<double>& out)
+namespace {
+
+// The locked tone profiles of a frame and of the earlier frames its onset profile compares it
+// with, newest first. They are taken from the cache with one hold of its mutex and released
+// with one more, once per frame for both passes: every worker thread needs 21 of them per
+// frame. A profile that another thread is still making is made here once more instead of
+// waited for.
+class FrameProfiles
 {
-    CEnvCache<CToneProfileCacheSample>& cache = m_toneCaches[toneCacheIndex(channel, false, false)];
-    const CToneProfileCacheSample* s = cache.getObject(frame, true);
-    out = s->profile;
-    cache.unlockObject(s);
-}
+public:
+    FrameProfiles(CEnvCache<CToneProfileCacheSample>& cache, CToneProfileCacheCreator& creator, int frame)
+        : m_cache(cache)
+    {
+        int indices[MAX];
+        for (int i = frame; i >= 0 && i >= frame - ONSET_LOOKBACK_FRAMES; --i)
+            indices[m_n++] = i;
+        m_cache.getObjects(indices, m_n, m_taken);
+        for (int i = 0; i < m_n; ++i)
+            if (!m_taken[i])
+                m_own[i].reset(creator.createObject(indices[i]));
+    }
+    ~FrameProfiles() { m_cache.unlockObjects(m_taken, m_n); }
+    FrameProfiles(const FrameProfiles&) = delete;
+    FrameProfiles& operator=(const FrameProfiles&) = delete;
+
+    const std::vector<double>& toneProfile() const { return at(0).profile; }
+
+    // The tone profile less the mean local maxima of the earlier frames.
+    void getOnsetProfile(std::vector<double>& out) const
+    {
+        out = toneProfile();
+        std::vector<const std::vector<double>*> localMax;
+        for (int i = 1; i < m_n; ++i)
+            localMax.push_back(&at(i).localMax);
+        filterOnsetToneProfileLocalMax(localMax, out);
+    }
+
+private:
+    enum { MAX = ONSET_LOOKBACK_FRAMES + 1 };
+    const CToneProfileCacheSample& at(int i) const { return m_taken[i] ? *m_taken[i] : *m_own[i]; }
+
+    CEnvCache<CToneProfileCacheSample>& m_cache;
+    int m_n = 0;
+    CToneProfileCacheSample* m_taken[MAX];
+    std::unique_ptr<CToneProfileCacheSample> m_own[MAX];
+};
+
+} // namespace
 
 void ToneRecog::getOnsetProfile(int frame, int channel, std::vector<double>& out)
 {
@@ -69,22 +111,8 @@ void ToneRecog::getOnsetProfile(int frame, int channel, std::vector<double>& out
         ERR("ToneRecog::getOnsetProfile - Invalid sample index");
     if (channel < 0 || channel >= m_numSpecs)
         ERR("ToneRecog::getOnsetProfile - Invalid channel");
-    CEnvCache<CToneProfileCacheSample>& cache = m_toneCaches[toneCacheIndex(channel, false, false)];
-    const CToneProfileCacheSample* current = cache.getObject(frame, true);
-    out = current->profile;
-    cache.unlockObject(current);
-
-    const CToneProfileCacheSample* taken[ONSET_LOOKBACK_FRAMES];
-    std::vector<const std::vector<double>*> localMax;
-    int n = 0;
-    for (int i = frame - 1; i >= 0 && i >= frame - ONSET_LOOKBACK_FRAMES; --i) {
-        taken[n] = cache.getObject(i, true);
-        localMax.push_back(&taken[n]->localMax);
-        ++n;
-    }
-    filterOnsetToneProfileLocalMax(localMax, out);
-    for (int i = 0; i < n; ++i)
-        cache.unlockObject(taken[i]);
+    const int c = toneCacheIndex(channel, false, false);
+    FrameProfiles(m_toneCaches[c], m_toneCreators[c], frame).getOnsetProfile(out);
 }
 
 void ToneRecog::buildRedToneProfile(const std::vector<double>& profile, std::vector<double>& out) const
@@ -130,12 +158,14 @@ void ToneRecog::calcCarpetSample(int frame)
 
 void ToneRecog::calcCarpetSampleMono(int frame, Scratch& s)
 {
+    const int c = toneCacheIndex(0, false, false);
+    const FrameProfiles profiles(m_toneCaches[c], m_toneCreators[c], frame);
     for (int pass = 0; pass < 2; ++pass) {
         const bool onset = pass == 1;
         if (onset)
-            getOnsetProfile(frame, 0, s.fine);
+            profiles.getOnsetProfile(s.fine);
         else
-            copyToneProfile(frame, 0, s.fine);
+            s.fine = profiles.toneProfile();
         smoothFine(s.fine);
         buildRedToneProfile(s.fine, s.red);
         getOTProfileFromToneProfile(m_otFormatRed, s.red, s.redOT);
@@ -151,14 +181,17 @@ void ToneRecog::calcCarpetSampleMono(int frame, Scratch& s)
 
 void ToneRecog::calcCarpetSampleStereo(int frame, Scratch& s)
 {
+    const int c0 = toneCacheIndex(0, false, false), c1 = toneCacheIndex(1, false, false);
+    const FrameProfiles left(m_toneCaches[c0], m_toneCreators[c0], frame);
+    const FrameProfiles right(m_toneCaches[c1], m_toneCreators[c1], frame);
     for (int pass = 0; pass < 2; ++pass) {
         const bool onset = pass == 1;
         if (onset) {
-            getOnsetProfile(frame, 0, s.fineL);
-            getOnsetProfile(frame, 1, s.fineR);
+            left.getOnsetProfile(s.fineL);
+            right.getOnsetProfile(s.fineR);
         } else {
-            copyToneProfile(frame, 0, s.fineL);
-            copyToneProfile(frame, 1, s.fineR);
+            s.fineL = left.toneProfile();
+            s.fineR = right.toneProfile();
         }
         getMonoToneProfile(s.fineL, s.fineR, s.fine);
         smoothFine(s.fine);
@@ -194,6 +227,16 @@ namespace {
 
 // The least share of the partials' sum that a weak fundamental must carry.
 const double MIN_FUNDAMENTAL_SHARE = 1.0 / 128;
+
+// The shares of the partials' sum above which a single partial, or a pair of neighbouring ones,
+// is taken for another tone's and clipped to its neighbours (the fundamental never is). At half
+// the sum for single partials too, a structure made of one dominant partial of other tones
+// passes as a tone: the sub-octave of a cello note, whose second partial is that note, or the
+// bass's partial under a melody note. A third removes those and keeps the tones of the pianos,
+// strings, winds, brass and voices tried, whose partials spread wider. Set SINGLE_CLIP_SHARE to
+// PAIR_CLIP_SHARE for one threshold of half the sum.
+const double PAIR_CLIP_SHARE = 0.5;
+const double SINGLE_CLIP_SHARE = 1.0 / 3;
 
 // Rescales one structure by its correlation with a falling line (sigma2: its summed squared
 // deviations from the mean) and clips what does not look like a harmonic tone.
@@ -236,15 +279,16 @@ void correctStructure(COTStruct& s, double sigma2, double rho)
             return;
         }
     }
-    // Clip single partials and neighbouring pairs that carry more than half the energy.
-    const double t = sum / 2;
+    // Clip single partials and neighbouring pairs that carry too much of the energy.
+    const double single = sum * SINGLE_CLIP_SHARE;
+    const double pair = sum * PAIR_CLIP_SHARE;
     double a[N];
     std::copy(x, x + N, a);
     for (int h = 1; h < N; ++h)
-        if (a[h] > t)
+        if (a[h] > single)
             x[h] = std::min(x[h], h <= 14 ? std::min(a[h - 1], a[h + 1]) : 0.0);
     for (int h = 2; h < N - 1; ++h)
-        if (a[h] + a[h + 1] > t) {
+        if (a[h] + a[h + 1] > pair) {
             double c = h <= 13 ? std::min(a[h - 1], a[h + 2]) : 0.0;
             x[h] = std::min(x[h], c);
             x[h + 1] = std::min(x[h + 1], c);
@@ -254,26 +298,47 @@ void correctStructure(COTStruct& s, double sigma2, double rho)
 }
 
 // The sums of correctStructure for up to CORRECT_BLOCK structures. Each sum runs over the
-// partials in order as for a single structure, but the sums of different structures are
-// interleaved, so that their additions overlap instead of waiting on each other.
+// partials in order as for a single structure, but the block is turned into one row per
+// partial and the sums of all its structures run side by side (a vector of them at a time;
+// unused columns hold zeros). Element-wise vector operations round as the single ones, and
+// nothing is contracted into fused multiply-adds, so the bits do not change.
+// Not under ThreadSanitizer: it instruments the clones' resolver, which the loader runs before
+// the sanitizer is set up.
 const int CORRECT_BLOCK = 8;
 
-void correctBlock(std::vector<COTStruct>& otProfile, const int* idx, int m)
+#ifndef __SANITIZE_THREAD__
+__attribute__((target_clones("avx2", "default")))
+#endif
+void correctionSums(const double (&x)[COTStruct::NUM_OT][CORRECT_BLOCK], double (&sigma2)[CORRECT_BLOCK],
+                    double (&rho)[CORRECT_BLOCK])
 {
     const int N = COTStruct::NUM_OT;
     const double* w = fallingLineWeights();
-    double mean[CORRECT_BLOCK] = {}, sigma2[CORRECT_BLOCK] = {}, rho[CORRECT_BLOCK] = {};
+    double mean[CORRECT_BLOCK] = {};
     for (int h = 0; h < N; ++h)
-        for (int b = 0; b < m; ++b)
-            mean[b] += otProfile[size_t(idx[b])].ot[h];
-    for (int b = 0; b < m; ++b)
+        for (int b = 0; b < CORRECT_BLOCK; ++b)
+            mean[b] += x[h][b];
+    for (int b = 0; b < CORRECT_BLOCK; ++b) {
         mean[b] /= N;
+        sigma2[b] = 0;
+        rho[b] = 0;
+    }
     for (int h = 0; h < N; ++h)
-        for (int b = 0; b < m; ++b) {
-            const double d = otProfile[size_t(idx[b])].ot[h] - mean[b];
+        for (int b = 0; b < CORRECT_BLOCK; ++b) {
+            const double d = x[h][b] - mean[b];
             sigma2[b] += d * d;
             rho[b] += d * w[h];
         }
+}
+
+void correctBlock(std::vector<COTStruct>& otProfile, const int* idx, int m)
+{
+    double x[COTStruct::NUM_OT][CORRECT_BLOCK] = {};
+    for (int b = 0; b < m; ++b)
+        for (int h = 0; h < COTStruct::NUM_OT; ++h)
+            x[h][b] = otProfile[size_t(idx[b])].ot[h];
+    double sigma2[CORRECT_BLOCK], rho[CORRECT_BLOCK];
+    correctionSums(x, sigma2, rho);
     for (int b = 0; b < m; ++b)
         correctStructure(otProfile[size_t(idx[b])], sigma2[b], rho[b]);
 }

@@ -292,7 +292,9 @@ void smoothToneProfile(CToneProfile& profile, int halfWidth, int windowType, dou
     std::vector<double> weights(width);
     for (int j = 0; j < width; ++j)
         weights[j] = w[j];
-    CToneProfile in(profile);
+    // The unsmoothed values, in a buffer the thread keeps: the carpet smooths three profiles per frame.
+    thread_local CToneProfile in;
+    in.assign(profile.begin(), profile.end());
     for (int i = 0; i < n; ++i) {
         double s = 0;
         for (int j = std::max(0, halfWidth - i); j < width && i - halfWidth + j < n; ++j)
@@ -310,16 +312,38 @@ void getMonoToneProfile(const CToneProfile& left, const CToneProfile& right, CTo
         out[i] = (left[i] + right[i]) * 0.5;
 }
 
+// Every profile of the carpet gets its local maxima, so they are not searched window by
+// window: the profile is cut into blocks of the window's width, each value gets the maximum
+// of its block up to it (ahead) and from it on (behind), and a window, which covers at most
+// two blocks, takes the larger of the two that cover it. Only comparisons are involved, so
+// the values are those of the plain search.
 void calcLocalMaxProfile(const CToneProfile& profile, int halfWidth, CToneProfile& out)
 {
     const int n = int(profile.size());
+    if (halfWidth < 0) { // every window is empty
+        out.assign(n, 0.0);
+        return;
+    }
     out.resize(n);
+    if (n == 0)
+        return;
+    const int w = 2 * halfWidth + 1;
+    auto larger = [](double a, double b) { return b > a ? b : a; };
+    thread_local std::vector<double> ahead, behind;
+    ahead.resize(n);
+    behind.resize(n);
+    for (int j = 0; j < n; ++j) // from the block's start; values that are not above 0 count as 0
+        ahead[j] = larger(j % w == 0 ? 0.0 : ahead[j - 1], profile[j]);
+    for (int j = n - 1; j >= 0; --j)
+        behind[j] = larger(j % w == w - 1 || j == n - 1 ? 0.0 : behind[j + 1], profile[j]);
     for (int j = 0; j < n; ++j) {
-        double m = 0;
-        for (int i = std::max(0, j - halfWidth), e = std::min(j + halfWidth, n - 1); i <= e; ++i)
-            if (profile[i] > m)
-                m = profile[i];
-        out[j] = m;
+        const int lo = std::max(0, j - halfWidth), hi = std::min(j + halfWidth, n - 1);
+        if (lo / w != hi / w) // behind the low end to its block's end, ahead of the high end
+            out[j] = larger(behind[lo], ahead[hi]);
+        else if (lo % w == 0) // one block, from its start (a window at the profile's start)
+            out[j] = ahead[hi];
+        else // one block, to its end (a window at the profile's end)
+            out[j] = behind[lo];
     }
 }
 
@@ -333,12 +357,19 @@ void filterOnsetToneProfileLocalMax(const std::vector<const CToneProfile*>& earl
     for (const CToneProfile* p : earlierLocalMax)
         if (int(p->size()) != n)
             ERR("filterOnsetToneProfile - Invalid wind profile size");
-    for (int j = 0; j < n; ++j) {
-        double s = 0;
-        for (const CToneProfile* p : earlierLocalMax)
-            s += (*p)[j];
-        profile[j] = std::max(0.0, profile[j] - s / count);
+    // The sums run profile by profile over all indices rather than index by index over the
+    // profiles: each sum still adds the profiles in the same order, and the loops run along
+    // contiguous memory.
+    thread_local std::vector<double> sums;
+    sums.assign(size_t(n), 0.0);
+    double* s = sums.data();
+    for (const CToneProfile* p : earlierLocalMax) {
+        const double* x = p->data();
+        for (int j = 0; j < n; ++j)
+            s[j] += x[j];
     }
+    for (int j = 0; j < n; ++j)
+        profile[j] = std::max(0.0, profile[j] - s[j] / count);
 }
 
 void filterOnsetToneProfile(const std::vector<const CToneProfile*>& earlier, CToneProfile& profile,

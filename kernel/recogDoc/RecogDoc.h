@@ -148,8 +148,8 @@ private:
     void setPlayPosition(double& position, double seconds, void (RecogDoc::*changed)(double, double));
     // Back to the state of a new document (the editor stays).
     void makeEmpty();
-    // Steps 11 to 15 of every creation: beats, voices, tables, export settings, play
-    // positions and the first finishing.
+    // What every creation does once the onsets are known: beats, voices, tables, export
+    // settings, play positions and the first finishing.
     void initFromOnsets(const CMusicKey& key, const QString& title);
     // The recording's analysis after the spectrum: carpet, tuning, key and onsets, each
     // under its own progress step; false when one was cancelled.

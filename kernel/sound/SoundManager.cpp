@@ -6,6 +6,7 @@
 #include "kernel/sound/CDurSoundSynthX.h"
 #include "kernel/sound/CSoundOutput.h"
 #include "kernel/sound/CSoundSampleMap.h"
+#include "kernel/sound/SoundDialogs.h"
 #include "kernel/sound/metronomeSounds.h"
 #include "mrvHelper/ScoreSound.h"
 #include "music/CTempoMap.h"
@@ -467,14 +468,16 @@ bool SoundManager::showSoundConfig(QWidget* parent)
   stopWithSignal();
   deleteVoices();
   MrvTune::setOutputDeviceNames(CSoundOutput::deviceList());
-  return scoreSound->showSoundConfig(parent, SoundConfigPages);
+  SoundDialogs* dialogs = soundDialogs();
+  return dialogs && dialogs->showSoundConfig(*scoreSound, parent, SoundConfigPages);
 }
 
 bool SoundManager::showSF2Dialog(QWidget* parent, bool requested, const QString& caption, const QString& hint)
 {
   stopWithSignal();
   deleteVoices();
-  return scoreSound->showSF2Dialog(parent, requested, caption, hint);
+  SoundDialogs* dialogs = soundDialogs();
+  return dialogs && dialogs->showSF2Dialog(*scoreSound, parent, requested, caption, hint);
 }
 
 double SoundManager::waveTechnToSensedF(double x)
@@ -494,12 +497,14 @@ void SoundManager::formatScoreSoundSound(const ScoreSoundSound& sound, QString& 
 
 bool SoundManager::trackSoundMenu(ScoreSoundSound& sound, QWidget* anchor, bool option1, bool option2)
 {
-  return scoreSound->trackSoundMenu(sound, anchor, option1, option2);
+  SoundDialogs* dialogs = soundDialogs();
+  return dialogs && dialogs->trackSoundMenu(*scoreSound, sound, anchor, option1, option2);
 }
 
 MrvTune::systemTemplateEditor* SoundManager::createSystemTemplateEditor()
 {
-  return scoreSound->createSystemTemplateEditor(nullptr);
+  SoundDialogs* dialogs = soundDialogs();
+  return dialogs ? dialogs->createSystemTemplateEditor(*scoreSound, nullptr) : nullptr;
 }
 
 void SoundManager::setMrvtuneIcons(const QVector<int>& ids, const QVector<QIcon>& icons)

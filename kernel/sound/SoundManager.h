@@ -8,9 +8,11 @@
 // notes and recording are heard together.
 //
 // The GUI drives it through the operations below and follows it through its signals; it
-// never calls GUI code. Every operation and slot runs on the GUI thread, except the two
-// thread callbacks and the note slots (see the .cpp). Its own mutex guards only the playback
-// settings and is never held while a document mutex is taken.
+// never calls GUI code: the tune library's dialogs, its sound menu and its staff-template
+// editor come from the GUI through the interface of SoundDialogs.h. Every operation and slot
+// runs on the GUI thread, except the two thread callbacks and the note slots (see the .cpp).
+// Its own mutex guards only the playback settings and is never held while a document mutex is
+// taken.
 
 #include "kernel/PlaybackSwitch.h"
 #include "kernel/sound/SoundManagConfig.h"
@@ -95,7 +97,8 @@ public:
   void setConfig(const SoundManagConfig& c);
   SoundManagConfig config() const { return configuration; }
 
-  // The tune library's dialogs; both stop playback and drop the voices first.
+  // The tune library's dialogs; both stop playback and drop the voices first. Without the GUI's
+  // dialogs (SoundDialogs.h) nothing is shown and they answer false.
   bool showSoundConfig(QWidget* parent);
   bool showSF2Dialog(QWidget* parent, bool requested, const QString& caption, const QString& hint);
 
@@ -103,7 +106,8 @@ public:
   static double waveTechnToSensedF(double x);
   static double waveSensedToTechnF(double x);
 
-  // Forwarded to the tune library's front end.
+  // Forwarded to the tune library's front end; the sound menu and the editor through the GUI's
+  // dialogs, without them the menu answers false and the editor is null.
   void formatScoreSoundSound(const ScoreSoundSound& sound, QString& text1, QString& text2);
   bool trackSoundMenu(ScoreSoundSound& sound, QWidget* anchor, bool option1, bool option2);
   MrvTune::systemTemplateEditor* createSystemTemplateEditor();

@@ -1,11 +1,8 @@
 #pragma once
 // The General MIDI sound set: 128 programs in 16 groups of 8, and the drum kit, as the
-// library's sound menu offers them.
+// library's sound menu (platform/mrvtunedialogs/soundMenu.h) offers them.
 
 #include <QString>
-
-class QMenu;
-class QWidget;
 
 namespace MrvTune {
 
@@ -19,9 +16,5 @@ QString gmProgramName(int program); // empty outside 0..127
 QString gmPercussionName();
 // The group name for a program, or the drum kit's name.
 QString gmSoundGroupName(int program, bool percussion);
-
-// A menu with one sub-menu per group, its programs as checkable actions, then the drum kit;
-// the current sound is checked. Each action's data is its program or GM_PERCUSSION_ENTRY.
-QMenu* createSoundMenu(QWidget* parent, int currentProgram, bool currentPercussion);
 
 } // namespace MrvTune

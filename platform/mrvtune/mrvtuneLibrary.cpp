@@ -1,8 +1,5 @@
 #include "platform/mrvtune/mrvtuneLibrary.h"
 
-#include "platform/mrvtune/SoundConfigDialog.h"
-#include "platform/mrvtune/SoundFontDialog.h"
-#include "platform/mrvtune/StaffTemplateView.h"
 #include "platform/mrvtune/TuneConfig.h"
 #include "platform/mrvtune/TuneSynth.h"
 #include "platform/mrvtune/gmSounds.h"
@@ -10,18 +7,15 @@
 #include "platform/mrvtune/mrvtuneRender.h"
 #include "platform/mrvtune/mrvtuneRecords.h"
 
-#include <QAction>
 #include <QFileInfo>
 #include <QHash>
 #include <QIcon>
-#include <QMenu>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QPointer>
 #include <QReadLocker>
 #include <QReadWriteLock>
 #include <QRect>
-#include <QWidget>
 #include <QWriteLocker>
 
 #include <algorithm>
@@ -56,6 +50,7 @@ struct Library
   std::atomic<int> sampleRate{TuneSynth::DEFAULT_SAMPLE_RATE};
   QMutex devicesMutex;
   QStringList devices;
+  DialogEntries dialogs;
 };
 
 Library& lib()
@@ -172,7 +167,7 @@ void e_tonesOn(int32_t count, mrvtuneToneEvent* first, int32_t recordSize, int32
 
 systemTemplateEditor* e_createEditor(QWidget* parent)
 {
-  return new StaffTemplateView(parent);
+  return lib().dialogs.createEditor ? lib().dialogs.createEditor(parent) : nullptr;
 }
 
 int32_t e_soundFlags()
@@ -180,36 +175,18 @@ int32_t e_soundFlags()
   return findSoundFont(TuneConfig::current().soundFont).isEmpty() ? 0 : FLAG_SOUNDFONT;
 }
 
-// After a dialog changed the configuration, the running synthesiser takes the new SoundFont.
-void applyConfig(const TuneConfig& config)
-{
-  TuneConfig::setCurrent(config);
-  QReadLocker lock(&lib().lifetime);
-  if (lib().synth && lib().synth->voiceCount() > 0)
-    lib().synth->loadConfiguredSoundFont();
-}
-
 void e_soundFontDialog(QWidget* parent, int32_t flags, const QString* hint, const QString* caption)
 {
-  TuneConfig config = TuneConfig::current();
-  // The offer after start only speaks up when no SoundFont is installed.
-  if (flags != SF2_DLG_REQUESTED && !findSoundFont(config.soundFont).isEmpty())
-    return;
-  SoundFontDialog dlg(parent, caption ? *caption : QString(), hint ? *hint : QString(), config.soundFont);
-  if (dlg.exec() != QDialog::Accepted)
-    return;
-  config.soundFont = dlg.soundFontFile();
-  applyConfig(config);
+  if (lib().dialogs.soundFontDialog)
+    lib().dialogs.soundFontDialog(parent, flags, hint, caption);
 }
 
 void e_stopScore(int32_t) {}
 
 void e_configDialog(quintptr windowId, int32_t, int32_t pages)
 {
-  QWidget* parent = windowId ? QWidget::find(WId(windowId)) : nullptr;
-  SoundConfigDialog dlg(parent, TuneConfig::current(), outputDeviceNames());
-  if (dlg.exec() == QDialog::Accepted)
-    applyConfig(dlg.config());
+  if (lib().dialogs.configDialog)
+    lib().dialogs.configDialog(windowId, pages);
 }
 
 void e_setOptions(int32_t mask, int32_t values)
@@ -243,22 +220,7 @@ void e_end()
 
 bool e_soundMenu(QWidget* window, const QRect* anchor, int32_t flags, mrvtunevoiceExt* ext)
 {
-  if (!ext)
-    return false;
-  const bool percussion = ext->instrument == PERCUSSION_INSTRUMENT;
-  std::unique_ptr<QMenu> menu(createSoundMenu(window, ext->instrument, percussion));
-  const QPoint at = anchor ? anchor->bottomLeft() : QPoint();
-  QAction* chosen = menu->exec(at);
-  if (!chosen)
-    return false;
-  const int program = chosen->data().toInt();
-  ext->instrument = program == GM_PERCUSSION_ENTRY ? PERCUSSION_INSTRUMENT : program;
-  ext->instrumentHigh = 0;
-  // A General MIDI choice replaces a sound of another device or sample set.
-  ext->genericSound.clear();
-  ext->sample.clear();
-  ext->device.clear();
-  return true;
+  return ext && lib().dialogs.soundMenu && lib().dialogs.soundMenu(window, anchor, flags, ext);
 }
 
 void e_setLanguage(int16_t language)
@@ -319,37 +281,38 @@ void* addressOf(F* f)
   return reinterpret_cast<void*>(f);
 }
 
-const EntryAddress ENTRIES[] = {
-  {E_VERSION, addressOf(e_version)},
-  {E_NOTIFIER, addressOf(e_notifier)},
-  {E_CREATE_VOICE, addressOf(e_createVoice)},
-  {E_DELETE_VOICE, addressOf(e_deleteVoice)},
-  {E_WRITE_VOICE, addressOf(e_writeVoice)},
-  {E_READ_VOICE, addressOf(e_readVoice)},
-  {E_TONE_OFF, addressOf(e_toneOff)},
-  {E_TONES_OFF, addressOf(e_tonesOff)},
-  {E_CREATE_EDITOR, addressOf(e_createEditor)},
-  {E_READ_SOUND_FLAGS, addressOf(e_soundFlags)},
-  {E_SOUNDFONT_DLG, addressOf(e_soundFontDialog)},
-  {E_STOP_SCORE, addressOf(e_stopScore)},
-  {E_TONES_ON, addressOf(e_tonesOn)},
-  {E_CONFIG_DLG, addressOf(e_configDialog)},
-  {E_SET_OPTIONS, addressOf(e_setOptions)},
-  {E_SET_TEMPO, addressOf(e_setTempo)},
-  {E_START, addressOf(e_start)},
-  {E_END, addressOf(e_end)},
-  {E_SOUND_MENU, addressOf(e_soundMenu)},
-  {E_SET_LANGUAGE, addressOf(e_setLanguage)},
-  {E_LOAD_SOUNDS, addressOf(e_loadSounds)},
-  {E_DESCRIBE, addressOf(e_describe)},
-  {E_SET_ICON, addressOf(e_setIcon)},
-  {E_LAST_ERROR, addressOf(e_lastError)},
-};
-
 } // namespace
 
 void* builtinEntry(int index)
 {
+  // Made on the first call rather than at program start, so that a program linking the engine
+  // without starting it keeps none of the entries (the addresses are no constant expressions).
+  static const EntryAddress ENTRIES[] = {
+    {E_VERSION, addressOf(e_version)},
+    {E_NOTIFIER, addressOf(e_notifier)},
+    {E_CREATE_VOICE, addressOf(e_createVoice)},
+    {E_DELETE_VOICE, addressOf(e_deleteVoice)},
+    {E_WRITE_VOICE, addressOf(e_writeVoice)},
+    {E_READ_VOICE, addressOf(e_readVoice)},
+    {E_TONE_OFF, addressOf(e_toneOff)},
+    {E_TONES_OFF, addressOf(e_tonesOff)},
+    {E_CREATE_EDITOR, addressOf(e_createEditor)},
+    {E_READ_SOUND_FLAGS, addressOf(e_soundFlags)},
+    {E_SOUNDFONT_DLG, addressOf(e_soundFontDialog)},
+    {E_STOP_SCORE, addressOf(e_stopScore)},
+    {E_TONES_ON, addressOf(e_tonesOn)},
+    {E_CONFIG_DLG, addressOf(e_configDialog)},
+    {E_SET_OPTIONS, addressOf(e_setOptions)},
+    {E_SET_TEMPO, addressOf(e_setTempo)},
+    {E_START, addressOf(e_start)},
+    {E_END, addressOf(e_end)},
+    {E_SOUND_MENU, addressOf(e_soundMenu)},
+    {E_SET_LANGUAGE, addressOf(e_setLanguage)},
+    {E_LOAD_SOUNDS, addressOf(e_loadSounds)},
+    {E_DESCRIBE, addressOf(e_describe)},
+    {E_SET_ICON, addressOf(e_setIcon)},
+    {E_LAST_ERROR, addressOf(e_lastError)},
+  };
   for (const EntryAddress& e : ENTRIES)
     if (e.index == index)
       return e.address;
@@ -368,6 +331,19 @@ void* builtinSymbol(const QString& name)
   if (!ok || index < 0 || index >= ENTRY_COUNT || entryName(index) != name)
     return nullptr;
   return builtinEntry(index);
+}
+
+void setDialogEntries(const DialogEntries& entries)
+{
+  lib().dialogs = entries;
+}
+
+void applyConfig(const TuneConfig& config)
+{
+  TuneConfig::setCurrent(config);
+  QReadLocker lock(&lib().lifetime);
+  if (lib().synth && lib().synth->voiceCount() > 0)
+    lib().synth->loadConfiguredSoundFont();
 }
 
 QIcon programIcon(int id)

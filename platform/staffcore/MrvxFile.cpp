@@ -1,8 +1,10 @@
 #include "MrvxFile.h"
 #include "StaffCoreDoc.h"
 #include "StaffCoreDrawObj.h"
+#include "xmlDepth.h"
 
 #include <QCoreApplication>
+#include <QSet>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -20,6 +22,22 @@ constexpr int MAX_TICKS = SCORE_TICKS_PER_WHOLE * 20000; // hours of music
 // systems would keep the reader busy for minutes.
 constexpr int MAX_SYSTEMS = 20000;
 constexpr int MAX_PITCH = 200;
+// Every count below lies far above what recordings of hours give, and far below what would
+// keep the reader or the engraver busy for seconds.
+constexpr int MAX_EVENTS_PER_VOICE = 100000;
+constexpr int MAX_EVENTS = 400000;
+constexpr int MAX_NOTES_PER_CHORD = 64;
+constexpr int MAX_TEMPOS = 100000;
+constexpr int MAX_BARLINES = 100000;
+constexpr int MAX_DRAW_OBJS = 10000;
+constexpr int MAX_PAGES = 100000;
+// Codes, flags, bar numbers and distances in layout units: small numbers, bounded so that the
+// sums the engraver forms of them cannot overflow.
+constexpr int MAX_NUMBER = 1000000;
+// Page positions and sizes in 1/100 mm: a hundred metres.
+constexpr int MAX_LENGTH = 10000000;
+// Tempo marks in quarter notes per minute.
+constexpr double MAX_QPM = 10000.0;
 
 QString tr(const char* text)
 {
@@ -165,14 +183,14 @@ public:
         return x;
     }
     bool b(const char* name, bool def) const { return i(name, def ? 1 : 0, 0, 1) != 0; }
-    double d(const char* name, double def) const
+    double d(const char* name, double def, double min, double max) const
     {
         const QStringRef v = m_a.value(name);
         if (v.isNull())
             return def;
         bool ok = false;
         const double x = v.toDouble(&ok);
-        if (!ok || !std::isfinite(x)) {
+        if (!ok || !std::isfinite(x) || x < min || x > max) {
             fail(name);
             return def;
         }
@@ -203,8 +221,8 @@ public:
         ScoreFont f;
         f.font.setFamily(s("family"));
         if (m_a.hasAttribute("points")) {
-            const double points = d("points", 12.0);
-            if (points > 0 && points < 10000)
+            const double points = d("points", 12.0, 0.0, 10000.0);
+            if (points > 0)
                 f.font.setPointSizeF(points);
             else
                 fail("points");
@@ -215,7 +233,7 @@ public:
         f.font.setItalic(b("italic", false));
         f.font.setUnderline(b("underline", false));
         f.font.setStrikeOut(b("strikeOut", false));
-        f.sizeMode = i("sizeMode", 0, INT_MIN, INT_MAX);
+        f.sizeMode = i("sizeMode", 0, -MAX_NUMBER, MAX_NUMBER);
         return f;
     }
 
@@ -245,6 +263,8 @@ private:
     void readDrawObj();
     void readProps();
     bool checkConsistency();
+    bool firstOfItsKind();
+    bool belowCount(int count, int max, const QString& what);
     void setError(const QString& message)
     {
         if (err.isEmpty())
@@ -255,7 +275,32 @@ private:
     ScoreContent& c;
     QString& err;
     bool haveSystems = false;
+    QSet<QString> singleBlocksRead;
+    QSet<int> voicesRead;
+    int eventCount = 0;
 };
+
+// The writer writes these blocks once each; a repeated one is damage, and reading it again
+// would only cost time.
+bool Reader::firstOfItsKind()
+{
+    const QString name = r.name().toString();
+    if (singleBlocksRead.contains(name)) {
+        setError(tr("Zeile %1: das Element \"%2\" steht mehrfach in der Datei").arg(r.lineNumber()).arg(name));
+        return false;
+    }
+    singleBlocksRead.insert(name);
+    return true;
+}
+
+// False, with the reason, when `count` blocks of a kind were read and `max` are allowed.
+bool Reader::belowCount(int count, int max, const QString& what)
+{
+    if (count < max)
+        return true;
+    setError(tr("Zeile %1: mehr als %2 %3").arg(r.lineNumber()).arg(max).arg(what));
+    return false;
+}
 
 bool Reader::run()
 {
@@ -282,10 +327,17 @@ void Reader::readRoot()
     c.upbeatTicks = Attrs(r, err).i("upbeat", 0, 0, MAX_TICKS);
     while (err.isEmpty() && r.readNextStartElement()) {
         const QStringRef n = r.name();
+        const bool single = n == QLatin1String("template") || n == QLatin1String("layout")
+                            || n == QLatin1String("notation") || n == QLatin1String("scoreProps")
+                            || n == QLatin1String("pageWidths");
+        if (single && !firstOfItsKind())
+            return;
         if (n == QLatin1String("template")) {
             readTemplate();
         } else if (n == QLatin1String("layout")) {
             c.layoutXml = r.readElementText().toUtf8();
+            if (!xmlDepthWithin(c.layoutXml))
+                setError(tr("das Layout ist tiefer als %1 Ebenen verschachtelt").arg(MaxXmlDepth));
         } else if (n == QLatin1String("notation")) {
             Attrs a(r, err);
             c.notation.bracketTriplets = a.b("bracketTriplets", false);
@@ -295,36 +347,40 @@ void Reader::readRoot()
         } else if (n == QLatin1String("voice")) {
             readVoice();
         } else if (n == QLatin1String("system")) {
-            if (c.systems.size() >= MAX_SYSTEMS) {
-                setError(tr("Zeile %1: mehr als %2 Systeme").arg(r.lineNumber()).arg(MAX_SYSTEMS));
+            if (!belowCount(c.systems.size(), MAX_SYSTEMS, tr("Systeme")))
                 return;
-            }
             Attrs a(r, err);
             c.systems.append(ScoreSystem{a.i("start", 0, 0, MAX_TICKS), a.b("newPage", false)});
             haveSystems = true;
             r.skipCurrentElement();
         } else if (n == QLatin1String("barline")) {
+            if (!belowCount(c.barlines.size(), MAX_BARLINES, tr("Taktstriche")))
+                return;
             Attrs a(r, err);
             ScorePropsFixedBarline b;
-            b.type = a.i("type", b.type, INT_MIN, INT_MAX);
-            b.flags = a.i("flags", 0, INT_MIN, INT_MAX);
+            b.type = a.i("type", b.type, -MAX_NUMBER, MAX_NUMBER);
+            b.flags = a.i("flags", 0, -MAX_NUMBER, MAX_NUMBER);
             c.barlines.insert(a.i("tick", 0, 0, MAX_TICKS), b);
             r.skipCurrentElement();
         } else if (n == QLatin1String("tempo")) {
+            if (!belowCount(c.tempos.size(), MAX_TEMPOS, tr("Tempoangaben")))
+                return;
             Attrs a(r, err);
             ScoreTempoRecord t;
-            t.kind = a.i("kind", 0, INT_MIN, INT_MAX);
+            t.kind = a.i("kind", 0, -MAX_NUMBER, MAX_NUMBER);
             t.ticks = a.i("tick", 0, 0, MAX_TICKS);
-            t.beatUnit = a.i("beatUnit", 0, INT_MIN, INT_MAX);
-            t.quarterPerMin = a.d("qpm", 120.0);
+            t.beatUnit = a.i("beatUnit", 0, -MAX_NUMBER, MAX_NUMBER);
+            t.quarterPerMin = a.d("qpm", 120.0, 1.0, MAX_QPM);
             c.tempos.append(t);
             r.skipCurrentElement();
         } else if (n == QLatin1String("scoreProps")) {
             readProps();
         } else if (n == QLatin1String("pageWidths")) {
-            c.pageWidths = Attrs(r, err).list("values", 0, INT_MAX, 100000);
+            c.pageWidths = Attrs(r, err).list("values", 0, MAX_LENGTH, MAX_PAGES);
             r.skipCurrentElement();
         } else if (n == QLatin1String("drawObj")) {
+            if (!belowCount(c.drawObjs.size(), MAX_DRAW_OBJS, tr("Seitenobjekte")))
+                return;
             readDrawObj();
         } else {
             r.skipCurrentElement(); // later versions may add elements
@@ -353,12 +409,12 @@ void Reader::readTemplate()
         p.marginBottom = m[3];
     }
     p.systemPerPage = a.b("systemPerPage", false);
-    const QVector<int> names = a.list("names", INT_MIN, INT_MAX, 2);
+    const QVector<int> names = a.list("names", -MAX_NUMBER, MAX_NUMBER, 2);
     if (names.size() == 2) {
         p.firstSystemNames = names[0];
         p.otherSystemNames = names[1];
     }
-    const QVector<int> bars = a.list("barNumbering", INT_MIN, INT_MAX, 2);
+    const QVector<int> bars = a.list("barNumbering", -MAX_NUMBER, MAX_NUMBER, 2);
     if (bars.size() == 2) {
         p.firstBarNumber = bars[0];
         p.barNumberOffset = bars[1];
@@ -390,11 +446,22 @@ void Reader::readVoice()
     int index = voice;
     for (int s = 0; s < staff; ++s)
         index += c.staffVoices[s];
+    if (voicesRead.contains(index)) {
+        setError(tr("Zeile %1: Stimme %2 der Notenzeile %3 steht mehrfach in der Datei")
+                     .arg(r.lineNumber())
+                     .arg(voice)
+                     .arg(staff));
+        return;
+    }
+    voicesRead.insert(index);
     QVector<ScoreEvent>& events = c.voices[index];
     while (err.isEmpty() && r.readNextStartElement()) {
-        if (r.name() == QLatin1String("chord") || r.name() == QLatin1String("rest"))
+        if (r.name() == QLatin1String("chord") || r.name() == QLatin1String("rest")) {
+            if (!belowCount(events.size(), MAX_EVENTS_PER_VOICE, tr("Akkorde und Pausen in einer Stimme"))
+                || !belowCount(eventCount++, MAX_EVENTS, tr("Akkorde und Pausen")))
+                return;
             readEvent(events);
-        else
+        } else
             r.skipCurrentElement();
     }
     std::stable_sort(events.begin(), events.end(), [](const ScoreEvent& x, const ScoreEvent& y) { return x.start < y.start; });
@@ -416,6 +483,8 @@ void Reader::readEvent(QVector<ScoreEvent>& events)
     }
     while (err.isEmpty() && r.readNextStartElement()) {
         if (r.name() == QLatin1String("note")) {
+            if (!belowCount(e.chord.notes.size(), MAX_NOTES_PER_CHORD, tr("Noten in einem Akkord")))
+                return;
             Attrs n(r, err);
             e.chord.notes.append(ScoreNote{n.i("pitch", 0, -MAX_PITCH, MAX_PITCH), n.i("alter", 0, -3, 3)});
         }
@@ -427,8 +496,8 @@ void Reader::readEvent(QVector<ScoreEvent>& events)
 void Reader::readProps()
 {
     Attrs a(r, err);
-    c.props.barNumberMode = a.i("barNumberMode", 0, INT_MIN, INT_MAX);
-    c.props.barNumberDist = a.i("barNumberDist", 0, INT_MIN, INT_MAX);
+    c.props.barNumberMode = a.i("barNumberMode", 0, -MAX_NUMBER, MAX_NUMBER);
+    c.props.barNumberDist = a.i("barNumberDist", 0, -MAX_NUMBER, MAX_NUMBER);
     while (err.isEmpty() && r.readNextStartElement()) {
         if (r.name() == QLatin1String("barNumberFont"))
             c.props.barNumberFont = Attrs(r, err).font();
@@ -445,11 +514,11 @@ void Reader::readDrawObj()
     const int system = a.i("system", -1, -1, MAX_SYSTEMS);
     const QString name = a.s("name");
     DrawObjProps p;
-    p.x = a.d("x", 0.0);
-    p.y = a.d("y", 0.0);
-    p.align = a.i("align", 0, INT_MIN, INT_MAX);
-    p.everyPage = a.i("everyPage", 0, INT_MIN, INT_MAX);
-    p.skipFirstPage = a.i("skipFirstPage", 0, INT_MIN, INT_MAX);
+    p.x = a.d("x", 0.0, -MAX_LENGTH, MAX_LENGTH);
+    p.y = a.d("y", 0.0, -MAX_LENGTH, MAX_LENGTH);
+    p.align = a.i("align", 0, -MAX_NUMBER, MAX_NUMBER);
+    p.everyPage = a.i("everyPage", 0, -MAX_NUMBER, MAX_NUMBER);
+    p.skipFirstPage = a.i("skipFirstPage", 0, -MAX_NUMBER, MAX_NUMBER);
     QByteArray data;
     while (err.isEmpty() && r.readNextStartElement()) {
         if (r.name() == QLatin1String("font")) {

@@ -1,5 +1,6 @@
 #include "StaffCoreLayout.h"
 #include "StaffCoreDoc.h"
+#include "xmlDepth.h"
 
 #include <QDomDocument>
 #include <QDomElement>
@@ -9,11 +10,19 @@ namespace {
 constexpr int A4_WIDTH = 21000;
 constexpr int A4_HEIGHT = 29700;
 
+// Layout numbers (distances in staff spaces, sound settings, staff counts) are small; a larger
+// one from a damaged or forged layout is cut to this bound, so that sums of a few of them
+// cannot overflow.
+constexpr int MAX_LAYOUT_NUMBER = 100000;
+// Staff-line distances beyond this many millimetres are no staff of paper.
+constexpr double MAX_STAFF_LINE_DIST_MM = 100.0;
+
 int intAttr(const QDomElement& e, const char* name, int def)
 {
     if (!e.hasAttribute(name))
         return def;
-    return e.attribute(name).trimmed().toInt(); // a value that does not parse counts as 0
+    const int v = e.attribute(name).trimmed().toInt(); // a value that does not parse counts as 0
+    return qBound(-MAX_LAYOUT_NUMBER, v, MAX_LAYOUT_NUMBER);
 }
 
 ScoreVoiceSound readSound(const QDomElement& e)
@@ -68,14 +77,17 @@ ScoreLayoutInfo StaffCoreLayout::parse(const QByteArray& layoutXml)
 {
     ScoreLayoutInfo info;
     QDomDocument dom;
-    if (!dom.setContent(layoutXml))
+    if (!xmlDepthWithin(layoutXml) || !dom.setContent(layoutXml))
         return info;
     info.valid = true;
     const QDomElement root = dom.documentElement();
     const QDomElement distances = root.firstChildElement("distances");
     const QDomElement lines = distances.firstChildElement("staffLines");
-    if (lines.hasAttribute("normal"))
-        info.staffLineDistMm = lines.attribute("normal").toDouble();
+    if (lines.hasAttribute("normal")) {
+        // Like a value that does not parse, one outside any paper's range counts as 0.
+        const double mm = lines.attribute("normal").toDouble();
+        info.staffLineDistMm = mm > 0 && mm <= MAX_STAFF_LINE_DIST_MM ? mm : 0.0;
+    }
     const QDomElement systems = distances.firstChildElement("systems");
     info.systemTop = intAttr(systems, "top", 0);
     info.systemBetween = intAttr(systems, "between", 0);

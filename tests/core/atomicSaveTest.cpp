@@ -44,7 +44,8 @@ TEST(AtomicSave, ReplacesTheFileOrLeavesItAsItWas)
     EXPECT_EQ(readAll(path), "new content");
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"a.bin"});
 
-    EXPECT_FALSE(saveAtomically(dir.filePath("no/such/folder/b.bin"), [](QIODevice&) { return true; }, &reason, &step));
+    EXPECT_FALSE(saveAtomically(
+        dir.filePath("no/such/folder/b.bin"), [](QIODevice&) { return true; }, &reason, &step));
     EXPECT_EQ(step, SaveStep::Open);
     EXPECT_FALSE(reason.isEmpty());
 }
@@ -60,7 +61,8 @@ TEST(AtomicSave, FullDiskKeepsTheOldFileAndNamesTheReason)
     // Content that stays in the write buffer until the end, and content larger than the buffer,
     // with no room at all and with room for only part of it. The writer does not look at its
     // writes' results, as the score writers cannot.
-    struct Case {
+    struct Case
+    {
         int size;
         qint64 leaveFree;
     };

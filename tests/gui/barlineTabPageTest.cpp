@@ -2,6 +2,7 @@
 #include "tests/gui/synthDocTest.h"
 
 #include "gui/workSurface/BarlineTabPage.h"
+#include "gui/workSurface/MusicTimeWidget.h"
 #include "kernel/recogDoc/RecogOpBeatTabDrag.h"
 
 #include <QComboBox>
@@ -145,6 +146,25 @@ TEST_F(BarlineTabDocTest, EveryKeystrokeInTheNumeratorIsAStep)
     EXPECT_EQ(steps(), (QStringList{"Takt", "Takt"}));
     moveInHistory(-1);
     EXPECT_EQ(docTime(), CMusicTime(1, 4));
+}
+
+TEST_F(BarlineTabDocTest, ADigitConfirmedWithReturnIsOneStep)
+{
+    // The bar-line page and the side panel's time page: Return after the digit, which the box
+    // reports a second time, changes nothing more.
+    view->setDisplayMode(RecogView::DisplayBarLines);
+    MusicTimeWidget side;
+    side.adapt(view.get(), 0);
+    for (QSpinBox* box : {page->spMusicTimeNum, side.spTimeNum}) {
+        const int before = steps().size();
+        const int digit = docTime().numerator == 3 ? 5 : 3;
+        box->selectAll();
+        QTest::keyClicks(box, QString::number(digit));
+        QTest::keyClick(box, Qt::Key_Return);
+        waitForFinishing();
+        EXPECT_EQ(docTime().numerator, digit) << qPrintable(box->objectName());
+        EXPECT_EQ(steps().size(), before + 1) << qPrintable(box->objectName());
+    }
 }
 
 TEST_F(BarlineTabDocTest, DeletingTappedMarkersIsOneUndoableStep)

@@ -6,6 +6,7 @@
 #include "tests/kernel/synthRecording.h"
 #include "tests/staffcore/musicXmlSchema.h"
 
+#include "gui/managers/DesktopOpener.h"
 #include "gui/managers/messageBoxes.h"
 #include "gui/workSurface/ExportSettingsEditor.h"
 #include "gui/workSurface/ExportTabPage.h"
@@ -27,6 +28,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
@@ -335,6 +337,28 @@ TEST_F(ExportTabsTest, ResultIsShownUntilTheTargetChanges)
     EXPECT_FALSE(exportPage->lbExportResult->isHidden());
     exportPage->rbFormatPDF->click();
     EXPECT_TRUE(exportPage->lbExportResult->isHidden());
+}
+
+// When nothing opens the written file the page says so beside what it wrote.
+TEST_F(ExportTabsTest, OpeningAfterExportThatFailsIsTold)
+{
+    const QString previous = DesktopOpener::openerProgram();
+    DesktopOpener::setOpenerProgram(QStringLiteral("false"));
+    const QString file = dir->filePath("offen.musicxml");
+    typeFileName(file);
+    buildScore();
+    exportPage->chkOpenAfterExport->setChecked(true);
+    exportPage->buExport->click();
+    const QString written = "Gespeichert: " + QDir::toNativeSeparators(file);
+    EXPECT_EQ(exportPage->lbExportResult->text(), written);
+    const QString told = written + "\n" + DesktopOpener::failureMessage(file);
+    QElapsedTimer waited;
+    waited.start();
+    while (exportPage->lbExportResult->text() != told && waited.elapsed() < 3000)
+        QTest::qWait(20);
+    EXPECT_EQ(exportPage->lbExportResult->text(), told);
+    DesktopOpener::setOpenerProgram(previous);
+    QSettings().clear();
 }
 
 TEST_F(ExportTabsTest, FileChoiceOnlyNamesTheFile)

@@ -3,6 +3,10 @@
 #include "gui/managers/StyleManager.h"
 #include "gui/managers/guiConstants.h"
 
+#include <QDomDocument>
+#include <QFile>
+#include <QUrl>
+
 namespace {
 
 TEST(GuiConstantsTest, AlphaIsKeptAndCopiesAreExact)
@@ -26,6 +30,28 @@ TEST(GuiConstantsTest, HelpNamesAndSettingsGroups)
     EXPECT_TRUE(page.endsWith(QStringLiteral(".mrvSonarium-light-de/doc/mrvSonarium-light-de.html"))) << page;
     EXPECT_EQ(SETTINGS_MAIN_WIDGET_LIGHT, QStringLiteral("gui/mainWidgetLight"));
     EXPECT_EQ(SETTINGS_DIALOGS, QStringLiteral("gui/dialogs"));
+}
+
+// The viewer finds a page only under the namespace the shipped help project declares.
+TEST(GuiConstantsTest, HelpPageAddressLiesInTheShippedHelpProject)
+{
+    QFile project(QStringLiteral(MRV_HELP_PROJECT));
+    ASSERT_TRUE(project.open(QIODevice::ReadOnly)) << project.fileName();
+    QDomDocument dom;
+    ASSERT_TRUE(dom.setContent(&project));
+    const QDomElement root = dom.documentElement();
+    const QString ns = root.firstChildElement(QStringLiteral("namespace")).text();
+    const QString folder = root.firstChildElement(QStringLiteral("virtualFolder")).text();
+    QStringList files;
+    const QDomNodeList fileNodes = root.elementsByTagName(QStringLiteral("file"));
+    for (int i = 0; i < fileNodes.size(); ++i)
+        files << fileNodes.at(i).toElement().text();
+
+    const QUrl page(HELP_URL_PATTERN.arg(QStringLiteral("light"), QStringLiteral("de")));
+    EXPECT_EQ(page.scheme(), QStringLiteral("qthelp"));
+    EXPECT_EQ(page.host(), ns.toLower());
+    EXPECT_EQ(page.path(), QStringLiteral("/") + folder + QStringLiteral("/") + page.fileName());
+    EXPECT_TRUE(files.contains(page.fileName())) << qPrintable(page.fileName());
 }
 
 TEST(GuiConstantsTest, StyleSheetReceivesTheSheetColoursWithAlpha)

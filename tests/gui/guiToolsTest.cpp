@@ -240,3 +240,23 @@ TEST(GuiWidgetHostTest, HiddenWidgetsLiveAsLongAsTheirOwner)
 }
 
 } // namespace
+
+// Numbers for the user follow the German interface; files keep the C locale's point.
+TEST(UiNumbersTest, DecimalCommaForTheUserOnly)
+{
+    EXPECT_EQ(uiNumber(440.66, 1), QStringLiteral("440,7"));
+    EXPECT_EQ(uiNumber(-0.25, 2), QStringLiteral("-0,25"));
+    const struct
+    {
+        const char* core;
+        const char* shown;
+    } cases[] = {
+        {"440 Hz + 0.08 Halbtöne", "440 Hz + 0,08 Halbtöne"},
+        {"-1.00 HT", "-1,00 HT"},
+        {"Ende. 3 Takte", "Ende. 3 Takte"},
+        {"1.5.", "1,5."},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(uiDecimals(QString::fromUtf8(c.core)), QString::fromUtf8(c.shown)) << c.core;
+    EXPECT_EQ(QString::number(440.7), QStringLiteral("440.7")) << "the process keeps the C locale";
+}

@@ -3,6 +3,7 @@
 #include "tests/mrvHelper/fakeHelpViewer.h"
 
 #include "fileTools.h"
+#include "gui/managers/DesktopOpener.h"
 #include "gui/managers/HelpManager.h"
 #include "gui/managers/languageCodes.h"
 #include "kernel/Kernel.h"
@@ -11,12 +12,16 @@
 
 #include <QAction>
 #include <QDesktopServices>
+#include <QElapsedTimer>
+#include <QHelpEngineCore>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QUrl>
 
 namespace {
 
-const QString kPage = QStringLiteral("qthelp://com.morvane-software.notara-light-de/doc/mrvSonarium-light-de.html");
+const QString kPage =
+    QStringLiteral("qthelp://example.morvane-software.mrvSonarium-light-de/doc/mrvSonarium-light-de.html");
 
 struct HelpManagerTest : ::testing::Test {
     QTemporaryDir temp;
@@ -86,6 +91,34 @@ TEST_F(HelpManagerTest, MissingPdfManualIsReported)
     EXPECT_TRUE(boxText.contains(QStringLiteral("nicht gefunden"))) << boxText;
 }
 
+// A manual that is there but that no program shows: the user learns which file it is.
+TEST_F(HelpManagerTest, PdfManualThatNothingOpensIsReported)
+{
+    create();
+    QDir().mkpath(temp.path() + QStringLiteral("/help"));
+    QFile pdf(manager->pdfFile());
+    ASSERT_TRUE(pdf.open(QIODevice::WriteOnly));
+    pdf.write("%PDF-1.4\n");
+    pdf.close();
+    const QString previous = DesktopOpener::openerProgram();
+    DesktopOpener::setOpenerProgram(QStringLiteral("false"));
+
+    QString boxText;
+    ModalScript script;
+    script.then<QMessageBox>([&](QMessageBox* box) {
+        boxText = box->text() + QLatin1Char('|') + box->informativeText();
+        box->accept();
+    });
+    manager->action(HelpManager::ActPdf)->trigger();
+    QElapsedTimer waited;
+    waited.start();
+    while (!script.done() && waited.elapsed() < 3000)
+        QTest::qWait(20);
+    EXPECT_TRUE(script.done());
+    EXPECT_EQ(boxText, QStringLiteral("Handbuch (PDF) anzeigen|") + DesktopOpener::failureMessage(pdf.fileName()));
+    DesktopOpener::setOpenerProgram(previous);
+}
+
 // A link can carry any text; only plain target names become a viewer command.
 TEST_F(HelpManagerTest, TargetsThatCouldCarryCommandsAreRefused)
 {
@@ -106,7 +139,7 @@ TEST_F(HelpManagerTest, LanguageFormsChooseFilesAndViewerLanguage)
     EXPECT_EQ(manager->viewer()->guiLanguage(), QStringLiteral("en"));
     EXPECT_EQ(manager->pdfFile(), temp.path() + QStringLiteral("/help/mrvNotara-us.pdf"));
     EXPECT_EQ(manager->pageUrl(QStringLiteral("x")),
-              QStringLiteral("qthelp://com.morvane-software.notara-light-us/doc/mrvSonarium-light-us.html#x"));
+              QStringLiteral("qthelp://example.morvane-software.mrvSonarium-light-us/doc/mrvSonarium-light-us.html#x"));
     EXPECT_EQ(manager->viewer()->dir(), temp.path() + QStringLiteral("/helpviewer"));
     EXPECT_EQ(manager->viewer()->workaroundCacheDir(), QStringLiteral("morvane-software/morvane notara 1/doc"));
 
@@ -161,10 +194,15 @@ TEST(HelpCollectionTest, StagedCollectionDeclaresTheNamespaceAndPageTheProgramOp
     const QByteArray qhcBytes = qhc.readAll();
     const QByteArray qchBytes = qch.readAll();
     EXPECT_TRUE(qhcBytes.startsWith("SQLite format 3"));
-    EXPECT_TRUE(qhcBytes.contains(page.host().toUtf8()));
     EXPECT_TRUE(qhcBytes.contains("mrvNotara-de.qch"));
-    EXPECT_TRUE(qchBytes.contains(page.host().toUtf8()));
     EXPECT_TRUE(qchBytes.contains(page.fileName().toUtf8()));
+    qhc.close();
+
+    // The viewer's engine finds the page under the address the program sends it.
+    QHelpEngineCore engine(collection);
+    ASSERT_TRUE(engine.setupData()) << qPrintable(engine.error());
+    EXPECT_TRUE(engine.findFile(page).isValid()) << qPrintable(page.toString());
+    EXPECT_FALSE(engine.fileData(page).isEmpty()) << qPrintable(page.toString());
 
     const QFileInfo viewerLink(getModuleDirPath(true, 1) + QStringLiteral("/helpviewer/RuZaRizidu"));
     EXPECT_TRUE(viewerLink.isExecutable()) << viewerLink.filePath();

@@ -7,8 +7,12 @@
 #include "gui/managers/Gui.h"
 #include "gui/managers/MainWindow.h"
 #include "gui/managers/PrgManager.h"
+#include "gui/managers/UpdaterInterface.h"
+#include "kernel/AbstractDoc.h"
+#include "kernel/DocManager.h"
 #include "kernel/Kernel.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
@@ -112,6 +116,71 @@ TEST_F(PrgManagerTest, QuitRequestClosesTheMainWindow)
     prg()->on_requestQuit(ok);
     EXPECT_TRUE(ok);
     EXPECT_FALSE(gui->mainWindow()->isVisible());
+}
+
+// The same with an update plug-in installed: a stand-in that records what it is asked.
+struct PrgManagerPluginTest : ::testing::Test
+{
+    std::unique_ptr<Kernel> kernel;
+    std::unique_ptr<Gui> gui;
+    QObject* plugin = nullptr;
+
+    void SetUp() override
+    {
+        QSettings().clear();
+        setErrReportHandler(nullptr);
+        KernelEnvironment env;
+        env.pluginDir = QStringLiteral(MRV_FAKE_PLUGIN_DIR);
+        kernel = std::make_unique<Kernel>(env);
+        gui = std::make_unique<Gui>(ipcTest::uniquePrgName());
+        ASSERT_NE(gui->prgManag()->updater(), nullptr) << "the stand-in plug-in was not loaded";
+        // The GUI root has handed the plug-in the main window and connected its signals.
+        plugin = gui->prgManag()->updater()->qObject();
+    }
+    void TearDown() override
+    {
+        gui.reset();
+        kernel.reset();
+    }
+    bool askToQuit()
+    {
+        QMetaObject::invokeMethod(plugin, "askToQuit", Qt::DirectConnection);
+        return plugin->property("quitAnswer").toBool();
+    }
+};
+
+// The plug-in's quit request takes the main window's close road: with nothing to save the window
+// closes and the plug-in hears yes.
+TEST_F(PrgManagerPluginTest, QuitRequestOfThePluginClosesTheMainWindow)
+{
+    MainWindow* window = gui->mainWindow();
+    ASSERT_TRUE(window->isVisible());
+    EXPECT_TRUE(askToQuit());
+    EXPECT_FALSE(window->isVisible());
+}
+
+// A close the user cancels keeps the program, and the plug-in hears no.
+TEST_F(PrgManagerPluginTest, CancelledCloseAnswersTheQuitRequestWithNo)
+{
+    DocManager* docs = kernel->docManag();
+    AbstractDoc* doc = docs->createEmptyDoc(AbstractDoc::DocTypeRecog);
+    docs->setCurrDoc(doc);
+    doc->setModified(true);
+    ModalScript script;
+    script.then<QMessageBox>([](QMessageBox* box) { box->button(QMessageBox::Cancel)->click(); });
+    EXPECT_FALSE(askToQuit());
+    EXPECT_TRUE(script.done());
+    EXPECT_TRUE(gui->mainWindow()->isVisible());
+    doc->setModified(false);
+}
+
+// The welcome step asks the plug-in to check for updates once, a little later.
+TEST_F(PrgManagerPluginTest, WelcomeStepAsksThePluginToCheck)
+{
+    EXPECT_EQ(plugin->property("checks").toInt(), 0);
+    gui->on_afterInit3();
+    QTest::qWait(3 * PrgManager::kCheckDelayMs);
+    EXPECT_EQ(plugin->property("checks").toInt(), 1);
 }
 
 } // namespace

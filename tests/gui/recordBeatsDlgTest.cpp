@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <QtTest/QTest>
 
@@ -145,6 +146,33 @@ TEST_F(RecordBeatsDlgTest, EscapeRejectsAndAcceptingHandsTheTimesOn)
         EXPECT_EQ(accepted, accept);
         EXPECT_EQ(times, accept ? (QVector<double>{4.0, 6.0}) : QVector<double>{-1.0}) << accept;
     }
+}
+
+TEST_F(RecordBeatsDlgTest, SitsAboveTheSoundBarAndStaysOnTheScreen)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget bar;
+    bar.setWindowFlags(Qt::FramelessWindowHint);
+    bar.resize(400, 30);
+    RecordBeatsDlg dlg(view.get());
+    const QSize size = dlg.sizeHint();
+    ASSERT_LT(size.height() + 60, screen.height());
+
+    // A bar near the bottom: 10 pixels right of its corner and 10 above it.
+    bar.move(screen.left() + 100, screen.bottom() - 40);
+    bar.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar));
+    dlg.placeAbove(&bar);
+    const QPoint barCorner = bar.mapToGlobal(QPoint(0, 0));
+    EXPECT_EQ(dlg.geometry(), QRect(barCorner + QPoint(10, -10 - size.height()), size));
+
+    // A bar at the top edge: the dialog moves down onto the screen rather than above it.
+    bar.move(screen.left() + 100, screen.top());
+    QTRY_COMPARE(bar.mapToGlobal(QPoint(0, 0)).y(), screen.top());
+    dlg.placeAbove(&bar);
+    EXPECT_EQ(dlg.geometry().size(), size);
+    EXPECT_TRUE(screen.contains(dlg.geometry())) << dlg.geometry().y();
+    EXPECT_EQ(dlg.geometry().x(), screen.left() + 110);
 }
 
 TEST(RecordBeatsDisplayTest, SizeFollowsTheBeatCountAndTheHighlightFits)

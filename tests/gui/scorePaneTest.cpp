@@ -236,3 +236,39 @@ TEST_F(ScorePaneTest, ClickBesideAChordMovesThePlayCursorToIt)
     EXPECT_EQ(view->selection().cursorTime, rational(1, 2));
     EXPECT_TRUE(steps().isEmpty());
 }
+
+TEST_F(ScorePaneTest, DraggingANoteHeadMovesTheToneOnlyWhereEditingIsAllowed)
+{
+    // The head of voice 0's note at 1/2 (pitch 60), dragged two staff steps up.
+    const QPoint at = chordRectPix(0, 1, 0).center().toPoint();
+    QWidget* viewport = scoreView()->viewport();
+    QCursor::setPos(viewport->mapToGlobal(at));
+    if (viewport->mapFromGlobal(QCursor::pos()) != at)
+        GTEST_SKIP() << "the platform does not place the mouse";
+    const QPoint up = at - QPoint(0, 40);
+
+    for (bool editing : {false, true}) {
+        SCOPED_TRACE(editing ? "editing allowed" : "editing not allowed");
+        if (editing)
+            allowToneEditing();
+        select({});
+        QCursor::setPos(viewport->mapToGlobal(at));
+        QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, at);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(view->selection().tones, QVector<RecogSelTone>{RecogSelTone(0, 0)}) << "the pick selects";
+        EXPECT_EQ(pane()->toneTracking() != nullptr, editing);
+        QCursor::setPos(viewport->mapToGlobal(up));
+        QTest::mouseMove(viewport, up);
+        QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, up);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(pane()->toneTracking(), nullptr);
+        if (editing) {
+            EXPECT_GT(tone(0, 0).pitch, 60);
+            EXPECT_EQ(steps(), QStringList{"Töne verschieben"});
+        } else {
+            EXPECT_EQ(tone(0, 0).pitch, 60);
+            EXPECT_TRUE(steps().isEmpty());
+        }
+    }
+    view->resetToneCursorVisibleOverride();
+}

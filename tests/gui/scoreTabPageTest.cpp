@@ -25,6 +25,12 @@
 
 namespace {
 
+// The interface is German: numbers shown to the user carry a decimal comma.
+QString germanNumber(double value)
+{
+    return QString::number(value, 'f', 1).replace(QLatin1Char('.'), QLatin1Char(','));
+}
+
 // ---- Slider set-ups and value mappings ---------------------------------------------------------
 
 struct VolCase {
@@ -181,7 +187,14 @@ TEST_F(ScoreTabDocTest, RefreshShowsTheDocumentWithoutCreatingSteps)
     EXPECT_EQ(page->slVolThreshF->value(), 100);
     EXPECT_EQ(page->spTransp->value(),
               transpositionOfStdPitch(doc->stdPitchFrq, doc->onsetValues.stdPitchFrq()));
-    EXPECT_EQ(page->lbTune->text(), QStringLiteral("Stimmung: %1 Hz").arg(doc->stdPitchFrq, 0, 'f', 1));
+    EXPECT_EQ(page->lbTune->text(), QStringLiteral("Stimmung: %1 Hz").arg(germanNumber(doc->stdPitchFrq)));
+
+    // The process reads and writes files with the C locale; the label speaks German all the same.
+    const double analysed = doc->stdPitchFrq;
+    doc->stdPitchFrq = 440.66;
+    page->refresh();
+    EXPECT_EQ(page->lbTune->text(), QStringLiteral("Stimmung: 440,7 Hz"));
+    doc->stdPitchFrq = analysed;
 }
 
 TEST_F(ScoreTabDocTest, TemplateChoiceIsOneStepThatUndoAndRedoShow)
@@ -249,7 +262,7 @@ TEST_F(ScoreTabDocTest, TranspositionSetsTheReferencePitchBelowTheRecordingsTuni
     EXPECT_EQ(steps(), QStringList{QStringLiteral("Transponierung")});
     EXPECT_NEAR(doc->stdPitchFrq, recTuning * std::pow(2.0, -2.0 / 12), 1e-9);
     EXPECT_EQ(page->spTransp->value(), 2);
-    EXPECT_EQ(page->lbTune->text(), QStringLiteral("Stimmung: %1 Hz").arg(doc->stdPitchFrq, 0, 'f', 1));
+    EXPECT_EQ(page->lbTune->text(), QStringLiteral("Stimmung: %1 Hz").arg(germanNumber(doc->stdPitchFrq)));
 
     undo();
     EXPECT_EQ(page->spTransp->value(), transpositionOfStdPitch(doc->stdPitchFrq, recTuning));

@@ -1,9 +1,11 @@
+#include "tests/gui/modalScript.h"
 #include "tests/guiTestApp.h"
 #include "tests/mrvHelper/ipcTestTools.h"
 
 #include "CBackgrWorkProt.h"
 #include "ERR.h"
 #include "gui/managers/CBackgrWorkProtDlg.h"
+#include "gui/managers/ConfigManager.h"
 #include "gui/managers/Gui.h"
 #include "gui/managers/GuiDocManager.h"
 #include "gui/managers/HelpManager.h"
@@ -11,17 +13,21 @@
 #include "gui/managers/MainWindow.h"
 #include "gui/managers/StyleManager.h"
 #include "gui/managers/guiSeams.h"
+#include "gui/recogView/RecogView.h"
 #include "gui/soundBar/SoundBar.h"
-#include "kernel/Kernel.h"
+#include "kernel/AbstractDoc.h"
 #include "kernel/DocManager.h"
+#include "kernel/Kernel.h"
 #include "kernel/PlaybackSwitch.h"
 #include "kernel/SoundDoc.h"
-#include "kernel/AbstractDoc.h"
-#include "platform/mrvtune/mrvtuneLibrary.h"
+#include "kernel/recogDoc/RecogDoc.h"
 #include "mrvHelper/MrvIPCServer.h"
+#include "platform/mrvtune/TuneConfig.h"
+#include "platform/mrvtune/mrvtuneLibrary.h"
 
 #include <QAction>
 #include <QDialog>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMetaType>
@@ -150,13 +156,24 @@ TEST_F(ShellGuiTest, StartScreenSwapsSideBarAndSoundBar)
 TEST_F(ShellGuiTest, EscapeStopsPlaybackBeforeAnythingElse)
 {
     DocManager* docs = kernel->docManag();
-    docs->setCurrDoc(docs->createEmptyDoc(AbstractDoc::DocTypeRecog));
-    ASSERT_NE(gui->guiDocManag()->currView(), nullptr);
+    auto* doc = static_cast<RecogDoc*>(docs->createEmptyDoc(AbstractDoc::DocTypeRecog));
+    docs->setCurrDoc(doc);
+    auto* view = qobject_cast<RecogView*>(gui->guiDocManag()->currView());
+    ASSERT_NE(view, nullptr);
+    view->setDisplayMode(RecogView::DisplayBarLines);
+    doc->beatTable.markers = {BeatMarker(5, BeatMarker::BarLine)};
+    RecogSel sel;
+    sel.setBeatMarkers({0});
+    view->setSelection(sel, false, RecogView::ScrollFlags());
+    ASSERT_TRUE(view->selection().isBeatMarkers());
+
     RecordingPlayback playback;
     QTest::keyClick(gui->mainWindow(), Qt::Key_Escape);
     EXPECT_EQ(playback.calls, QVector<int>({PlaybackSwitch::Stopped}));
+    EXPECT_TRUE(view->selection().isBeatMarkers()) << "stopping playback leaves the selection";
     gui->mainWindow()->handleEscape();
     EXPECT_EQ(playback.calls.size(), 1) << "stopped: nothing more to stop";
+    EXPECT_TRUE(view->selection().isNone());
 }
 
 TEST_F(ShellGuiTest, WelcomeStepsHandIconsToTheTuneLibraryAndMakeTheOffer)
@@ -167,6 +184,33 @@ TEST_F(ShellGuiTest, WelcomeStepsHandIconsToTheTuneLibraryAndMakeTheOffer)
     // With a SoundFont installed the tune library keeps its offer to itself; no dialog blocks.
     gui->on_afterInit3();
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+// Without a SoundFont the tune library makes its offer with the welcome title and hint.
+TEST_F(ShellGuiTest, WelcomeOfferWithoutASoundFontShowsTheTitleAndHint)
+{
+    const MrvTune::TuneConfig savedConfig = MrvTune::TuneConfig::current();
+    MrvTune::TuneConfig config = savedConfig;
+    config.soundFont.clear();
+    MrvTune::TuneConfig::setCurrent(config, false);
+    MrvTune::setSoundFontSearchPaths({QStringLiteral("/nonexistent/installed.sf2")});
+
+    QString title;
+    QStringList labels;
+    ModalScript script;
+    script.then<QDialog>([&](QDialog* dlg) {
+        title = dlg->windowTitle();
+        for (const QLabel* label : dlg->findChildren<QLabel*>())
+            labels << label->text();
+        dlg->reject();
+    });
+    gui->on_afterInit3();
+    MrvTune::setSoundFontSearchPaths({});
+    MrvTune::TuneConfig::setCurrent(savedConfig, false);
+
+    EXPECT_TRUE(script.done());
+    EXPECT_EQ(title, Gui::welcomeTitle());
+    EXPECT_TRUE(labels.contains(Gui::welcomeHint())) << qPrintable(labels.join(QStringLiteral(" | ")));
 }
 
 TEST_F(ShellGuiTest, StatusInfoOnlyWhileTheWindowIsShown)
@@ -232,7 +276,24 @@ TEST_F(ShellGuiTest, MenusAndSoundBar)
     EXPECT_EQ(window->toolBarArea(sound), Qt::BottomToolBarArea);
     EXPECT_FALSE(sound->isMovable());
     EXPECT_TRUE(window->actions().contains(gui->styleManag()->action(0)));
-    EXPECT_EQ(MainWindow::configMenuPath(), QStringLiteral("notara -- Einstellungen"));
+}
+
+// The welcome offer tells where the download waits later: the path of the menu the user has.
+TEST_F(ShellGuiTest, WelcomeOfferNamesTheRealSettingsMenu)
+{
+    EXPECT_EQ(Gui::welcomeTitle(), QStringLiteral("Willkommen bei morvane notara 1"));
+
+    QAction* config = gui->configManag()->action(ConfigManager::ActConfig);
+    QString path;
+    for (QAction* title : gui->mainWindow()->menuBar()->actions())
+        if (title->menu()->actions().contains(config))
+            path = QString(title->text()).remove('&') + QStringLiteral(" -- ")
+                   + QString(config->text()).remove('&').remove(QStringLiteral("..."));
+    EXPECT_EQ(path, QStringLiteral("Bearbeiten -- Einstellungen"));
+    EXPECT_EQ(MainWindow::configMenuPath(), path);
+    EXPECT_EQ(Gui::welcomeHint(), QStringLiteral("<p>Dies können Sie auch später tun.</p>"
+                                                 "<p>Menü: Bearbeiten -- Einstellungen -- Sound -- Vorspiel -- "
+                                                 "Soundfont herunterladen.</p>"));
 }
 
 TEST_F(ShellGuiTest, TitleFollowsTheCurrentDocument)

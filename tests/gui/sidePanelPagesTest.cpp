@@ -22,6 +22,12 @@
 
 namespace {
 
+// The interface is German: numbers shown to the user carry a decimal comma.
+QString germanNumber(double value)
+{
+    return QString::number(value, 'f', 1).replace(QLatin1Char('.'), QLatin1Char(','));
+}
+
 // ---- The quantisation controls on their own ----------------------------------------------------
 
 // A quantisation form that records what it reports and which message boxes it shows.
@@ -291,8 +297,9 @@ TEST_F(SidePanelPagesTest, TuningCountsSemitonesFromTheAnalysedPitch)
     const double analysed = doc->onsetValues.stdPitchFrq();
     ASSERT_DOUBLE_EQ(doc->stdPitchFrq, analysed);
     EXPECT_EQ(tuneKey.spTuneSemitones->value(), 0);
-    EXPECT_EQ(tuneKey.lbTuneSemitones->text(), formatStdPitchFrq(analysed, QStringLiteral("HT")));
-    EXPECT_EQ(tuneKey.lbTuneFrq->text(), QStringLiteral("%1 Hz").arg(analysed, 0, 'f', 1));
+    EXPECT_EQ(tuneKey.lbTuneSemitones->text(),
+              formatStdPitchFrq(analysed, QStringLiteral("HT")).replace(QLatin1Char('.'), QLatin1Char(',')));
+    EXPECT_EQ(tuneKey.lbTuneFrq->text(), QStringLiteral("%1 Hz").arg(germanNumber(analysed)));
     EXPECT_FALSE(tuneKey.spTuneSemitones->keyboardTracking());
 
     tuneKey.spTuneSemitones->setValue(2);
@@ -300,7 +307,7 @@ TEST_F(SidePanelPagesTest, TuningCountsSemitonesFromTheAnalysedPitch)
     EXPECT_EQ(steps(), QStringList{QStringLiteral("Stimmung")});
     EXPECT_NEAR(doc->stdPitchFrq, analysed * std::pow(2.0, 2.0 / 12), 1e-9);
     EXPECT_EQ(tuneKey.spTuneSemitones->value(), 2);
-    EXPECT_EQ(tuneKey.lbTuneFrq->text(), QStringLiteral("%1 Hz").arg(doc->stdPitchFrq, 0, 'f', 1));
+    EXPECT_EQ(tuneKey.lbTuneFrq->text(), QStringLiteral("%1 Hz").arg(germanNumber(doc->stdPitchFrq)));
 
     // From +2 to -1 still counts from the analysed pitch, and 0 returns to it exactly.
     tuneKey.spTuneSemitones->setValue(-1);

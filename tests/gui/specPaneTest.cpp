@@ -3,14 +3,15 @@
 #include "tests/gui/viewPaneTest.h"
 
 #include "gui/managers/guiConstants.h"
-#include "gui/recogView/SpecScaleWidget.h"
 #include "gui/recogView/ObjManager.h"
 #include "gui/recogView/ScrollZoomWidget.h"
+#include "gui/recogView/SpecScaleWidget.h"
 #include "gui/recogView/SpecWidget.h"
+#include "gui/research/forschSpecChart.h"
 #include "kernel/recogDoc/RecogEditor.h"
 #include "wave/CWaveFileIO.h"
-#include "wave/CWaveSpectrum.h"
 #include "wave/CWavePool.h"
+#include "wave/CWaveSpectrum.h"
 
 #include <QCoreApplication>
 #include <QFontMetrics>
@@ -215,4 +216,21 @@ TEST_F(SpecPaneTest, LeftPressEmptiesTheSelectionAndDragsThePlayLineFromThere)
     send(pane, QEvent::MouseButtonRelease, QPoint(qRound(view->timeToPix(0.6, true)), y));
     EXPECT_EQ(state, 0);
     EXPECT_FALSE(pane->objManager()->isTracking());
+}
+
+TEST_F(SpecPaneTest, ResearchValuesNeedASpectrum)
+{
+    const int y = qRound(view->frqToPix(440));
+    EXPECT_TRUE(pane->showResearchSpecValues(0.5, y));
+    EXPECT_NE(forschSpecChartView(), nullptr);
+
+    // Without a spectrum, and with one of no lines, the pane has nothing to show.
+    auto empty = docOfLength(100, 1.0);
+    RecogView emptyView(empty.get());
+    emptyView.setDisplayMode(RecogView::DisplayAudioEditSpec);
+    empty->spectra[0]->setSize(100, 0);
+    EXPECT_FALSE(emptyView.specWidget()->showResearchSpecValues(0.5, y));
+    empty->spectra[0].reset();
+    EXPECT_FALSE(emptyView.specWidget()->showResearchSpecValues(0.5, y));
+    empty->spectra[0] = std::make_unique<CWaveSpectrum>();
 }

@@ -5,17 +5,21 @@
 #include "gui/managers/guiConstants.h"
 #include "gui/recogView/ObjManager.h"
 #include "gui/recogView/ObjRhythmTScale.h"
-#include "gui/recogView/ObjTonePitches.h"
 #include "gui/recogView/ObjToneBlobs.h"
+#include "gui/recogView/ObjTonePitches.h"
 #include "gui/recogView/ObjTones.h"
+#include "gui/recogView/RecogViewGuiData.h"
 #include "gui/recogView/ShowTonesMenu.h"
+#include "gui/recogView/SpecWidget.h"
 #include "gui/recogView/TonePitchWidget.h"
 #include "gui/recogView/ToneScaleWidget.h"
 #include "gui/recogView/ToneWidget.h"
 #include "gui/recogView/ui_ShowTonesMenu.h"
+#include "gui/workSurface/HintScoreDiffWidget.h"
 
 #include "kernel/recogDoc/RecogOpTonesDrag.h"
 #include "mrvHelper/Claviature.h"
+#include "wave/CWaveSpectrum.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -451,4 +455,137 @@ TEST_F(TonePaneTest, BlobsComeAndGoWithTheirNotes)
     const QPointF c = blobs->blobCenter(blobs->blobs().size() - 1, &slices);
     EXPECT_EQ(slices, 2);
     EXPECT_NEAR(c.y(), view->pitchToPix(60) + h / 4, 1e-9);
+}
+
+TEST_F(TonePaneTest, ANewViewOpensWhereTheTonesAre)
+{
+    // Pitches 48 to 64, low in the document's range: a view that opened at the top of the axes
+    // would show neither them nor their fundamentals.
+    RecogView fresh(doc.get());
+    fresh.setViewSettings(view->viewSettings()); // no carpet: the document has no recording
+    fresh.resize(1100, 700);
+    fresh.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&fresh));
+    const int h = fresh.toneWidget()->height();
+    const double top = fresh.pitchToPix(64 + 0.5);
+    const double bottom = fresh.pitchToPix(48 - 0.5);
+    EXPECT_GT(top, 0);
+    EXPECT_LT(bottom, h);
+    EXPECT_NEAR((top + bottom) / 2, h / 2.0, 2) << "centred on the tones";
+
+    fresh.setDisplayMode(RecogView::DisplayAudioEditSpec);
+    ASSERT_TRUE(QTest::qWaitFor([&fresh] { return fresh.specWidget()->isVisible(); }));
+    const int specH = fresh.specWidget()->height();
+    for (int pitch : {48, 64}) {
+        const double y = fresh.frqToPix(pitchToFrq(doc->stdPitchFrq, pitch));
+        EXPECT_GT(y, 0) << pitch;
+        EXPECT_LT(y, specH) << pitch;
+    }
+
+    // A full view state from the project keeps its own positions (the fixture's view shows
+    // pitch 72 at the top).
+    RecogViewGuiData::registerType();
+    RecogViewGuiData stored = view->queryGuiData().value<RecogViewGuiData>();
+    stored.fullVariant = true;
+    RecogView restored(doc.get());
+    restored.applyGuiData(QVariant::fromValue(stored));
+    restored.resize(1100, 700);
+    restored.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&restored));
+    QTest::qWait(100);
+    EXPECT_NEAR(restored.pitchToPix(72 + 0.5), view->pitchToPix(72 + 0.5), 1);
+}
+
+TEST_F(TonePaneTest, TempoScaleLabelsFollowTheTempoCurve)
+{
+    // A beat every 50 frames (0.5 s): 120 beats per minute all through.
+    BeatTable& beats = doc->beatTable;
+    beats.beatLines.clear();
+    for (int i = 0; 50 * i < 1000; ++i)
+        beats.beatLines.append(BeatLine(50 * i, i / 4, i % 4));
+    beats.calcBeats2();
+    view->setDisplayMode(RecogView::DisplayBarLines);
+    RecogViewSettings settings = view->viewSettings();
+    settings.showTempoCurve = true;
+    view->setViewSettings(settings);
+    QWidget* scale = view->scaleStackPage();
+    ASSERT_EQ(scale->objectName(), "TempoScaleWidget");
+    ASSERT_TRUE(QTest::qWaitFor([this, scale] { return scale->isVisible() && view->updatesEnabled(); }));
+
+    // The curve crosses the tone pane between two beats at the height of 120 bpm.
+    QImage pane(view->toneWidget()->size(), QImage::Format_ARGB32_Premultiplied);
+    pane.fill(Qt::white);
+    view->toneWidget()->render(&pane);
+    const int x = qRound(view->timeToPix(1.25, true));
+    double rows = 0;
+    int count = 0;
+    for (int y = 0; y < pane.height(); ++y) {
+        const QColor c = pane.pixelColor(x, y);
+        if (c.blue() > c.red() + 80) {
+            rows += y;
+            ++count;
+        }
+    }
+    ASSERT_GT(count, 0) << "the curve is drawn";
+    EXPECT_NEAR(rows / count + 0.5, view->tempoToPix(120), 1.5);
+
+    // The scale's labels stand at the heights of their tempi: ink left of the ticks of 100 and
+    // 150 bpm, none half-way between them.
+    QImage image(scale->size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    scale->render(&image);
+    auto labelInk = [this, &image](double bpm) {
+        const int y = qRound(view->tempoToPix(bpm));
+        int ink = 0;
+        for (int row = y - 3; row <= y + 3; ++row)
+            for (int col = 0; col < image.width() - 12; ++col)
+                ink += qGray(image.pixel(col, row)) < 128 ? 1 : 0;
+        return ink;
+    };
+    EXPECT_GT(labelInk(100), 5);
+    EXPECT_GT(labelInk(150), 5);
+    EXPECT_EQ(labelInk(125), 0);
+    for (double bpm : {100.0, 150.0}) {
+        const int y = qRound(view->tempoToPix(bpm));
+        int darkest = 255;
+        for (int row = y - 1; row <= y + 1; ++row)
+            darkest = std::min(darkest, qGray(image.pixel(image.width() - 4, row)));
+        EXPECT_LT(darkest, 160) << "the main tick of " << bpm;
+    }
+}
+
+TEST_F(TonePaneTest, ScoreDifferenceHintLightsAndAlignsTheDifferingTones)
+{
+    // Voice 0's first tone starts a little after the notation's place for it.
+    setTones({{0, 60, 100, 150, rational(1, 2) + rational(1, 96), rational(3, 4)},
+              {0, 64, 200, 250, rational(1, 1), rational(5, 4)},
+              {1, 48, 100, 200, rational(1, 2), rational(1, 1)}});
+    ASSERT_TRUE(doc->toneTable.isScoreDiff());
+    const QVector<RecogSelTone> differing = doc->toneTable.scoreDiffTones();
+    ASSERT_EQ(differing, QVector<RecogSelTone>{RecogSelTone(0, 0)});
+
+    HintScoreDiffWidget hint;
+    hint.setView(view.get());
+    QEvent enter(QEvent::Enter);
+    QCoreApplication::sendEvent(&hint, &enter);
+    EXPECT_EQ(view->lightingTones(), differing);
+    EXPECT_EQ(view->ligthingTonesColor(), COL_HOVER_DIFF);
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(&hint, &leave);
+    EXPECT_TRUE(view->lightingTones().isEmpty());
+
+    // The link aligns the boxes with the notation as one step, which undo takes back.
+    emit hint.linkActivated(QStringLiteral("XXX"));
+    EXPECT_FALSE(doc->toneTable.isScoreDiff());
+    EXPECT_EQ(tone(0, 0).rhythmStart, tone(0, 0).scoreStart);
+    EXPECT_EQ(steps(), QStringList{"Tonkästchen angleichen"});
+    EXPECT_EQ(view->selection().tones, differing);
+    undo();
+    EXPECT_TRUE(doc->toneTable.isScoreDiff());
+
+    // Unbound, the hint does nothing.
+    hint.setView(nullptr);
+    QCoreApplication::sendEvent(&hint, &enter);
+    emit hint.linkActivated(QStringLiteral("XXX"));
+    EXPECT_TRUE(doc->toneTable.isScoreDiff());
 }

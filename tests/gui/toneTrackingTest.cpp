@@ -101,6 +101,28 @@ TEST_F(ToneTrackingTest, PitchesStayInTheDocumentsRange)
     tracking->done();
 }
 
+TEST_F(ToneTrackingTest, RightBorderDraggedLeftStopsAtTheRhythmOrigin)
+{
+    // Beats every 50 frames from frame 110 on: the rhythm begins inside tone (0, 0), frames 100..150.
+    BeatTable& beats = doc->beatTable;
+    beats.beatLines.clear();
+    for (int i = 0; 110 + 50 * i < 1000; ++i)
+        beats.beatLines.append(BeatLine(110 + 50 * i, i / 4, i % 4));
+    beats.calcBeats2();
+    ASSERT_EQ(beats.originSample, 110);
+    allowToneEditing();
+    setQuantised(false);
+    select({RecogSelTone(0, 0)});
+    auto tracking = start(ToneTracking::ModeBorderR, RecogSelTone(0, 0));
+    // Far to the left: the end may reach the origin, but not the time before it, which has no
+    // rhythm time.
+    tracking->changeMouse(-600, 0);
+    EXPECT_NEAR(tracking->timeShift(), -beats.time2RhythmT(1.5), 1e-9) << "from the end back to the origin";
+    EXPECT_EQ(tone(0, 0).startSample, 100);
+    EXPECT_EQ(tone(0, 0).endSample, 110);
+    tracking->done();
+}
+
 TEST_F(ToneTrackingTest, FrameDragHasADeadZone)
 {
     allowToneEditing();

@@ -9,7 +9,7 @@
 
 #include "gui/recogView/VoiceWidget.h"
 #include "kernel/recogDoc/RecogOpVoiceTab.h"
-#include "platform/mrvtune/StaffTemplateView.h"
+#include "platform/mrvtunedialogs/StaffTemplateView.h"
 #include "score/VoiceTable.h"
 #include "score/layoutClefs.h"
 

@@ -10,26 +10,28 @@
 #include "gui/managers/GuiDocManager.h"
 #include "gui/managers/MainWindow.h"
 #include "gui/managers/guiSeams.h"
+#include "gui/recogView/BeatWidget.h"
+#include "gui/recogView/ObjManager.h"
 #include "gui/recogView/RecogView.h"
 #include "gui/recogView/ViewServices.h"
 #include "gui/recogView/VoiceWidget.h"
-#include "gui/workSurface/ClefMenu.h"
 #include "gui/workSurface/BannerWidget.h"
 #include "gui/workSurface/BarlineTabPage.h"
 #include "gui/workSurface/BeatMarkerPropsWidget.h"
+#include "gui/workSurface/ClefMenu.h"
 #include "gui/workSurface/DockWidgetEdit.h"
 #include "gui/workSurface/EditManager.h"
-#include "mrvHelper/ActionPushButton.h"
 #include "gui/workSurface/ExportTabPage.h"
 #include "gui/workSurface/HandOverButton.h"
+#include "gui/workSurface/HintScoreDiffWidget.h"
 #include "gui/workSurface/LayoutTabPage.h"
-#include "gui/workSurface/TempoTabPage.h"
 #include "gui/workSurface/MainWidgetLight.h"
 #include "gui/workSurface/OpProtocolDlg.h"
 #include "gui/workSurface/RecogTuneKeyWidget.h"
-#include "gui/workSurface/SelNoneTitleWidget.h"
 #include "gui/workSurface/ScoreMiniPreview.h"
 #include "gui/workSurface/ScoreTabPage.h"
+#include "gui/workSurface/SelNoneTitleWidget.h"
+#include "gui/workSurface/TempoTabPage.h"
 #include "gui/workSurface/Ui_MainWidgetLight.h"
 #include "kernel/DocManager.h"
 #include "kernel/Kernel.h"
@@ -39,32 +41,42 @@
 #include "kernel/recogDoc/RecogOpBeatTabDrag.h"
 #include "kernel/recogDoc/RecogOpRecogExportSett.h"
 #include "kernel/sound/SoundManager.h"
+#include "mrvHelper/ActionPushButton.h"
 #include "mrvHelper/ActionToolButton.h"
+#include "mrvHelper/FileListWidget.h"
 #include "mrvHelper/IconLabel.h"
 #include "mrvHelper/RubricWidget.h"
 #include "mrvHelper/SlidingStackedWidget.h"
 #include "mrvHelper/widgetClefEdit.h"
-#include "platform/mrvtune/systemTemplateEditor.h"
+#include "platform/mrvtunedialogs/systemTemplateEditor.h"
 #include "platform/staffcore/StaffCoreDoc.h"
 
 #include <QAction>
-#include <QDialogButtonBox>
-#include <QPushButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDesktopServices>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QSet>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 #include <QToolButton>
-#include <QSignalSpy>
+#include <QWheelEvent>
 
 #include <memory>
 
@@ -267,6 +279,48 @@ TEST_F(WorkSurfaceTest, TabsFollowTheDocumentAndSetTheDisplayMode)
     EXPECT_FALSE(edit->action(EditManager::ActUndo)->isEnabled());
 }
 
+TEST_F(WorkSurfaceTest, ExampleFlagRefreshesTheSurface)
+{
+    openDoc();
+    MrvHelper::FileListWidget* recent = ui().liRecentFiles;
+    const QStringList files = gui->guiDocManag()->recentFiles();
+    ASSERT_FALSE(files.isEmpty());
+    recent->setFiles({}, {}, true);
+
+    doc->setExample(true);
+    EXPECT_EQ(recent->files(), files) << "the surface was refreshed";
+
+    // Saved as a project the recording is no longer an example: the surface follows again.
+    recent->setFiles({}, {}, true);
+    ASSERT_TRUE(kernel->docManag()->saveDoc(doc, dir->filePath(QStringLiteral("beispiel.mrvnp"))));
+    EXPECT_FALSE(doc->isExample());
+    EXPECT_EQ(recent->files(), gui->guiDocManag()->recentFiles());
+}
+
+// The help pages send the user to tabs by their names: each must be a tab the surface shows, and
+// each tab must be explained.
+TEST_F(WorkSurfaceTest, HelpNamesTheTabsTheSurfaceHas)
+{
+    QStringList tabs;
+    for (int i = 0; i < ui().tabMain->count(); ++i)
+        tabs << ui().tabMain->tabText(i).remove(QLatin1Char('&'));
+    QSet<QString> named;
+    const QDir pages(QStringLiteral(MRV_SOURCE_DIR "/resources/help/de"));
+    const QRegularExpression tabName(QStringLiteral("Registerkarten? <b>([^<]+)</b>"));
+    for (const QString& page : pages.entryList({QStringLiteral("*.html")})) {
+        QFile file(pages.filePath(page));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << qPrintable(page);
+        const QString text = QString::fromUtf8(file.readAll()).simplified();
+        for (auto it = tabName.globalMatch(text); it.hasNext();) {
+            const QString name = it.next().captured(1);
+            EXPECT_TRUE(tabs.contains(name)) << qPrintable(page) << ": " << qPrintable(name);
+            named << name;
+        }
+    }
+    for (const QString& tab : tabs)
+        EXPECT_TRUE(named.contains(tab)) << qPrintable(tab);
+}
+
 TEST_F(WorkSurfaceTest, PreviewShowsTheScoreAndIsRebuiltOnlyForRealChanges)
 {
     openDoc();
@@ -319,6 +373,37 @@ TEST_F(WorkSurfaceTest, ChangeDuringRecognitionWaitsForItsEnd)
     EXPECT_FALSE(surface->isPreviewPending());
     EXPECT_NE(surface->exportBuilder()->currExportDoc(), nullptr);
     EXPECT_TRUE(ui().buMorvane->isEnabled());
+}
+
+TEST_F(WorkSurfaceTest, PreviewScrollBarHandleStandsWhereThePageIs)
+{
+    gui->mainWindow()->resize(1400, 900);
+    gui->mainWindow()->show();
+    openDoc();
+    ui().tabMain->setCurrentWidget(ui().tabPageExport);
+    ScoreMiniPreview* preview = ui().viewPreview;
+    QScrollBar* bar = preview->verticalScrollBar();
+    ASSERT_TRUE(QTest::qWaitFor([bar] { return bar->isVisible() && bar->maximum() > 0; }));
+    // How dark the bar is drawn at a fraction of its length (0 white .. 255 black).
+    auto darkness = [bar](double at) {
+        const QImage image = bar->grab().toImage();
+        return 255 - qGray(image.pixel(image.width() / 2, int(at * (image.height() - 1))));
+    };
+
+    // The page top in view: the handle, the darker part, is at the top of the bar.
+    bar->setValue(0);
+    EXPECT_GT(darkness(0.1), darkness(0.9) + 20);
+    // The wheel turned towards the user moves the page up and the handle down.
+    const double pageTop = preview->mapFromScene(QPointF(0, 0)).y();
+    const QPoint at(preview->viewport()->width() / 2, preview->viewport()->height() / 2);
+    QWheelEvent wheel(at, preview->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(preview->viewport(), &wheel);
+    ASSERT_TRUE(QTest::qWaitFor([bar] { return bar->value() > 0; }));
+    EXPECT_LT(preview->mapFromScene(QPointF(0, 0)).y(), pageTop);
+    // The page end in view: the handle at the bottom.
+    bar->setValue(bar->maximum());
+    EXPECT_GT(darkness(0.9), darkness(0.1) + 20);
 }
 
 TEST_F(WorkSurfaceTest, PreviewClickMovesThePlayCursorWithoutEcho)
@@ -531,6 +616,74 @@ TEST_F(WorkSurfaceTest, InvalidBeatHintShowsContradictingMarkersOnTheBarLinePage
     doc->beatTable.markersConsistent = false;
     emit doc->si_changed(0x04);
     closeDoc();
+    EXPECT_TRUE(hint->isHidden());
+}
+
+TEST_F(WorkSurfaceTest, ClosingTheDocumentWhileTheMarkerMenuRuns)
+{
+    openDoc();
+    setMarkers({BeatMarker(40, BeatMarker::BarLine)}, RecogSel());
+    waitForFinishing();
+    view->setDisplayMode(RecogView::DisplayBarLines);
+    // The view is not on screen in the program; here its window is, so that the lane has its
+    // layout.
+    QWidget* window = view->parentWidget();
+    window->setParent(nullptr);
+    window->resize(1000, 600);
+    window->show();
+    QPointer<BeatWidget> lane = view->beatWidget();
+    ASSERT_TRUE(QTest::qWaitFor([&lane] { return lane->isVisible(); }));
+    const QPoint marker(qRound(view->timeToPix(doc->sampleIndToTime(40), true)), lane->height() / 2);
+    QMouseEvent hover(QEvent::MouseMove, marker, lane->mapToGlobal(marker), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(lane, &hover);
+    ASSERT_NE(lane->objManager()->hoverObj(), nullptr) << "the marker is under the mouse";
+
+    // The document is closed from within the menu's own event loop, as a remote command or a
+    // file-open event would do; the lane goes with its view.
+    bool menuShown = false;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [this, &menuShown] {
+        QWidget* menu = QApplication::activePopupWidget();
+        if (!menu)
+            return;
+        if (menuShown) {
+            menu->close(); // the user leaves the menu after the document went
+            return;
+        }
+        menuShown = true;
+        closeDoc();
+    });
+    closer.start(20);
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, marker, lane->mapToGlobal(marker));
+    QCoreApplication::sendEvent(lane, &menuEvent);
+    QApplication::processEvents();
+    EXPECT_TRUE(menuShown);
+    EXPECT_TRUE(lane.isNull());
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+}
+
+TEST_F(WorkSurfaceTest, ScoreDifferenceHintShowsWhileQuantisedTonesDifferFromTheNotation)
+{
+    openDoc();
+    HintScoreDiffWidget* hint = edit->hintScoreDiffWidget();
+    EXPECT_EQ(hint->view(), view);
+    SoundSettings sound = view->soundSettings();
+    sound.midiQuant = true;
+    view->setSoundSettings(sound);
+    doc->toneTable.scoreDiffFlags.fill(false);
+    emit doc->si_changed(0x10);
+    EXPECT_TRUE(hint->isHidden());
+
+    doc->toneTable.scoreDiffFlags[0] = true;
+    emit doc->si_changed(0x10);
+    EXPECT_FALSE(hint->isHidden());
+    // Hearing the unquantised tones, the difference to the notation does not matter.
+    sound.midiQuant = false;
+    view->setSoundSettings(sound);
+    EXPECT_TRUE(hint->isHidden());
+
+    closeDoc();
+    EXPECT_EQ(hint->view(), nullptr);
     EXPECT_TRUE(hint->isHidden());
 }
 

@@ -125,3 +125,21 @@ TEST_F(DocManagerTest, ExamplesShowTheirDisplayNames)
     doc->setHasRealFileName(true);
     EXPECT_EQ(doc->title(), example.name);
 }
+
+TEST_F(DocManagerTest, SavingAnExampleAsAProjectMakesItTheUsersOwn)
+{
+    AbstractDoc* doc = manager->openDoc(path("rec.WAV"));
+    ASSERT_NE(doc, nullptr) << qPrintable(manager->lastError());
+    EXPECT_FALSE(doc->isExample()) << "a recording outside the examples folder";
+
+    QSignalSpy example(doc, &AbstractDoc::si_exampleChanged);
+    doc->setExample(true);
+    doc->setExample(true);
+    ASSERT_EQ(example.count(), 1) << "only a change is signalled";
+    EXPECT_TRUE(example[0][0].toBool());
+
+    ASSERT_TRUE(manager->saveDoc(doc, path("eigenes.mrvnp"))) << qPrintable(manager->lastError());
+    EXPECT_FALSE(doc->isExample());
+    ASSERT_EQ(example.count(), 2);
+    EXPECT_FALSE(example[1][0].toBool());
+}

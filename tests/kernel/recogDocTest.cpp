@@ -244,11 +244,13 @@ TEST_F(RecogDocRoad, ProjectOpensWithTheSameContentAndViewState)
     // The GUI's per-voice record is read without the GUI too.
     VoiceValuesUserData expanded;
     expanded.expanded = true;
-    created->voiceTable.values()[1].userData = expanded.toVariant();
+    // Copied, not moved, into the vector's element: GCC misreads the inlined move (stringop-overflow).
+    const QVariant expandedRecord = expanded.toVariant();
+    created->voiceTable.values()[1].userData = expandedRecord;
     QString error;
     ASSERT_TRUE(created->save(projectPath(), error)) << qPrintable(error);
     created->setGuiData(QVariant());
-    created->voiceTable.values()[1].userData = QVariant();
+    created->voiceTable.values()[1].userData.clear();
 
     for (const QString suffix : {"mrvnp", "mrvsn"}) {
         const QString path = dir->filePath("again." + suffix);
@@ -575,7 +577,10 @@ TEST_F(RecogDocRoad, HostileProjectsAreRefusedAndTheOpenDocumentStaysAsItWas)
         {"more voice values than voices", [](RecogDoc& d) { d.voiceTable.values().append(VoiceValues()); }},
         {"image as view state", [](RecogDoc& d) { d.setGuiData(QImage(4, 4, QImage::Format_RGB32)); }},
         {"list as a voice's user data",
-         [](RecogDoc& d) { d.voiceTable.values()[0].userData = QStringList{"fremd"}; }},
+         [](RecogDoc& d) {
+             const QVariant list = QStringList{"fremd"};
+             d.voiceTable.values()[0].userData = list;
+         }},
     };
     QVector<std::pair<QString, QByteArray>> files;
     for (const Forged& f : forged) {

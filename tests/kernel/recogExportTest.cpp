@@ -630,7 +630,7 @@ TEST_F(RecogExportRoad, HandOverNeedsAnUpToDateScoreAndAnInstalledEditor)
     engine->updateExportDoc(doc);
     err.clear();
     EXPECT_FALSE(engine->sendToMorvane(err));
-    EXPECT_TRUE(err.contains("nicht installiert")) << qPrintable(err);
+    EXPECT_EQ(err, "Fehler: Es ist kein morvane installiert (benötigt wird Version 8 oder höher).");
 }
 
 TEST_F(RecogExportRoad, HandOverSendsATemporaryScoreFileAndRemovesIt)

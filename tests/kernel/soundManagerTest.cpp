@@ -8,6 +8,7 @@
 #include "kernel/PlaybackSwitch.h"
 #include "kernel/recogDoc/RecogDoc.h"
 #include "kernel/sound/CSoundCaptureSink.h"
+#include "kernel/sound/SoundDialogs.h"
 #include "kernel/sound/SoundManager.h"
 #include "kernel/sound/metronomeSounds.h"
 
@@ -404,6 +405,73 @@ TEST_F(SoundManagerTest, StatesSwitchWithOneSignalEachAndStopAnywhere)
   // Every start opened the device again; a stop closed it.
   EXPECT_EQ(sink->openCount(), 4);
   EXPECT_FALSE(sink->isOpen());
+}
+
+namespace {
+
+// The GUI's side of the tune library's dialogs, recording what the manager asks of it.
+class RecordingDialogs : public SoundDialogs
+{
+public:
+  bool showSoundConfig(MrvHelper::ScoreSound&, QWidget*, int pages) override
+  {
+    calls << QString("config %1 voices %2").arg(pages, 0, 16).arg(voicesNow());
+    return true;
+  }
+  bool showSF2Dialog(MrvHelper::ScoreSound&, QWidget*, bool requested, const QString& caption,
+                     const QString& hint) override
+  {
+    calls << QString("soundfont %1 %2 %3 voices %4").arg(requested).arg(caption, hint).arg(voicesNow());
+    return true;
+  }
+  bool trackSoundMenu(MrvHelper::ScoreSound&, ScoreSoundSound& sound, QWidget*, bool option1, bool option2) override
+  {
+    calls << QString("menu %1 %2").arg(option1).arg(option2);
+    sound.instrument = 41;
+    return true;
+  }
+  MrvTune::systemTemplateEditor* createSystemTemplateEditor(MrvHelper::ScoreSound&, QWidget* parent) override
+  {
+    calls << QString("editor %1").arg(parent ? "parent" : "none");
+    return nullptr;
+  }
+  static int voicesNow()
+  {
+    const std::lock_guard<std::mutex> lock(fake.mutex);
+    return int(fake.voices.size());
+  }
+  QStringList calls;
+};
+
+} // namespace
+
+TEST_F(SoundManagerTest, DialogsComeFromTheGuiAfterPlaybackStopped)
+{
+  auto m = makeManager();
+  ScoreSoundSound sound;
+  // Without the GUI's dialogs nothing is shown.
+  EXPECT_FALSE(m->showSoundConfig(nullptr));
+  EXPECT_FALSE(m->showSF2Dialog(nullptr, true, QString(), QString()));
+  EXPECT_FALSE(m->trackSoundMenu(sound, nullptr, false, true));
+  EXPECT_EQ(m->createSystemTemplateEditor(), nullptr);
+
+  RecordingDialogs dialogs;
+  setSoundDialogs(&dialogs);
+  QSignalSpy states(m.get(), &SoundManager::si_soundStateChanged);
+  ASSERT_TRUE(m->setSoundState(SoundManager::PlayFrame)) << qPrintable(m->lastError());
+  ASSERT_GT(RecordingDialogs::voicesNow(), 0);
+  EXPECT_TRUE(m->showSoundConfig(nullptr));
+  EXPECT_EQ(m->soundState(), SoundManager::Stopped);
+  ASSERT_EQ(states.size(), 2);
+  ASSERT_TRUE(m->setSoundState(SoundManager::PlayFrame));
+  EXPECT_TRUE(m->showSF2Dialog(nullptr, false, "Willkommen", "Hinweis"));
+  EXPECT_EQ(m->soundState(), SoundManager::Stopped);
+  EXPECT_TRUE(m->trackSoundMenu(sound, nullptr, false, true));
+  EXPECT_EQ(sound.instrument, 41);
+  EXPECT_EQ(m->createSystemTemplateEditor(), nullptr);
+  setSoundDialogs(nullptr);
+  EXPECT_EQ(dialogs.calls, (QStringList{"config 7a0001 voices 0", "soundfont 0 Willkommen Hinweis voices 0",
+                                        "menu 0 1", "editor none"}));
 }
 
 TEST_F(SoundManagerTest, FailedStartsLeaveAMessageAndTheStateStopped)

@@ -5,7 +5,8 @@
 #include "platform/mrvtune/TuneConfig.h"
 #include "platform/mrvtune/TuneSynth.h"
 #include "platform/mrvtune/mrvtuneLibrary.h"
-#include "platform/mrvtune/systemTemplateEditor.h"
+#include "platform/mrvtunedialogs/mrvtuneDialogs.h"
+#include "platform/mrvtunedialogs/systemTemplateEditor.h"
 #include "widgetTestApp.h"
 
 #include <QFileInfo>
@@ -247,6 +248,8 @@ protected:
     TuneConfig config;
     config.soundFont = SMALL;
     TuneConfig::setCurrent(config, false);
+    // The library with its dialog part, as the program's GUI installs it.
+    installDialogs();
     sound = std::make_unique<ScoreSound>("de");
     ASSERT_TRUE(sound->init({"/nowhere"}, false));
   }

@@ -415,5 +415,5 @@ TEST(IpcScoreEditorTest, MissingEditorIsSaidPlainly)
     MrvIPCServerInfo info;
     QString whyNot;
     EXPECT_FALSE(MrvIPCMorvaneClient::editorAvailable(info, &whyNot));
-    EXPECT_TRUE(whyNot.contains(QStringLiteral("nicht installiert"))) << whyNot;
+    EXPECT_EQ(whyNot, QStringLiteral("Fehler: Es ist kein morvane installiert (benötigt wird Version 8 oder höher)."));
 }

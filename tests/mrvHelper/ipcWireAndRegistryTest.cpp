@@ -6,9 +6,14 @@
 
 #include <QDataStream>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QScopedPointer>
 #include <QSettings>
+#include <QTemporaryDir>
+#include <QThread>
 
 using namespace MrvHelper;
 
@@ -103,6 +108,50 @@ TEST(IpcRegistryTest, CurrentVersionOutsideTheListIsFoundOnlyWhenAskedFor)
     ASSERT_TRUE(MrvIPCClient::getCurrentServer(prg, info, true));
     EXPECT_EQ(info.version, QStringLiteral("7"));
     EXPECT_TRUE(info.exists());
+}
+
+// The registered program is started only when it is an executable file, and directly: a path
+// that would mean more to a shell starts that one file.
+TEST(IpcRegistryTest, OnlyAnExecutableFileIsStartedAndWithoutAShell)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString plain = dir.filePath(QStringLiteral("editor.txt"));
+    const QString script = dir.filePath(QStringLiteral("editor; touch injected"));
+    const QString marker = dir.filePath(QStringLiteral("started"));
+    for (const QString& path : {plain, script}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QStringLiteral("#!/bin/sh\necho \"$#\" > '%1'\n").arg(marker).toUtf8());
+    }
+    QFile(script).setPermissions(QFile(script).permissions() | QFileDevice::ExeOwner);
+
+    const QString prg = ipcTest::uniquePrgName();
+    writeValue(prg, QString(), QStringLiteral("IPCServers"), QStringLiteral("1"));
+    const struct
+    {
+        QString path;
+        bool started;
+    } cases[] = {{dir.path(), false}, {plain, false}, {script, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(qPrintable(c.path));
+        writeValue(prg, QStringLiteral("1"), QStringLiteral("ExePath"), c.path);
+        MrvIPCClient client(prg, QStringLiteral("1"));
+        EXPECT_EQ(client.startServerPrg(), c.started);
+        if (!c.started) {
+            EXPECT_EQ(client.lastError(),
+                      QStringLiteral("Fehler beim Starten von '%1 1': '%2' ist keine ausführbare Datei.")
+                          .arg(prg, QDir::toNativeSeparators(c.path)));
+        }
+    }
+    QElapsedTimer waited;
+    waited.start();
+    while (QFileInfo(marker).size() == 0 && waited.elapsed() < 10000)
+        QThread::msleep(20);
+    QFile started(marker);
+    ASSERT_TRUE(started.open(QIODevice::ReadOnly)) << "the executable was started";
+    EXPECT_EQ(started.readAll().trimmed(), QByteArray("0")) << "started without arguments";
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("injected")))) << "no shell read the path";
 }
 
 TEST(IpcWireTest, RequestWithoutArgumentsIsEightBytesInATwelveByteBlock)

@@ -9,6 +9,11 @@ namespace {
 
 // Closes the next modal message box with the given button and records what it showed.
 struct BoxAnswer {
+    explicit BoxAnswer(QMessageBox::StandardButton button)
+        : press(button)
+    {
+    }
+
     QMessageBox::StandardButton press;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QStringList texts;
@@ -32,7 +37,7 @@ struct BoxAnswer {
 
 TEST(MrvMessageBoxTest, SaveAndDiscardGetGermanLabels)
 {
-    BoxAnswer answer{QMessageBox::Save, QMessageBox::NoIcon, {}};
+    BoxAnswer answer(QMessageBox::Save);
     answer.arm();
     const auto result = MrvHelper::showMsgBoxQuestion(nullptr, QString(), QStringLiteral("Datei speichern?"),
                                                       QString(), QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
@@ -54,7 +59,7 @@ TEST(MrvMessageBoxTest, EachFunctionShowsItsIcon)
     for (const Case& c : {Case{&MrvHelper::showMsgBoxCrit, QMessageBox::Critical},
                           Case{&MrvHelper::showMsgBoxInfo, QMessageBox::Information},
                           Case{&MrvHelper::showMsgBoxWarning, QMessageBox::Warning}}) {
-        BoxAnswer answer{QMessageBox::Ok, QMessageBox::NoIcon, {}};
+        BoxAnswer answer(QMessageBox::Ok);
         answer.arm();
         EXPECT_EQ(c.show(nullptr, QString(), QStringLiteral("t"), QStringLiteral("i"), QMessageBox::Ok,
                          QMessageBox::NoButton),
@@ -72,7 +77,7 @@ TEST(MrvMessageBoxTest, UntitledBoxNamesTheProgramAndFitsAPath)
     const QString savedName = QGuiApplication::applicationDisplayName();
     QGuiApplication::setApplicationDisplayName(QStringLiteral("morvane notara 1"));
     const QString path = QStringLiteral("/home/anwender/Musik/Konzert_im_Park.mrvnp");
-    BoxAnswer answer{QMessageBox::Ok};
+    BoxAnswer answer(QMessageBox::Ok);
     answer.arm();
     MrvHelper::showMsgBoxWarning(nullptr, QString(), QStringLiteral("Datei öffnen"),
                                  QStringLiteral("Die Datei %1 ist beschädigt.").arg(path));
@@ -80,7 +85,7 @@ TEST(MrvMessageBoxTest, UntitledBoxNamesTheProgramAndFitsAPath)
     EXPECT_EQ(answer.title, QStringLiteral("morvane notara 1"));
     EXPECT_GT(answer.width, QFontMetrics(QApplication::font()).horizontalAdvance(path)) << answer.width;
 
-    BoxAnswer titled{QMessageBox::Ok};
+    BoxAnswer titled(QMessageBox::Ok);
     titled.arm();
     MrvHelper::showMsgBoxInfo(nullptr, QStringLiteral("Aufruf der Hilfe"), QStringLiteral("t"), QString());
     EXPECT_EQ(titled.title, QStringLiteral("Aufruf der Hilfe"));

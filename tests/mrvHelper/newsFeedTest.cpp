@@ -94,6 +94,9 @@ TEST(NewsFeedTest, DocumentsWithoutTheExpectedShape)
     QString news = QStringLiteral("kept");
     EXPECT_FALSE(NewsFeed::newsFromXml("<html><body>kaputt", news));
     EXPECT_EQ(news, QStringLiteral("kept"));
+    // A feed nested deeper than the parser's stack holds is no feed.
+    EXPECT_FALSE(NewsFeed::newsFromXml("<rss>" + QByteArray("<channel>").repeated(100000), news));
+    EXPECT_EQ(news, QStringLiteral("kept"));
     EXPECT_EQ(fromXml("<rss/>"), QString());
     EXPECT_EQ(fromXml("<html><body><p>Fehler</p></body></html>"), table(QString()));
     EXPECT_EQ(fromXml(rss(item("T", "", "Mon, 02 Mar 2020 10:00:00 GMT", ""), "en-us")),

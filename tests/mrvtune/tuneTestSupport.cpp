@@ -2,7 +2,7 @@
 
 #include "platform/mrvtune/TuneConfig.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QFileInfo>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -64,8 +64,8 @@ double fundamentalFrequency(const std::vector<float>& mono, int sampleRate, doub
 
 namespace {
 
-// A widget application for the dialogs, menus and the editor, and settings in a private
-// folder so that no test reads or changes the user's configuration.
+// An application for the engine (its icons want Qt Gui, nothing here needs widgets), and
+// settings in a private folder so that no test reads or changes the user's configuration.
 class AppEnvironment : public ::testing::Environment
 {
 public:
@@ -74,7 +74,7 @@ public:
     static int argc = 1;
     static char name[] = "test_mrvtune";
     static char* argv[] = {name, nullptr};
-    app = new QApplication(argc, argv);
+    app = new QGuiApplication(argc, argv);
     QCoreApplication::setOrganizationName("mrvtune-tests");
     QCoreApplication::setApplicationName("test_mrvtune");
     settingsDir = new QTemporaryDir;
@@ -89,7 +89,7 @@ public:
   }
 
 private:
-  QApplication* app = nullptr;
+  QGuiApplication* app = nullptr;
   QTemporaryDir* settingsDir = nullptr;
 };
 

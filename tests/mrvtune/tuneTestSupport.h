@@ -1,5 +1,5 @@
 #pragma once
-// Shared helpers of the tune-library tests: the widget application, isolated settings and
+// Shared helpers of the tune-library engine's tests: the application, isolated settings and
 // simple measurements of rendered sound.
 
 #include <QString>

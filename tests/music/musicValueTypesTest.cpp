@@ -85,25 +85,29 @@ TEST(MusicTime, ArchiveRoundTripAndDamagedValues)
 
 TEST(MusicKey, TransposeFollowsTheFifthsRule)
 {
-    struct Case { int fifths, semitones, pref, expected; };
+    // The result is the plain transposition; a sharp preference changes only the key stored.
+    struct Case
+    {
+        int fifths, semitones, pref, stored, result;
+    };
     const Case cases[] = {
-        {0, 1, 0, -5},   // C up a semitone: D flat
-        {0, 2, 0, 2},    // D
-        {2, -2, 0, 0},   // D down two: C
-        {-6, 0, 0, -6},  // the six-accidental key keeps its side
-        {6, 0, 0, 6},
-        {0, 6, 0, 6},    // F sharp from C
-        {0, 6, -1, -6},  // G flat preferred
-        {-6, 0, 1, 6},   // F sharp preferred
-        {0, 12, 0, 0},   // an octave changes nothing
-        {3, -7, 0, 2},   // A down a fifth: D
-        {-1, 5, 0, -2},  // F up a fourth: B flat
+        {0, 1, 0, -5, -5},                   // C up a semitone: D flat
+        {0, 2, 0, 2, 2},                     // D
+        {2, -2, 0, 0, 0},                    // D down two: C
+        {-6, 0, 0, -6, -6},                  // the six-accidental key keeps its side
+        {6, 0, 0, 6, 6},    {0, 6, 0, 6, 6}, // F sharp from C
+        {0, 6, -1, -6, -6},                  // G flat preferred
+        {-6, 0, 1, 6, -6},                   // F sharp preferred: stored, yet the result stays G flat
+        {-1, 1, 1, 6, -6},                   // F up a semitone, sharps preferred
+        {0, 12, 0, 0, 0},                    // an octave changes nothing
+        {3, -7, 0, 2, 2},                    // A down a fifth: D
+        {-1, 5, 0, -2, -2},                  // F up a fourth: B flat
     };
     for (const Case& c : cases) {
         CMusicKey key(c.fifths, true);
         const int result = key.transpose(c.semitones, c.pref);
-        EXPECT_EQ(key.fifths, c.expected) << c.fifths << " by " << c.semitones << " pref " << c.pref;
-        EXPECT_EQ(result, c.expected);
+        EXPECT_EQ(key.fifths, c.stored) << c.fifths << " by " << c.semitones << " pref " << c.pref;
+        EXPECT_EQ(result, c.result) << c.fifths << " by " << c.semitones << " pref " << c.pref;
         EXPECT_TRUE(key.minor);
     }
     // Every key and shift stays within -6..6 and agrees with the closed formula.

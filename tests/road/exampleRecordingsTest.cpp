@@ -13,10 +13,12 @@ TEST(ExampleRecordings, EachOpensToAScoreWithNotes)
         const char* file;
         int lowest, highest; // the range of the piece's notes
         bool chords;         // an accompaniment in chords below the melody
+        int pickup;          // the pitch of a note before the first bar line, 0 for none
+        int fifths;          // the key the piece is written in: E major, C major, D major
     } cases[] = {
-        {"spring.mp3", 40, 86, true},
-        {"entertainer.mp3", 24, 91, true},
-        {"song.mp3", 38, 74, true},
+        {"spring.mp3", 40, 86, true, 76, 4},
+        {"entertainer.mp3", 24, 91, true, 0, 0},
+        {"song.mp3", 38, 74, true, 0, 2},
     };
     QTemporaryDir dir;
     for (const auto& c : cases) {
@@ -36,6 +38,15 @@ TEST(ExampleRecordings, EachOpensToAScoreWithNotes)
         for (const road::ScoreNote& n : read.notes)
             inRange += n.pitch >= c.lowest && n.pitch <= c.highest ? 1 : 0;
         EXPECT_GT(inRange, int(read.notes.size()) * 9 / 10);
+        EXPECT_EQ(read.fifths, c.fifths);
+        if (c.pickup) {
+            // A pickup bar holds it, with nothing else.
+            ASSERT_GE(read.barStarts.size(), 2u);
+            ASSERT_FALSE(read.notes.empty());
+            EXPECT_EQ(read.notes.front().pitch, c.pickup);
+            EXPECT_LT(read.notes.front().start, read.barStarts[1]);
+            EXPECT_GE(read.notes[1].start, read.barStarts[1]);
+        }
         EXPECT_GT(read.tempo, 40);
         EXPECT_LT(read.tempo, 240);
     }

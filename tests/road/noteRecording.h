@@ -42,11 +42,12 @@ inline QString soundFont()
 
 // A second General MIDI SoundFont whose instruments sound unlike the system's: FluidR3_GM.sf2,
 // from the system or from the file MRV_FLUIDR3_SF2 names (the Debian package
-// fluid-soundfont-gm unpacked anywhere). Empty when there is none.
+// fluid-soundfont-gm unpacked anywhere), else the bank of the Debian package csound-soundfont.
+// Empty when there is none.
 inline QString otherSoundFont()
 {
-    for (const QString& path :
-         {qEnvironmentVariable("MRV_FLUIDR3_SF2"), QString("/usr/share/sounds/sf2/FluidR3_GM.sf2")})
+    for (const QString& path : {qEnvironmentVariable("MRV_FLUIDR3_SF2"), QString("/usr/share/sounds/sf2/FluidR3_GM.sf2"),
+                                QString("/usr/share/sounds/sf2/sf_GMbank.sf2")})
         if (!path.isEmpty() && QFileInfo(path).isFile())
             return path;
     return QString();

@@ -2,6 +2,7 @@
 // export tool, and the exported MusicXML must give back those notes, in bars of the right phase,
 // at the right tempo, with the last note as long as it was played.
 #include "../staffcore/musicXmlSchema.h"
+#include "roadPieces.h"
 #include "roadTools.h"
 
 #include <QTemporaryDir>
@@ -15,46 +16,9 @@
 
 namespace {
 
-// A note as written: quarter notes from the start, in 4/4.
-struct Written {
-    int pitch;
-    double beat;
-    double beats;
-};
-
-struct Piece {
-    const char* name;
-    int program; // General MIDI
-    double tempo; // quarter notes per minute
-    std::vector<Written> notes;
-
-    double lastBeat() const
-    {
-        double end = 0;
-        for (const Written& n : notes)
-            end = std::max(end, n.beat + n.beats);
-        return end;
-    }
-    // Played legato but not tied: each key goes up a little before the next note.
-    std::vector<noteRecording::Note> played() const
-    {
-        const double beat = 60.0 / tempo;
-        std::vector<noteRecording::Note> out;
-        for (const Written& n : notes)
-            out.push_back({n.pitch, n.beat * beat, 0.95 * n.beats * beat});
-        return out;
-    }
-};
-
-std::vector<Written> melody(const std::vector<std::pair<int, double>>& pitchesAndBeats, double from = 0)
-{
-    std::vector<Written> out;
-    for (const auto& pb : pitchesAndBeats) {
-        out.push_back({pb.first, from, pb.second});
-        from += pb.second;
-    }
-    return out;
-}
+using roadPieces::melody;
+using roadPieces::Piece;
+using roadPieces::Written;
 
 const Piece& scale()
 {
@@ -80,18 +44,9 @@ const Piece& flute()
     return p;
 }
 
-// Two voices: a melody in quarters over a bass in halves.
 const Piece& twoVoices()
 {
-    static const Piece p{"twoVoices", 0, 120, [] {
-                             std::vector<Written> notes =
-                                 melody({{72, 1}, {71, 1}, {72, 1}, {74, 1}, {76, 1}, {74, 1}, {72, 1}, {71, 1},
-                                         {69, 1}, {71, 1}, {72, 1}, {74, 1}, {72, 1}, {71, 1}, {72, 1}, {72, 1}});
-                             const std::vector<Written> bass =
-                                 melody({{48, 2}, {43, 2}, {45, 2}, {41, 2}, {43, 2}, {43, 2}, {48, 2}, {48, 2}});
-                             notes.insert(notes.end(), bass.begin(), bass.end());
-                             return notes;
-                         }()};
+    static const Piece p = roadPieces::twoVoices();
     return p;
 }
 
@@ -111,6 +66,117 @@ const Piece& chords()
     return p;
 }
 
+// The time side: a pickup, slow and fast pulses, running eighths, chords from the first instant.
+const Piece& march()
+{
+    static const Piece p = roadPieces::march();
+    return p;
+}
+const Piece& eighthsAt80()
+{
+    static const Piece p = roadPieces::pulse(80, true, "eighths80");
+    return p;
+}
+const Piece& quartersAt56()
+{
+    static const Piece p = roadPieces::pulse(56, false, "quarters56");
+    return p;
+}
+const Piece& slowCello()
+{
+    static const Piece p = roadPieces::slowCello();
+    return p;
+}
+const Piece& fastFlute()
+{
+    static const Piece p = roadPieces::fastFlute();
+    return p;
+}
+const Piece& chordsFromStart()
+{
+    static const Piece p = roadPieces::chordsFromStart();
+    return p;
+}
+
+// Melody notes struck together with a bass note whose partial they are (the 3rd, 4th, 5th or 6th
+// partial's octave), each followed by a passing note over the held bass.
+const Piece& melodyOverBass()
+{
+    static const Piece p{"melodyOverBass", 0, 100, [] {
+                             const std::vector<std::pair<int, int>> bassAndMelody = {{50, 74}, {48, 72}, {45, 76},
+                                                                                     {43, 74}, {53, 77}, {48, 79}};
+                             std::vector<Written> notes;
+                             for (size_t i = 0; i < bassAndMelody.size(); ++i) {
+                                 const auto [bass, tune] = bassAndMelody[i];
+                                 const int passing = tune % 12 == 0 || tune % 12 == 5 ? tune - 1 : tune - 2;
+                                 notes.push_back({bass, 2.0 * i, 2, 80});
+                                 notes.push_back({tune, 2.0 * i, 1});
+                                 notes.push_back({passing, 2.0 * i + 1, 1});
+                             }
+                             return notes;
+                         }()};
+    return p;
+}
+
+// An oboe in its upper register, where its second partial is nearly as strong as the note.
+const Piece& oboe()
+{
+    static const Piece p{"oboe", 68, 100, melody({{74, 1}, {76, 1}, {77, 1}, {76, 1}, {74, 2}, {72, 2}})};
+    return p;
+}
+
+// Four quarters, two quarters a tone higher and a half note on the first pitch again, each note
+// let go 60 ms before the next one of its pitch, as a detached bowing or tonguing plays them.
+Piece repeatedNotes(const char* name, int program, int pitch)
+{
+    Piece p{name, program, 100,
+            melody({{pitch, 1}, {pitch, 1}, {pitch, 1}, {pitch, 1}, {pitch + 2, 1}, {pitch + 2, 1}, {pitch, 2}})};
+    p.legato = 0.9;
+    return p;
+}
+
+const Piece& bowedRepeats()
+{
+    static const Piece p = repeatedNotes("bowedRepeats", 40, 67);
+    return p;
+}
+
+// On G3 a cello's second partial is as strong as its fundamental is weak below it.
+const Piece& celloRepeats()
+{
+    static const Piece p = repeatedNotes("celloRepeats", 42, 55);
+    return p;
+}
+
+const Piece& blownRepeats()
+{
+    static const Piece p = repeatedNotes("blownRepeats", 71, 67);
+    return p;
+}
+
+// A loud phrase that ends softly: the last note is played far below the loudest of the piece.
+const Piece& quietEnding()
+{
+    static const Piece p{
+        "quietEnding",
+        0,
+        90,
+        {{72, 0, 1, 100}, {74, 1, 1, 100}, {76, 2, 1, 100}, {77, 3, 1, 100}, {72, 4, 2, 50}, {64, 6, 4, 30}}};
+    return p;
+}
+
+// A chord held for six seconds: the piano's sound decays far below its attack before the keys
+// are let go.
+const Piece& longDecay()
+{
+    static const Piece p{
+        "longDecay",
+        0,
+        120,
+        {{72, 0, 1, 100}, {74, 1, 1, 100}, {76, 2, 1, 100}, {77, 3, 1, 100}, {60, 4, 12}, {48, 4, 12, 80}}};
+    return p;
+}
+
 class RecognitionRoad : public ::testing::Test
 {
 protected:
@@ -120,7 +186,8 @@ protected:
         if (noteRecording::soundFont().isEmpty())
             return;
         MrvHelper::QLame::searchPathes = MrvHelper::QLame::defaultSearchPathes();
-        for (const Piece* p : {&scale(), &longScale(), &flute(), &twoVoices(), &chords()}) {
+        for (const Piece* p : {&scale(), &longScale(), &flute(), &twoVoices(), &chords(), &march(), &eighthsAt80(),
+                               &quartersAt56(), &slowCello(), &fastFlute(), &chordsFromStart()}) {
             const noteRecording::Stereo sound = noteRecording::render(p->played(), p->program);
             QString err;
             if (!road::writeWav(wav(*p), sound, false, err) || !road::writeWav(wav(*p, "-mono"), sound, true, err)) {
@@ -129,6 +196,14 @@ protected:
             }
             if (!road::writeMp3(mp3(*p), sound)) {
                 writeError = "cannot encode " + mp3(*p);
+                return;
+            }
+        }
+        for (const Piece* p : {&melodyOverBass(), &oboe(), &bowedRepeats(), &celloRepeats(), &blownRepeats(),
+                               &quietEnding(), &longDecay()}) {
+            QString err;
+            if (!road::writeWav(wav(*p), noteRecording::render(p->played(), p->program), false, err)) {
+                writeError = err;
                 return;
             }
         }
@@ -235,8 +310,8 @@ TEST_F(RecognitionRoad, PiecesComeBackAsWrittenWithOtherInstruments)
     // flute the pieces come back at the tempo a musician hears, not at half of it.
     const QString font = noteRecording::otherSoundFont();
     if (font.isEmpty())
-        GTEST_SKIP() << "FluidR3_GM.sf2 not found: unpack the package fluid-soundfont-gm and set MRV_FLUIDR3_SF2 "
-                        "to the file";
+        GTEST_SKIP() << "no second General MIDI SoundFont: install csound-soundfont, or unpack the package "
+                        "fluid-soundfont-gm and set MRV_FLUIDR3_SF2 to FluidR3_GM.sf2";
     for (const Piece* p : {&scale(), &flute()}) {
         SCOPED_TRACE(p->name);
         const QString path = dir->filePath(p->name + QString("-other.wav"));
@@ -261,6 +336,74 @@ TEST_F(RecognitionRoad, VoicesAndChordsAreCompleteInTheirOctaves)
         expectEveryNote(score, twoVoices(), false);
         ASSERT_FALSE(score.notes.empty());
         EXPECT_NEAR(score.notes.back().length, 1.0, 1.0);
+    }
+}
+
+TEST_F(RecognitionRoad, MelodyNotesOverBassNotesKeepTheirOctave)
+{
+    // A melody note that is a partial of the bass note struck with it is neither lost in the bass
+    // nor written an octave lower, where the bass's own partial lies.
+    const road::Score score = exportScore(wav(melodyOverBass()));
+    expectEveryNote(score, melodyOverBass(), true);
+
+    // Another SoundFont's piano gives its low notes strong upper partials: a melody note may be
+    // lost in them, but where bass and melody start together no other pitch is written (before,
+    // the bass's partials an octave and a twelfth above it stood in for the melody note).
+    const QString font = noteRecording::otherSoundFont();
+    if (font.isEmpty())
+        return;
+    const QString path = dir->filePath("melodyOverBass-other.wav");
+    QString err;
+    ASSERT_TRUE(road::writeWav(path, noteRecording::render(melodyOverBass().played(), 0, 1.5, 44100, font), false, err))
+        << qPrintable(err);
+    const road::Score other = exportScore(path);
+    ASSERT_TRUE(other.read);
+    const std::set<std::pair<double, int>> written = startsAndPitches(melodyOverBass().notes);
+    for (const road::ScoreNote& n : other.notes) {
+        if (std::fmod(n.start, 2.0) == 0) {
+            EXPECT_TRUE(written.count({n.start, n.pitch})) << "extra " << n.pitch << " at beat " << n.start;
+        }
+    }
+}
+
+TEST_F(RecognitionRoad, OboeNotesKeepTheirOctave)
+{
+    // The upper voice takes the note, not its second partial an octave above: the notes come
+    // back in their order and octaves (where the bar lines fall is the beat tracking's matter).
+    const road::Score score = exportScore(wav(oboe()));
+    ASSERT_TRUE(score.read);
+    std::vector<int> written;
+    for (const Written& n : oboe().notes)
+        written.push_back(n.pitch);
+    EXPECT_EQ(score.pitches(), written);
+}
+
+TEST_F(RecognitionRoad, RepeatedNotesOnBowedAndBlownInstrumentsStayApart)
+{
+    // A sustained sound that stops briefly and starts again is a new note of the same pitch, not
+    // one long note; and a cello's notes come without the octave below them.
+    for (const Piece* p : {&bowedRepeats(), &celloRepeats(), &blownRepeats()}) {
+        SCOPED_TRACE(p->name);
+        expectPiece(exportScore(wav(*p)), *p);
+    }
+}
+
+TEST_F(RecognitionRoad, QuietEndingsAndLongDecaysSoundUntilTheKeysAreLetGo)
+{
+    // The last notes end where they are let go, however soft they are against the loudest of the
+    // piece and however far a held piano note has decayed: within a beat of their played length.
+    for (const Piece* p : {&quietEnding(), &longDecay()}) {
+        SCOPED_TRACE(p->name);
+        const road::Score score = exportScore(wav(*p));
+        ASSERT_TRUE(score.read);
+        ASSERT_FALSE(score.notes.empty());
+        ASSERT_GT(score.tempo, 0);
+        const double played = p->legato * p->notes.back().beats * 60 / p->tempo;
+        for (const road::ScoreNote& n : score.notes) {
+            if (n.start >= score.notes.back().start) {
+                EXPECT_NEAR(score.seconds(n.length), played, 60 / score.tempo) << "pitch " << n.pitch;
+            }
+        }
     }
 }
 
@@ -290,4 +433,43 @@ TEST_F(RecognitionRoad, Mp3AndMonoCopiesGiveTheNotesOfTheWav)
             EXPECT_NEAR(other.tempo, fromWav.tempo, 2) << qPrintable(copy);
         }
     }
+}
+
+TEST_F(RecognitionRoad, NotesBeforeTheFirstBarLineAreKeptAsAPickup)
+{
+    // G4 and B4 in eighths lead into the first bar: the score opens with a pickup bar of one
+    // beat that holds them.
+    const road::Score score = exportScore(wav(march()));
+    ASSERT_TRUE(score.read);
+    ASSERT_GE(score.barStarts.size(), 2u);
+    EXPECT_EQ(score.barStarts[1], 1.0);
+    ASSERT_GE(score.notes.size(), 3u);
+    std::set<std::pair<double, int>> opening;
+    for (size_t i = 0; i < 3; ++i)
+        opening.insert({score.notes[i].start, score.notes[i].pitch});
+    EXPECT_EQ(opening, (std::set<std::pair<double, int>>{{0, 67}, {0.5, 71}, {1, 74}}));
+}
+
+TEST_F(RecognitionRoad, TempoIsTheWrittenBeatSlowOrFast)
+{
+    // Running eighths over quarters at 80 are not quarters at 160; quarter notes at 56 and 52
+    // are not eighths at 112 or 104; a flute at 144 is not halved. Every written note is at its
+    // beat (a partial of a note may add another pitch).
+    for (const Piece* p : {&eighthsAt80(), &quartersAt56(), &slowCello(), &fastFlute()}) {
+        SCOPED_TRACE(p->name);
+        expectEveryNote(exportScore(wav(*p)), *p, false);
+    }
+}
+
+TEST_F(RecognitionRoad, ChordsFromTheFirstInstantStartBarOne)
+{
+    // Chords on every beat from 0 s, the first of each bar struck harder: bar 1 begins with the
+    // first chord, and every bar with its bass note.
+    const road::Score score = exportScore(wav(chordsFromStart()));
+    ASSERT_TRUE(score.read);
+    EXPECT_NEAR(score.tempo, 90, 4.5);
+    EXPECT_EQ(score.barStarts, (std::vector<double>{0, 4, 8, 12}));
+    const std::set<std::pair<double, int>> found = startsAndPitches(score);
+    for (const auto& bass : std::vector<std::pair<double, int>>{{0, 48}, {4, 53}, {8, 55}, {12, 48}})
+        EXPECT_TRUE(found.count(bass)) << "missing " << bass.second << " at beat " << bass.first;
 }

@@ -88,6 +88,7 @@ struct ScoreNote {
 struct Score {
     bool read = false;
     double tempo = 0;               // quarter notes per minute of the first metronome mark
+    int fifths = 0;                 // of the first key signature: sharps above 0, flats below
     std::vector<double> barStarts;  // quarter notes
     std::vector<ScoreNote> notes;   // by start, then pitch
 
@@ -133,8 +134,12 @@ inline Score readScore(const QString& path)
         for (QDomElement e = m.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
             const QString tag = e.tagName();
             const double duration = e.firstChildElement("duration").text().toDouble();
-            if (tag == "attributes" && !e.firstChildElement("divisions").isNull()) {
-                divisions = e.firstChildElement("divisions").text().toDouble();
+            if (tag == "attributes") {
+                if (!e.firstChildElement("divisions").isNull())
+                    divisions = e.firstChildElement("divisions").text().toDouble();
+                const QDomElement key = e.firstChildElement("key").firstChildElement("fifths");
+                if (!key.isNull() && score.barStarts.size() == 1)
+                    score.fifths = key.text().toInt();
             } else if (tag == "direction" && score.tempo == 0) {
                 const QDomNodeList perMinute = e.elementsByTagName("per-minute");
                 if (!perMinute.isEmpty())

@@ -20,7 +20,8 @@ TEST(SnapshotTool, ProjectWithoutItsRecordingNamesTheProblem)
     ASSERT_TRUE(road::writeWav(path("scale.wav"), scale, false, err)) << qPrintable(err);
     ASSERT_EQ(road::runExport({path("scale.wav"), path("scale.mrvnp")}).status, 0);
 
-    const struct {
+    const struct
+    {
         const char* what;
         bool replaced; // another recording under the same name, else none at all
         const char* message;
@@ -33,8 +34,7 @@ TEST(SnapshotTool, ProjectWithoutItsRecordingNamesTheProblem)
         if (c.replaced) {
             ASSERT_TRUE(road::writeWav(path("scale.wav"), other, false, err)) << qPrintable(err);
         }
-        const road::Run run =
-            road::runTool(QStringLiteral(MRV_SNAPSHOT_TOOL), {path("scale.mrvnp"), path("view.png")});
+        const road::Run run = road::runTool(QStringLiteral(MRV_SNAPSHOT_TOOL), {path("scale.mrvnp"), path("view.png")});
         EXPECT_EQ(run.status, 1) << c.what;
         EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.message))) << c.what << ": " << qPrintable(run.err);
         EXPECT_FALSE(QFileInfo::exists(path("view.png"))) << c.what;

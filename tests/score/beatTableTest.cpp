@@ -262,6 +262,16 @@ TEST(BeatTableArchive, DamagedDataIsRefusedAndKeepsTheTable)
     }
 }
 
+TEST(BeatTableArchive, BeatsContinuedOverAPickupMayBeginBeforeTheRecording)
+{
+    BeatTable table;
+    ASSERT_TRUE(loadRecord(tableBytes(1, 500, 0.01, 4, {}, {{-20, 0, 3}, {30, 1, 0}, {80, 1, 1}}), table));
+    EXPECT_EQ(table.originSample, -20);
+    EXPECT_EQ(table.upbeat, rational(3, 4));
+    // More than the longest bar (4 beats at 50 per minute: 480 samples) before the start is damage.
+    EXPECT_FALSE(loadRecord(tableBytes(1, 500, 0.01, 4, {}, {{-481, 0, 3}, {30, 1, 0}}), table));
+}
+
 TEST(BeatTableArchive, NewerVersionsThrowAndKeepTheTable)
 {
     const std::vector<StoredLine> lines = {{10, 0, 3}, {60, 1, 0}};
@@ -275,4 +285,43 @@ TEST(BeatTableArchive, NewerVersionsThrowAndKeepTheTable)
         EXPECT_THROW(loadRecord(bytes, table), WrongVersionException);
         EXPECT_EQ(storeRecord(table), before);
     }
+}
+
+TEST(BeatTableTracking, APickupBeforeTheFirstBeatGetsBeatsOfItsOwn)
+{
+    // Beats every 0.6 s from 0.4 s, and a softer note at 0.1 s, half a beat before the first:
+    // the beats are continued backwards to -0.2 s, so the note is an eighth-note pickup.
+    const int n = 700;
+    std::vector<double> measure = pulseMeasure(n, 40, 60);
+    measure[10] = 0.4;
+    OnsetValues onsets;
+    fillOnsets(onsets, measure);
+    BeatTable table;
+    table.init(n, 0.01);
+    table.calcBeats(onsets);
+    ASSERT_GE(table.beatLines.size(), 3);
+    EXPECT_EQ(table.beatLines[0].sample, -20);
+    EXPECT_EQ(table.beatLines[1].sample, 40);
+    EXPECT_NEAR(table.time2RhythmT(0.1), 0.125, 0.01);
+    EXPECT_EQ(table.upbeat, rational(table.beatLines[0].beat, 4));
+}
+
+TEST(BeatTableTracking, BeatsAfterTheLastNoteKeepItsTempo)
+{
+    // Notes every 0.6 s up to 3.2 s, then only faint ripples every 0.35 s as the sound dies
+    // away: the beats go on every 0.6 s instead of following the ripples.
+    const int n = 700, first = 20, period = 60, last = 320;
+    std::vector<double> measure = pulseMeasure(last + 1, first, period);
+    measure.resize(n, 0.0);
+    for (int t = last + 35; t < n; t += 35)
+        measure[t] = 0.03;
+    OnsetValues onsets;
+    fillOnsets(onsets, measure);
+    BeatTable table;
+    table.init(n, 0.01);
+    table.calcBeats(onsets);
+    std::vector<int> samples;
+    for (const BeatLine& l : table.beatLines)
+        samples.push_back(l.sample);
+    EXPECT_EQ(samples, pulseTicks(n, first, period));
 }

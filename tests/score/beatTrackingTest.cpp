@@ -377,3 +377,19 @@ TEST(BeatRecog3Tracking, ManyMarkersInALongRecordingKeepTheOnsets)
     std::set_difference(pulse.begin(), pulse.end(), r.beats.begin(), r.beats.end(), std::back_inserter(missed));
     EXPECT_TRUE(missed.empty()) << "beats off the pulse: " << ::testing::PrintToString(missed);
 }
+
+TEST(BeatRecog3Tracking, RunningEighthsAtAModerateTempoAreCountedInQuarters)
+{
+    // Notes every 0.36 s, the ones on every 0.72 s stronger (a bass in quarters under running
+    // eighths): 83 beats per minute, not 167; without the fast-tempo weighting the eighths were
+    // the beats.
+    const int first = 10, period = 72, n = first + 8 * period + 20;
+    std::vector<double> measure = pulseMeasure(n, first, period / 2);
+    const std::vector<double> bass = pulseMeasure(n, first, period, 1, 1.15);
+    std::transform(measure.begin(), measure.end(), bass.begin(), measure.begin(),
+                   [](double a, double b) { return std::max(a, b); });
+    TrackerInput in(measure);
+    EXPECT_EQ(in.track().beats, pulseTicks(n, first, period));
+    in.param.fastTempo = 0;
+    EXPECT_EQ(in.track().beats, pulseTicks(n, first, period / 2));
+}

@@ -363,3 +363,53 @@ TEST_P(VoiceTemplatesLanguage, FilesOfTheLanguageOrGerman)
 INSTANTIATE_TEST_SUITE_P(Languages, VoiceTemplatesLanguage,
                          ::testing::Values(std::make_pair("de", "Klavier R"), std::make_pair("fi", "Piano O"),
                                            std::make_pair("en", "Klavier R")));
+
+// Score files made to harm the reader: a layout nested deeper than the stack holds, a tempo
+// that no integer holds, and one voice block repeated ten thousand times (6 MB). Each is
+// refused with the damaged-file message at the fault, and the open set-up stays as it was.
+TEST_F(VoiceFiles, HostileScoreFilesAreRefusedAndTheSetUpStays)
+{
+    const VoiceTable good = tableOf(twoStaves);
+    QString error;
+    ASSERT_TRUE(good.save(path("good.mrvx"), false, error)) << qPrintable(error);
+    QFile goodFile(path("good.mrvx"));
+    ASSERT_TRUE(goodFile.open(QIODevice::ReadOnly));
+    const QByteArray bytes = goodFile.readAll();
+    ASSERT_TRUE(bytes.contains("<staves>") && bytes.contains("</mrvScore>"));
+
+    QByteArray chords;
+    for (int i = 0; i < 10; ++i)
+        chords += "  <chord start=\"0\" step=\"2\" flags=\"0\"><note pitch=\"60\" alter=\"0\"/></chord>\n";
+    const QByteArray voice = " <voice staff=\"0\" voice=\"0\">\n" + chords + " </voice>\n";
+    struct Case
+    {
+        const char* what;
+        QByteArray bytes;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"layout nested 50000 deep",
+         QByteArray(bytes).replace("<staves>",
+                                   "<staves>" + QByteArray("<a>").repeated(50000) + QByteArray("</a>").repeated(50000)),
+         "verschachtelt"},
+        {"tempo of -2147483648",
+         QByteArray(bytes).replace("</mrvScore>",
+                                   "<tempo kind=\"0\" tick=\"0\" beatUnit=\"0\" qpm=\"-2147483648\"/>\n</mrvScore>"),
+         "qpm"},
+        {"voice block 10000 times", QByteArray(bytes).replace("</mrvScore>", voice.repeated(10000) + "</mrvScore>"),
+         "mehrfach"},
+    };
+    for (const Case& c : cases) {
+        QFile hostile(path("hostile.mrvx"));
+        ASSERT_TRUE(hostile.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        hostile.write(c.bytes);
+        hostile.close();
+        VoiceTable t = tableOf(twoStaves);
+        t.values()[0].recog.minPitch = 33;
+        const VoiceTable before = t;
+        EXPECT_FALSE(t.load(path("hostile.mrvx"), error)) << c.what;
+        EXPECT_TRUE(error.contains("ist keine gültige Partiturdatei")) << c.what << ": " << qPrintable(error);
+        EXPECT_TRUE(error.contains(c.reason)) << c.what << ": " << qPrintable(error);
+        EXPECT_EQ(t, before) << c.what;
+    }
+}

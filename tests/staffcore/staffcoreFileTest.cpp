@@ -204,6 +204,14 @@ TEST(StaffCoreMrvx, MalformedFilesGiveNullAndAReason)
         {"voice counts not matching the layout", "voicesInForce=\"2 1\"", "voicesInForce=\"2\""},
         {"negative font size", "points=\"", "points=\"-"},
         {"text of a missing system", "system=\"-1\"", "system=\"40\""},
+        // Numbers beyond what the format allows, refused before they reach an integer.
+        {"tempo beyond any metronome", "qpm=\"61\"", "qpm=\"-2147483648\""},
+        {"text a light year off the page", "x=\"5000.25\"", "x=\"1e300\""},
+        {"bar numbers far above the staff", "barNumberDist=\"8\"", "barNumberDist=\"2147483647\""},
+        {"page wider than a house", "values=\"100 2000\"", "values=\"100 2000000000\""},
+        // Blocks the format holds once.
+        {"template twice", "<notation ", "<template/><notation "},
+        {"layout twice", "<notation ", "<layout>&lt;layout/&gt;</layout><notation "},
     };
     struct Case { QString what; QByteArray bytes; };
     QVector<Case> cases = {
@@ -223,6 +231,18 @@ TEST(StaffCoreMrvx, MalformedFilesGiveNullAndAReason)
     for (int i = 0; i <= 20000; ++i)
         systems += "<system start=\"" + QByteArray::number(i) + "\" newPage=\"0\"/>\n";
     cases.append({"too many systems", QByteArray(good).replace("</mrvScore>", systems + "</mrvScore>")});
+    // A voice given twice: read again and again, it would cost time and memory without bound.
+    const int voiceStart = good.indexOf("<voice ");
+    const int voiceEnd = good.indexOf("</voice>", voiceStart) + int(strlen("</voice>"));
+    cases.append({"voice twice", QByteArray(good).insert(voiceEnd, good.mid(voiceStart, voiceEnd - voiceStart))});
+    QByteArray chord = "<chord start=\"0\" step=\"2\" flags=\"0\">";
+    for (int i = 0; i <= 64; ++i)
+        chord += "<note pitch=\"60\" alter=\"0\"/>";
+    cases.append({"chord of more notes than hands",
+                  QByteArray(good).insert(voiceStart + good.mid(voiceStart).indexOf('>') + 1, chord + "</chord>")});
+    // A layout nesting deeper than the parser's stack holds.
+    const QByteArray nest = QByteArray("<n>").repeated(100000) + QByteArray("</n>").repeated(100000);
+    cases.append({"layout nesting 100000 deep", QByteArray(good).replace("<extra note", nest + "<extra note")});
     for (const Case& c : cases) {
         const QString path = dir.filePath("bad.mrvx");
         writeFile(path, c.bytes);

@@ -88,6 +88,32 @@ TEST(StaffCoreLayout, UnparsableTextAndZeroTerminatedText)
     EXPECT_EQ(doc->layout()->staffNumVoices(0), 1);
 }
 
+// Layouts come inside score files from elsewhere: a nesting deeper than the parser's stack is
+// refused like text that does not parse, and numbers beyond any page are cut to a bound that
+// keeps the engraver's sums in range.
+TEST(StaffCoreLayout, DeepNestingAndHugeNumbers)
+{
+    const QByteArray deep = "<layout><staves><staffLayout/>" + QByteArray("<n>").repeated(100000)
+                            + QByteArray("</n>").repeated(100000) + "</staves></layout>";
+    const ScoreLayoutInfo refused = StaffCoreLayout::parse(deep);
+    EXPECT_FALSE(refused.valid);
+    EXPECT_TRUE(refused.staves.isEmpty());
+
+    const ScoreLayoutInfo huge = StaffCoreLayout::parse(
+        "<layout><distances><staffLines normal='1e300'/><systems top='2147483647' between='-2147483647'/></distances>"
+        "<staves><staffLayout><distances top='999999999' bottom='12' group='-5'/><sound transpose='-2147483647'/>"
+        "</staffLayout></staves></layout>");
+    ASSERT_TRUE(huge.valid);
+    EXPECT_EQ(huge.staffLineDistMm, 0.0);
+    EXPECT_EQ(huge.systemTop, 100000);
+    EXPECT_EQ(huge.systemBetween, -100000);
+    ASSERT_EQ(huge.staves.size(), 1);
+    EXPECT_EQ(huge.staves[0].distTop, 100000);
+    EXPECT_EQ(huge.staves[0].distBottom, 12);
+    EXPECT_EQ(huge.staves[0].distGroup, 0); // the last staff has no group distance
+    EXPECT_EQ(huge.staves[0].transposition, -100000);
+}
+
 TEST(StaffCoreDocMusic, AppendingKeepsVoicesContiguousAndMarksThePickup)
 {
     StaffCore lib;

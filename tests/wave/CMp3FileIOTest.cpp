@@ -153,6 +153,40 @@ TEST_F(Mp3ReadTest, MusicStartsAndEndsAsRecorded)
     EXPECT_GT(firstSound(*pool0), silence + 500);
 }
 
+// An older LAME without hip_decode1_headersB: the file is read all the same, with the coder's
+// delays kept, as the stand-in for the missing function never reports an encoder delay.
+TEST_F(Mp3ReadTest, LameWithoutTheDelayFunctionReadsWithTheDelays)
+{
+    const int n = 44100, silence = 4410;
+    std::vector<short> samples = tone(440, 44100, n);
+    std::fill(samples.begin(), samples.begin() + silence, short(0));
+    ASSERT_TRUE(encodeMp3(path("tagged.mp3"), samples, nullptr, 44100));
+
+    // An open instance keeps the library loaded, so no new load resolves the function again.
+    QLame held;
+    ASSERT_TRUE(held.init());
+    const auto savedFunction = QLame::hip_decode1_headersB;
+    const bool savedFlag = QLame::hasHeadersB;
+    QLame::hip_decode1_headersB = [](hip_t, unsigned char*, size_t, short*, short*, mp3data_struct*, int*, int*) {
+        return 0;
+    };
+    QLame::hasHeadersB = false;
+    const bool ok = read(path("tagged.mp3"), false);
+    QLame::hip_decode1_headersB = savedFunction;
+    QLame::hasHeadersB = savedFlag;
+    held.close();
+
+    ASSERT_TRUE(ok) << err.toStdString();
+    EXPECT_GT(pool0->getSize(), n + 1152);
+    EXPECT_LE(pool0->getSize(), n + MAX_EXTRA_SAMPLES);
+    EXPECT_EQ(pool0->getRate(), 44100);
+    int firstSound = -1;
+    for (int i = 0; i < pool0->getSize() && firstSound < 0; ++i)
+        if (std::abs((*pool0)[i]) > 0.1f)
+            firstSound = i;
+    EXPECT_GT(firstSound, silence + 1152) << "the delays stay before the music";
+}
+
 TEST_F(Mp3ReadTest, StereoChannelsSplitOrMixed)
 {
     const int n = 32000;

@@ -236,6 +236,13 @@ TEST_F(WavReadTest, BadFilesAreRefused)
     };
     const QByteArray good = spec([](WavSpec&) {});
     const QString invalid = QString::fromUtf8(": Ungültiges WAV-Format.");
+    const QString readable = QString::fromUtf8(" Gelesen werden WAV-Dateien mit 8 oder 16 Bit (PCM) oder 32 Bit "
+                                               "(Gleitkomma), mono oder stereo, mit 8000 bis 384000 Hz.");
+    auto badRate = [](const char* rate) {
+        return QString::fromUtf8(": Ungültiges WAV-Format. Abtastrate der Datei ist %1 Hz, muss aber zwischen 8000 "
+                                 "und 384000 Hz liegen.")
+            .arg(rate);
+    };
     struct Case {
         const char* name;
         QByteArray bytes;
@@ -250,25 +257,46 @@ TEST_F(WavReadTest, BadFilesAreRefused)
          ": Fehler beim Suchen des Format-Chunks."},
         {"fmt of 14 bytes", good.left(12) + chunk("fmt ", QByteArray(14, '\x01')), ": Fehler beim Lesen des Formats."},
         {"fmt cut short", good.left(30), ": Fehler beim Lesen des Formats."},
-        {"tag 2", spec([](WavSpec& s) { s.tag = 2; }), invalid},
-        {"extensible tag", spec([](WavSpec& s) { s.tag = 0xFFFE; }), invalid},
-        {"3 channels", spec([](WavSpec& s) { s.channels = 3; s.bits = 24; }),
-         QString::fromUtf8(": Ungültiges WAV-Format. Anzahl Kanäle der Datei ist 3, muss aber 1 (Mono) oder 2 (Stereo) sein.")},
-        {"0 channels", spec([](WavSpec& s) { s.channels = 0; s.blockAlign = 2; }),
-         QString::fromUtf8(": Ungültiges WAV-Format. Anzahl Kanäle der Datei ist 0, muss aber 1 (Mono) oder 2 (Stereo) sein.")},
-        {"24 bit PCM", spec([](WavSpec& s) { s.bits = 24; s.data = QByteArray(6, '\0'); }),
+        {"tag 2", spec([](WavSpec& s) { s.tag = 2; }), invalid + readable},
+        {"extensible tag", spec([](WavSpec& s) { s.tag = 0xFFFE; }),
+         QString::fromUtf8(": Ungültiges WAV-Format. WAV-Dateien im erweiterten Format (WAVE_FORMAT_EXTENSIBLE) werden "
+                           "nicht gelesen.")
+             + readable},
+        {"3 channels", spec([](WavSpec& s) {
+             s.channels = 3;
+             s.bits = 24;
+         }),
+         QString::fromUtf8(
+             ": Ungültiges WAV-Format. Anzahl Kanäle der Datei ist 3, muss aber 1 (Mono) oder 2 (Stereo) sein.")},
+        {"0 channels", spec([](WavSpec& s) {
+             s.channels = 0;
+             s.blockAlign = 2;
+         }),
+         QString::fromUtf8(
+             ": Ungültiges WAV-Format. Anzahl Kanäle der Datei ist 0, muss aber 1 (Mono) oder 2 (Stereo) sein.")},
+        {"24 bit PCM", spec([](WavSpec& s) {
+             s.bits = 24;
+             s.data = QByteArray(6, '\0');
+         }),
          QString::fromUtf8(": Ungültiges WAV-Format. Bittiefe der Datei (PCM) ist 24, muss aber 8 oder 16 sein.")},
-        {"64 bit float", spec([](WavSpec& s) { s.tag = 3; s.bits = 64; }),
+        {"64 bit float", spec([](WavSpec& s) {
+             s.tag = 3;
+             s.bits = 64;
+         }),
          QString::fromUtf8(": Ungültiges WAV-Format. Bittiefe der Datei (IEEE_FLOAT) ist 64, muss aber 32 sein.")},
         {"block align 0", spec([](WavSpec& s) { s.blockAlign = 0; }), invalid},
-        {"block align below frame", spec([](WavSpec& s) { s.channels = 2; s.blockAlign = 2; }), invalid},
-        {"rate 0", spec([](WavSpec& s) { s.rate = 0; }), invalid},
+        {"block align below frame", spec([](WavSpec& s) {
+             s.channels = 2;
+             s.blockAlign = 2;
+         }),
+         invalid},
+        {"rate 0", spec([](WavSpec& s) { s.rate = 0; }), badRate("0")},
         // One flipped byte can turn 44100 Hz into a rate that would stretch the samples into hours.
-        {"rate 1", spec([](WavSpec& s) { s.rate = 1; }), invalid},
-        {"rate 100", spec([](WavSpec& s) { s.rate = 100; }), invalid},
-        {"rate below 8 kHz", spec([](WavSpec& s) { s.rate = 7999; }), invalid},
-        {"rate above 384 kHz", spec([](WavSpec& s) { s.rate = 384001; }), invalid},
-        {"rate beyond int", spec([](WavSpec& s) { s.rate = 0x80000000u; }), invalid},
+        {"rate 1", spec([](WavSpec& s) { s.rate = 1; }), badRate("1")},
+        {"rate 100", spec([](WavSpec& s) { s.rate = 100; }), badRate("100")},
+        {"rate below 8 kHz", spec([](WavSpec& s) { s.rate = 7999; }), badRate("7999")},
+        {"rate above 384 kHz", spec([](WavSpec& s) { s.rate = 384001; }), badRate("384001")},
+        {"rate beyond int", spec([](WavSpec& s) { s.rate = 0x80000000u; }), badRate("2147483648")},
         {"no data chunk", good.left(36), ": Fehler beim Suchen des Daten-Chunks."},
         {"data below one frame", spec([](WavSpec& s) { s.data = QByteArray(1, '\0'); }), ": Sample-Anzahl ist 0."},
         {"empty data", spec([](WavSpec& s) { s.data.clear(); }), ": Sample-Anzahl ist 0."},

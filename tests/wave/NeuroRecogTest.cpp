@@ -81,6 +81,13 @@ NeuroRecogVoice voice(int minPitch, int maxPitch, bool chords = false)
 using Tones = QVector<QVector<NeuroRecogTone>>;
 
 // Pitch, start and end frame of every tone of a voice.
+// A treble and a bass voice whose ranges meet, as a piano's two staves.
+const QVector<NeuroRecogVoice>& trebleAndBass()
+{
+    static const QVector<NeuroRecogVoice> voices = {voice(55, 96), voice(21, 60)};
+    return voices;
+}
+
 std::vector<std::array<int, 3>> summary(const QVector<NeuroRecogTone>& tones)
 {
     std::vector<std::array<int, 3>> out;
@@ -227,6 +234,44 @@ TEST(NeuroRecogDriver, MelodyAndBassGoToTheirVoices)
     ASSERT_EQ(forsch.clusters.size(), 2);
     EXPECT_EQ(forsch.clusters[0].chainVoices, QVector<int>({0}));
     EXPECT_EQ(forsch.clusters[1].chainVoices, QVector<int>({1}));
+}
+
+TEST(NeuroRecogDriver, UpperVoiceTakesTheNoteNotItsSecondPartial)
+{
+    // D5 over a bass D3, with D6 sounding as D5's second partial: D6 alone lies in the top
+    // quarter of the amplitude, but it is the octave of a louder pitch and gets no weight for
+    // that. Where the upper octave is the louder one, it is the upper voice's note.
+    Engine e;
+    const QVector<NeuroRecogVoice>& voices = trebleAndBass();
+    for (const bool partial : {true, false}) {
+        Onsets o(1);
+        o.note(50, 0, 0, 10);
+        o.note(74, 0, 0, partial ? 20 : 14);
+        o.note(86, 0, 0, partial ? 14 : 20);
+        Tones tones;
+        ASSERT_TRUE(e.nr.doRecog(o.build(), NeuroRecogParams(), voices, 0, CTempoMap(), 0, tones, nullptr, nullptr));
+        ASSERT_EQ(tones[0].size(), 1) << partial;
+        EXPECT_EQ(tones[0][0].pitch, partial ? 74 : 86);
+    }
+}
+
+TEST(NeuroRecogDriver, UpperVoiceTakesTheMelodyNotTheBassPartialUnderIt)
+{
+    // D5 struck with a loud G2 whose third partial sounds as D4, louder than the D5: of the
+    // upper voice's own range D5 alone lies in the top quarter, and D4 is the octave below it
+    // only as the bass's partial.
+    Engine e;
+    const QVector<NeuroRecogVoice>& voices = trebleAndBass();
+    Onsets o(1);
+    o.note(43, 0, 0, 30);
+    o.note(62, 0, 0, 13);
+    o.note(74, 0, 0, 9);
+    Tones tones;
+    ASSERT_TRUE(e.nr.doRecog(o.build(), NeuroRecogParams(), voices, 0, CTempoMap(), 0, tones, nullptr, nullptr));
+    ASSERT_EQ(tones[0].size(), 1);
+    EXPECT_EQ(tones[0][0].pitch, 74);
+    ASSERT_EQ(tones[1].size(), 1);
+    EXPECT_EQ(tones[1][0].pitch, 43);
 }
 
 TEST(NeuroRecogChords, ChordTonesWithinTheVoiceLimits)

@@ -24,6 +24,7 @@
 
 using onsettest::segmentNear;
 using onsettest::SynthNote;
+using onsettest::ThreadLimit;
 
 namespace {
 
@@ -53,16 +54,6 @@ struct Analysis {
     CToneCarpet carpet;
     ToneRecog trec;
     double windowCentre = 0;
-};
-
-// Sets the worker thread limit for the lifetime of the object.
-class ThreadLimit {
-public:
-    explicit ThreadLimit(int n) : m_saved(maxWorkerThreads()) { setMaxWorkerThreads(n); }
-    ~ThreadLimit() { setMaxWorkerThreads(m_saved); }
-
-private:
-    int m_saved;
 };
 
 } // namespace

@@ -1,5 +1,6 @@
 #pragma once
 // Helpers of the onset tests.
+#include "parallelLoop.h"
 #include "wave/CWavePool.h"
 #include "wave/OnsetValues.h"
 
@@ -9,6 +10,23 @@
 #include <vector>
 
 namespace onsettest {
+
+// Sets the worker thread limit for the lifetime of the object.
+class ThreadLimit
+{
+public:
+    explicit ThreadLimit(int n)
+        : m_saved(maxWorkerThreads())
+    {
+        setMaxWorkerThreads(n);
+    }
+    ~ThreadLimit() { setMaxWorkerThreads(m_saved); }
+    ThreadLimit(const ThreadLimit&) = delete;
+    ThreadLimit& operator=(const ThreadLimit&) = delete;
+
+private:
+    int m_saved;
+};
 
 // The segment of a level that starts within tolerance samples of a sample, or -1.
 inline int segmentNear(const OnsetValues& v, int level, int sample, int tolerance)

@@ -207,3 +207,33 @@ TEST(EnvCacheConcurrencyTest, ObjectMadeBeforeEmptyIsMadeAgain)
     }
     EXPECT_EQ(Obj::alive, 0);
 }
+
+TEST(EnvCacheConcurrencyTest, ManyAtOnceLockEachAndLeaveAnObjectBeingMadeToTheCaller)
+{
+    BlockingCreator creator;
+    {
+        CEnvCache<Obj> cache;
+        cache.init(0, 99, 50, &creator, nullptr);
+        Obj* a = nullptr;
+        std::thread ta([&] { a = cache.getObject(5, true); });
+        creator.started.acquire();
+        Obj* present = cache.getObject(6, false);
+        const int indices[] = {6, 5, 4};
+        Obj* out[3] = {};
+        cache.getObjects(indices, 3, out); // 5 is being made: not waited for
+        EXPECT_EQ(out[0], present);
+        EXPECT_EQ(out[1], nullptr);
+        ASSERT_NE(out[2], nullptr);
+        EXPECT_EQ(out[2]->index, 4);
+        creator.release.release();
+        ta.join();
+        EXPECT_EQ(creator.madeOf5, 1);
+        // Each object taken is locked once: it outlives a jump of the window until unlocked.
+        cache.getObject(90, false);
+        EXPECT_EQ(out[0]->index, 6);
+        EXPECT_EQ(out[2]->index, 4);
+        cache.unlockObjects(out, 3);
+        cache.unlockObject(a);
+    }
+    EXPECT_EQ(Obj::alive, 0);
+}

@@ -131,7 +131,12 @@ TEST(ToneRecogTest, OvertoneCorrection)
     COTStruct weakTwo = makeOT({0.05, 1, 0.9, 0.8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
     // Partials without any fundamental: the common sub-octave of other tones, removed.
     COTStruct absent = makeOT({0, 1, 0.9, 0.8, 0.6, 0.5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
-    std::vector<COTStruct> p = {nat, flat, rising, weakOne, weakTwo, makeOT({}), absent};
+    // The sub-octave of a cello's G3: its second partial, the G3 itself, carries 0.43 of the sum
+    // and is clipped to the smaller of its neighbours; one at 0.3 of the sum stays.
+    COTStruct subOctave =
+        makeOT({0.15, 0.91, 0.30, 0.17, 0.02, 0.09, 0.09, 0.04, 0.05, 0.04, 0.04, 0.04, 0.04, 0.01, 0.01, 0.01});
+    COTStruct strongSecond = makeOT({1, 0.9, 0.6, 0.4, 0.3, 0.2, 0.1, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    std::vector<COTStruct> p = {nat, flat, rising, weakOne, weakTwo, makeOT({}), absent, subOctave, strongSecond};
     e.tr.correctOTProfile(p);
 
     double mean = getSum(nat) / 16, sigma = 0, rho = 0;
@@ -148,6 +153,9 @@ TEST(ToneRecogTest, OvertoneCorrection)
     EXPECT_GT(abs(p[4]), 0.0);
     EXPECT_EQ(abs(p[5]), 0.0);
     EXPECT_EQ(abs(p[6]), 0.0);
+    EXPECT_DOUBLE_EQ(p[7][1], p[7][0]);
+    EXPECT_GT(p[7][0], 0.0);
+    EXPECT_NEAR(p[8][1] / p[8][0], 0.9, 1e-12);
 
     // A long profile, corrected several structures at a time: each comes out as if alone.
     std::vector<COTStruct> many;

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <random>
+
 using namespace carpettest;
 
 namespace {
@@ -202,6 +205,35 @@ TEST(OTProfilesTest, SmoothingMonoAndOnsetFilter)
     CToneProfile again = e1;
     filterOnsetToneProfile({&e1}, again, 1);
     EXPECT_EQ(again, (CToneProfile{0, 0, 0, 0, 0}));
+}
+
+TEST(OTProfilesTest, LocalMaximaAreThoseOfTheWindowByWindowSearch)
+{
+    // Lengths below, at and around the window width, negative values, -0, NaN and ties.
+    std::mt19937 gen(3);
+    std::uniform_int_distribution<int> pick(0, 9);
+    for (int n : {0, 1, 2, 5, 11, 12, 23, 60})
+        for (int halfWidth : {-1, 0, 1, 5, 8}) {
+            CToneProfile p(static_cast<size_t>(n), 0.0);
+            for (double& v : p) {
+                const int c = pick(gen);
+                v = c == 0 ? -1.5 : c == 1 ? -0.0 : c == 2 ? std::nan("") : c == 3 ? 2.0 : c * 0.25;
+            }
+            CToneProfile expected(static_cast<size_t>(n), 0.0);
+            for (int j = 0; j < n; ++j) {
+                double m = 0;
+                for (int i = std::max(0, j - halfWidth); i <= std::min(j + halfWidth, n - 1); ++i)
+                    if (p[i] > m)
+                        m = p[i];
+                expected[j] = m;
+            }
+            CToneProfile got;
+            calcLocalMaxProfile(p, halfWidth, got);
+            ASSERT_EQ(got.size(), expected.size());
+            for (int j = 0; j < n; ++j)
+                EXPECT_EQ(std::signbit(got[j]), std::signbit(expected[j])) << n << " " << halfWidth << " " << j;
+            EXPECT_EQ(got, expected) << "length " << n << ", half width " << halfWidth;
+        }
 }
 
 TEST(OTProfileFilterTest, SameBitsAsTheSmoothingFilter)

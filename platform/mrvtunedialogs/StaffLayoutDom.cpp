@@ -1,6 +1,7 @@
-#include "platform/mrvtune/StaffLayoutDom.h"
+#include "platform/mrvtunedialogs/StaffLayoutDom.h"
 
-#include "platform/mrvtune/systemTemplateEditor.h"
+#include "platform/mrvtunedialogs/systemTemplateEditor.h"
+#include "xmlDepth.h"
 
 #include <algorithm>
 #include <map>
@@ -97,7 +98,8 @@ StaffLayoutDom::StaffLayoutDom()
 bool StaffLayoutDom::setXml(const QByteArray& xml)
 {
   QDomDocument parsed;
-  const bool ok = !xml.trimmed().isEmpty() && parsed.setContent(xml) && parsed.documentElement().tagName() == "layout";
+  const bool ok = !xml.trimmed().isEmpty() && xmlDepthWithin(xml) && parsed.setContent(xml)
+                  && parsed.documentElement().tagName() == "layout";
   if (ok)
     doc = parsed;
   else

@@ -1,6 +1,7 @@
-#include "platform/mrvtune/StaffTemplateView.h"
+#include "platform/mrvtunedialogs/StaffTemplateView.h"
 
 #include "platform/mrvtune/gmSounds.h"
+#include "platform/mrvtunedialogs/soundMenu.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>

@@ -12,8 +12,8 @@
 // Alt+Up/Down moves the current voice, Return or F2 edits the cell, Ctrl+Plus/Minus/0 zooms,
 // Escape cancels a drag or an edit.
 
-#include "platform/mrvtune/StaffLayoutDom.h"
-#include "platform/mrvtune/systemTemplateEditor.h"
+#include "platform/mrvtunedialogs/StaffLayoutDom.h"
+#include "platform/mrvtunedialogs/systemTemplateEditor.h"
 
 #include <QColor>
 #include <QPointer>

@@ -1,7 +1,7 @@
 // The staff-template editor's picture: where rows, staves and columns lie, and the scene drawn
 // from the layout.
 
-#include "platform/mrvtune/StaffTemplateView.h"
+#include "platform/mrvtunedialogs/StaffTemplateView.h"
 
 #include "platform/mrvtune/gmSounds.h"
 #include "platform/staffcore/StaffCoreGlyphs.h"

@@ -1,4 +1,4 @@
-#include "platform/mrvtune/SoundFontDialog.h"
+#include "platform/mrvtunedialogs/SoundFontDialog.h"
 
 #include "platform/mrvtune/TuneConfig.h"
 #include "platform/mrvtune/TuneSynth.h"

@@ -1,6 +1,6 @@
-#include "platform/mrvtune/SoundConfigDialog.h"
+#include "platform/mrvtunedialogs/SoundConfigDialog.h"
 
-#include "platform/mrvtune/SoundFontDialog.h"
+#include "platform/mrvtunedialogs/SoundFontDialog.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>

@@ -1,7 +1,7 @@
 // The library's staff-template editor: its edits of the layout XML, the one report each edit
 // makes, and what mouse and keyboard do.
 
-#include "platform/mrvtune/StaffTemplateView.h"
+#include "platform/mrvtunedialogs/StaffTemplateView.h"
 
 #include <QApplication>
 #include <QDomDocument>
@@ -21,8 +21,13 @@ namespace {
 
 struct StaffDef
 {
+  StaffDef(const QString& staffName, int voiceCount = 1, const QString& children = QString())
+    : name(staffName), voices(voiceCount), extra(children)
+  {
+  }
+
   QString name;
-  int voices = 1;
+  int voices;
   QString extra; // further children of the staff element
 };
 
@@ -44,7 +49,7 @@ QByteArray names(const QStringList& list)
 {
   QList<StaffDef> defs;
   for (const QString& n : list)
-    defs.append({n});
+    defs.append(StaffDef(n));
   return layout(defs);
 }
 
@@ -126,9 +131,12 @@ TEST(StaffTemplateView, LayoutXmlRoundTripAndEmptyInput)
   EXPECT_EQ(staffNames(view), (QStringList{"A", "B"}));
   // The parts of the layout the editor does not show stay as they were.
   EXPECT_TRUE(view.layoutXml().contains("<distances/>"));
-  for (const QByteArray& bad : {QByteArray(), QByteArray("<layout"), QByteArray("<other/>")}) {
-    view.setLayoutXml(bad);
-    EXPECT_EQ(view.staffCount(), 0) << bad.constData();
+  // The last one nests deeper than the parser's stack holds.
+  const QByteArray deep = "<layout><staves>" + QByteArray("<n>").repeated(100000) + QByteArray("</n>").repeated(100000)
+                          + "</staves></layout>";
+  for (const QByteArray& bad : {QByteArray(), QByteArray("<layout"), QByteArray("<other/>"), deep}) {
+      view.setLayoutXml(bad);
+      EXPECT_EQ(view.staffCount(), 0) << bad.left(40).constData();
   }
 }
 
@@ -168,8 +176,9 @@ TEST(StaffTemplateView, EachEditMakesExactlyOneReport)
     c.edit(view);
     EXPECT_EQ(staffNames(view), c.after) << c.what;
     EXPECT_EQ(reports.take(), c.reports) << c.what;
-    if (!seenNames.isEmpty())
+    if (!seenNames.isEmpty()) {
       EXPECT_EQ(seenNames, c.after) << c.what;
+    }
   }
 }
 

@@ -1,0 +1,244 @@
+// The road benchmark: pieces written as note lists (tests/road/roadPieces.h) and the example
+// recordings are played with the General MIDI SoundFont, exported to MusicXML by the export tool
+// and compared with what was written. Per piece it prints the written tempo against the
+// recognised one, the share of written pitches found at all, and the share of notes of the right
+// pitch whose exported onset lies within a sixteenth of the written one, after the best shift by
+// whole beats (a pickup written as a full bar shifts the score, not the music).
+// Usage: bench_road [--table] [--font SF2] [--keep DIR] [NAME...]
+//   --table  the table of pulses at ♩ = 50 .. 180 in quarter and eighth notes instead of the pieces
+//   --font   another SoundFont for the renders
+//   --keep   keeps the recordings and scores in DIR
+//   NAME     only the pieces of these names
+#include "../tests/road/roadPieces.h"
+#include "../tests/road/roadTools.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <cstdio>
+#include <map>
+
+namespace {
+
+using roadPieces::Piece;
+using roadPieces::Written;
+
+// The notes of an example recording's event list ("TICK CH PITCH VELOCITY", see the lists),
+// counted from its first bar line, which lies `firstBar` quarter notes after the first note.
+Piece examplePiece(const char* name, double firstBar)
+{
+    Piece piece{name, 0, 0, {}};
+    QFile file(QStringLiteral(MRV_EXAMPLE_EVENTS_DIR "/") + name + ".events");
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return piece;
+    QTextStream in(&file);
+    double ticks = 480;
+    std::map<std::pair<int, int>, double> sounding; // (channel, pitch) -> start tick
+    while (!in.atEnd()) {
+        const QStringList f = in.readLine().section('#', 0, 0).simplified().split(' ', Qt::SkipEmptyParts);
+        if (f.size() == 2 && f[0] == "ticks")
+            ticks = f[1].toDouble();
+        else if (f.size() == 2 && f[0] == "tempo")
+            piece.tempo = f[1].toDouble();
+        if (f.size() != 4 || f[0] == "program")
+            continue;
+        const double tick = f[0].toDouble();
+        const std::pair<int, int> key(f[1].toInt(), f[2].toInt());
+        const auto it = sounding.find(key);
+        if (it != sounding.end()) {
+            piece.notes.push_back({key.second, it->second / ticks - firstBar, (tick - it->second) / ticks});
+            sounding.erase(it);
+        }
+        if (f[3].toInt() > 0)
+            sounding[key] = tick;
+    }
+    std::sort(piece.notes.begin(), piece.notes.end(),
+              [](const Written& a, const Written& b) { return a.beat < b.beat; });
+    return piece;
+}
+
+struct Result
+{
+    double tempo = 0;
+    double pitchShare = 0;
+    double placedShare = 0;
+    int shift = 0;
+    QString error;
+};
+
+// Written notes whose pitch the score holds, counted with their multiplicity.
+double pitchShare(const std::vector<Written>& written, const road::Score& score)
+{
+    std::map<int, int> left;
+    for (const road::ScoreNote& n : score.notes)
+        ++left[n.pitch];
+    int found = 0;
+    for (const Written& w : written)
+        if (left[w.pitch]-- > 0)
+            ++found;
+    return written.empty() ? 0 : double(found) / written.size();
+}
+
+// Written notes met by a score note of their pitch closer than a sixteenth, the score moved by
+// `shift` quarter notes; each score note meets one written note.
+int placedNotes(const std::vector<Written>& written, const road::Score& score, int shift)
+{
+    std::vector<bool> used(score.notes.size(), false);
+    int placed = 0;
+    for (const Written& w : written) {
+        for (size_t i = 0; i < score.notes.size(); ++i) {
+            const road::ScoreNote& n = score.notes[i];
+            if (!used[i] && n.pitch == w.pitch && std::abs(n.start + shift - w.beat) < 0.25 - 1e-9) {
+                used[i] = true;
+                ++placed;
+                break;
+            }
+        }
+    }
+    return placed;
+}
+
+Result measure(const std::vector<Written>& written, const QString& recording, const QString& scorePath)
+{
+    Result r;
+    const road::Run run = road::runExport({recording, scorePath});
+    if (run.status != 0) {
+        r.error = run.err.trimmed();
+        return r;
+    }
+    const road::Score score = road::readScore(scorePath);
+    if (!score.read) {
+        r.error = "the score cannot be read";
+        return r;
+    }
+    r.tempo = score.tempo;
+    r.pitchShare = pitchShare(written, score);
+    int best = -1;
+    for (int shift = -8; shift <= 8; ++shift) {
+        const int placed = placedNotes(written, score, shift);
+        if (placed > best || (placed == best && std::abs(shift) < std::abs(r.shift))) {
+            best = placed;
+            r.shift = shift;
+        }
+    }
+    r.placedShare = written.empty() ? 0 : double(best) / written.size();
+    return r;
+}
+
+// "x2" or "/2" where the recognised tempo is about twice or half the written one, "off" where it
+// is more than 5 % away otherwise.
+const char* octaveMark(double written, double recognised)
+{
+    if (written <= 0 || recognised <= 0)
+        return "";
+    const double ratio = recognised / written;
+    if (ratio > 1.7 && ratio < 2.3)
+        return "x2";
+    if (ratio > 0.43 && ratio < 0.59)
+        return "/2";
+    if (std::abs(ratio - 1) > 0.05)
+        return "off";
+    return "";
+}
+
+void printHeader()
+{
+    std::printf("%-14s %7s %7s %-4s %6s %7s %7s %6s\n", "piece", "written", "found", "", "notes", "pitch%", "placed%",
+                "shift");
+}
+
+void printRow(const QString& name, double writtenTempo, size_t notes, const Result& r)
+{
+    if (!r.error.isEmpty()) {
+        std::printf("%-14s %7.0f  failed: %s\n", qPrintable(name), writtenTempo, qPrintable(r.error));
+        return;
+    }
+    std::printf("%-14s %7.0f %7.0f %-4s %6zu %7.0f %7.0f %6d\n", qPrintable(name), writtenTempo, r.tempo,
+                octaveMark(writtenTempo, r.tempo), notes, 100 * r.pitchShare, 100 * r.placedShare, r.shift);
+    std::fflush(stdout);
+}
+
+bool wanted(const QStringList& names, const QString& name)
+{
+    return names.isEmpty() || names.contains(name);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+    bool table = false;
+    QString font, keep;
+    QStringList names;
+    for (int i = 0; i < args.size(); ++i) {
+        if (args[i] == "--table")
+            table = true;
+        else if (args[i] == "--font" && i + 1 < args.size())
+            font = args[++i];
+        else if (args[i] == "--keep" && i + 1 < args.size())
+            keep = args[++i];
+        else if (args[i].startsWith("--")) {
+            std::fprintf(stderr, "usage: bench_road [--table] [--font SF2] [--keep DIR] [NAME...]\n");
+            return 2;
+        } else
+            names << args[i];
+    }
+    if (noteRecording::soundFont().isEmpty() && font.isEmpty()) {
+        std::fprintf(stderr, "bench_road: no General MIDI SoundFont\n");
+        return 1;
+    }
+    QTemporaryDir tmp;
+    const QDir dir(keep.isEmpty() ? tmp.path() : keep);
+    if (!keep.isEmpty())
+        QDir().mkpath(keep);
+
+    std::vector<Piece> pieces;
+    if (table) {
+        for (bool eighths : {false, true})
+            for (double tempo : {50, 56, 63, 70, 80, 92, 104, 120, 138, 160, 180})
+                pieces.push_back(roadPieces::pulse(tempo, eighths));
+    } else {
+        pieces = roadPieces::benchmarkPieces();
+    }
+
+    printHeader();
+    int doubled = 0, below = 0;
+    auto count = [&doubled, &below](const Piece& p, const Result& r) {
+        const QByteArray mark = octaveMark(p.tempo, r.tempo);
+        doubled += mark == "x2" || mark == "/2" ? 1 : 0;
+        below += r.placedShare < 0.8 ? 1 : 0;
+    };
+    for (const Piece& p : pieces) {
+        const QString name = table ? QString("%1-%2").arg(p.name).arg(p.tempo) : QString(p.name);
+        if (!wanted(names, name) && !wanted(names, p.name))
+            continue;
+        const QString wav = dir.filePath(name + ".wav");
+        QString err;
+        if (!road::writeWav(wav, noteRecording::render(p.played(), p.program, 1.5, 44100, font), false, err)) {
+            std::fprintf(stderr, "bench_road: %s\n", qPrintable(err));
+            return 1;
+        }
+        const Result r = measure(p.notes, wav, dir.filePath(name + ".musicxml"));
+        printRow(name, p.tempo, p.notes.size(), r);
+        count(p, r);
+    }
+    if (!table) {
+        // The example recordings as the start page offers them (rendered by the build).
+        // Both begin with an eighth-note pickup.
+        for (const char* example : {"spring", "entertainer"}) {
+            if (!wanted(names, example))
+                continue;
+            const Piece p = examplePiece(example, 0.5);
+            const QString mp3 = QStringLiteral(MRV_EXAMPLES_DIR "/") + example + ".mp3";
+            const Result r = measure(p.notes, mp3, dir.filePath(QString(example) + ".musicxml"));
+            printRow(example, p.tempo, p.notes.size(), r);
+            count(p, r);
+        }
+    }
+    std::printf("tempo doubled or halved: %d, pieces below 80 %% placed: %d\n", doubled, below);
+    return 0;
+}

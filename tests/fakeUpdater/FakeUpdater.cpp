@@ -1,0 +1,1 @@
+#include "tests/fakeUpdater/FakeUpdater.h"
