@@ -1,19 +1,26 @@
 // The whole recognition of one WAV or MP3 file without a GUI, with the time of every step.
-// Usage: pipeline FILE [--threads N] [--voices 1|2] [--tones OUT.tsv]
+// Usage: pipeline FILE [--threads N] [--voices 1|2] [--tones OUT.tsv] [--instruments OUT.tsv]
 // Prints one name=value line per figure; the tones file has one line per tone: voice, start
-// and end in seconds, MIDI pitch, tab-separated.
+// and end in seconds, MIDI pitch, tab-separated. The instruments file has one line per tone,
+// in the order of their starts: start in seconds, MIDI pitch and the instrument family the
+// classifier hears a little after the onset ("PIANO" or "WIND"), tab-separated.
 #include "benchCommon.h"
 
 #include "atomicSave.h"
 #include "parallelLoop.h"
+#include "wave/InstrRecog.h"
 #include "wave/QLame.h"
+#include "wave/RecogInstr.h"
 #include "wave/RecogRunner.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QTextStream>
 
+#include <algorithm>
 #include <cstdio>
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -22,6 +29,7 @@ struct Options {
     int threads = 0;
     int voices = 1;
     QString tonesFile;
+    QString instrumentsFile;
 };
 
 bool parseOptions(const QStringList& args, Options& o, QString& err)
@@ -38,6 +46,8 @@ bool parseOptions(const QStringList& args, Options& o, QString& err)
             ok = ok && (o.voices == 1 || o.voices == 2);
         } else if (a == "--tones" && hasValue) {
             o.tonesFile = args[++i];
+        } else if (a == "--instruments" && hasValue) {
+            o.instrumentsFile = args[++i];
         } else if (!a.startsWith("--") && o.file.isEmpty()) {
             o.file = a;
         } else {
@@ -53,18 +63,15 @@ bool parseOptions(const QStringList& args, Options& o, QString& err)
     return !o.file.isEmpty();
 }
 
-bool writeTones(const RecogRunner& runner, const QString& path, QString& err)
+// Writes a text file in one piece; false with a message when it cannot be written.
+bool writeTextFile(const QString& path, const std::function<void(QTextStream&)>& writeLines, QString& err)
 {
     QString reason;
     const bool saved = saveAtomically(
         path,
-        [&runner](QIODevice& file) {
+        [&writeLines](QIODevice& file) {
             QTextStream out(&file);
-            const QVector<QVector<NeuroRecogTone>>& tones = runner.tones();
-            for (int v = 0; v < tones.size(); ++v)
-                for (const NeuroRecogTone& t : tones[v])
-                    out << v << '\t' << QString::number(runner.frameToSeconds(t.startFrame), 'f', 3) << '\t'
-                        << QString::number(runner.frameToSeconds(t.endFrame), 'f', 3) << '\t' << t.pitch << '\n';
+            writeLines(out);
             out.flush();
             return out.status() == QTextStream::Ok;
         },
@@ -72,6 +79,45 @@ bool writeTones(const RecogRunner& runner, const QString& path, QString& err)
     if (!saved)
         err = "cannot write " + path + ": " + reason;
     return saved;
+}
+
+bool writeTones(const RecogRunner& runner, const QString& path, QString& err)
+{
+    return writeTextFile(
+        path,
+        [&runner](QTextStream& out) {
+            const QVector<QVector<NeuroRecogTone>>& tones = runner.tones();
+            for (int v = 0; v < tones.size(); ++v)
+                for (const NeuroRecogTone& t : tones[v])
+                    out << v << '\t' << QString::number(runner.frameToSeconds(t.startFrame), 'f', 3) << '\t'
+                        << QString::number(runner.frameToSeconds(t.endFrame), 'f', 3) << '\t' << t.pitch << '\n';
+        },
+        err);
+}
+
+// Every recognised tone with the family the classifier names for it, ordered by start and pitch.
+bool writeInstruments(RecogRunner& runner, const QString& path, QString& err)
+{
+    std::vector<NeuroRecogTone> tones;
+    for (const QVector<NeuroRecogTone>& voice : runner.tones())
+        tones.insert(tones.end(), voice.begin(), voice.end());
+    std::sort(tones.begin(), tones.end(), [](const NeuroRecogTone& a, const NeuroRecogTone& b) {
+        return a.startFrame != b.startFrame ? a.startFrame < b.startFrame : a.pitch < b.pitch;
+    });
+    ToneRecog& trec = runner.toneRecog();
+    InstrRecog recog;
+    recog.init(&trec);
+    return writeTextFile(
+        path,
+        [&](QTextStream& out) {
+            for (const NeuroRecogTone& t : tones) {
+                const int frame = std::clamp(t.startFrame + InstrRecog::OnsetDelay, 0, trec.numSamples() - 1);
+                const int pitch = std::clamp(t.pitch, trec.minPitch(), trec.maxPitch());
+                out << QString::number(runner.frameToSeconds(t.startFrame), 'f', 3) << '\t' << t.pitch << '\t'
+                    << RecogInstr::instrToId(recog.recogInstr(frame, pitch)) << '\n';
+            }
+        },
+        err);
 }
 
 void print(const char* name, double value)
@@ -87,8 +133,9 @@ int main(int argc, char** argv)
     Options o;
     QString err;
     if (!parseOptions(app.arguments(), o, err)) {
-        std::fprintf(stderr, "%s\nusage: pipeline FILE [--threads N] [--voices 1|2] [--tones OUT.tsv]\n",
-                     qUtf8Printable(err));
+        std::fprintf(
+            stderr, "%s\nusage: pipeline FILE [--threads N] [--voices 1|2] [--tones OUT.tsv] [--instruments OUT.tsv]\n",
+            qUtf8Printable(err));
         return 2;
     }
     MrvHelper::QLame::searchPathes = MrvHelper::QLame::defaultSearchPathes();
@@ -103,7 +150,8 @@ int main(int argc, char** argv)
         return 1;
     }
     const double seconds = total.seconds();
-    if (!o.tonesFile.isEmpty() && !writeTones(runner, o.tonesFile, err)) {
+    if ((!o.tonesFile.isEmpty() && !writeTones(runner, o.tonesFile, err))
+        || (!o.instrumentsFile.isEmpty() && !writeInstruments(runner, o.instrumentsFile, err))) {
         std::fprintf(stderr, "%s\n", qUtf8Printable(err));
         return 1;
     }

@@ -140,13 +140,16 @@ void D3Net::serializeLayers(CArchive& ar)
     if (!ar.isOk())
         return;
     if (count != numLayers()) {
+        m_loadFault = QStringLiteral("D3Net::serialize - Incompatible layer count");
         ar.setCorrupt();
         return;
     }
     for (D3NetLayer* l : m_layers) {
         l->serialize(ar);
-        if (!ar.isOk())
+        if (!ar.isOk()) {
+            m_loadFault = l->loadFault();
             return;
+        }
     }
 }
 
@@ -159,14 +162,18 @@ void D3Net::serialize(CArchive& ar)
     // Layers replace their weights one after the other; a failure in a later layer must not
     // leave the earlier ones changed.
     const std::vector<double> snapshot = weightSnapshot();
+    m_loadFault.clear();
     try {
         serializeLayers(ar);
     } catch (const WrongVersionException&) {
         restoreWeights(snapshot);
         throw;
     }
-    if (!ar.isOk())
+    if (!ar.isOk()) {
         restoreWeights(snapshot);
+        if (m_loadFault.isEmpty())
+            m_loadFault = QStringLiteral("D3Net::serialize - Damaged net file");
+    }
     m_needsUpdate = true;
     sendChanged();
 }
@@ -185,6 +192,11 @@ std::vector<double> D3Net::weightSnapshot() const
 
 void D3Net::restoreWeights(const std::vector<double>& snapshot)
 {
+    size_t count = 0;
+    for (D3NetLayer* l : m_layers)
+        count += size_t(l->numWeights()) + size_t(l->numBiases());
+    if (snapshot.size() != count)
+        ERR("D3Net::restoreWeights - Invalid snapshot size");
     size_t pos = 0;
     for (D3NetLayer* l : m_layers) {
         for (int i = 0; i < l->numWeights(); i++)
@@ -192,6 +204,7 @@ void D3Net::restoreWeights(const std::vector<double>& snapshot)
         for (int i = 0; i < l->numBiases(); i++)
             l->biasFromInd(i) = snapshot[pos++];
     }
+    m_needsUpdate = true;
 }
 
 bool D3Net::loadFile(const QString& fileName, QString& errorMsg)

@@ -37,6 +37,9 @@ public:
     bool needsUpdate() const { return m_needsUpdate; }
 
     void initWeightsRandom(double a, double b);
+    // Every layer's weights and biases in layer order, and back (from a snapshot of this net).
+    std::vector<double> weightSnapshot() const;
+    void restoreWeights(const std::vector<double>& snapshot);
     // One back-propagation step with a fixed rate.
     void learn(const D3NetGrid& input, const D3NetGrid& target, double rate);
 
@@ -45,6 +48,10 @@ public:
     // archive's status not Ok; a newer format throws WrongVersionException, also with the
     // weights unchanged.
     void serialize(CArchive& ar);
+    // After a failed loading: which check failed, as a broken invariant names it ("D3Net::
+    // serialize - Incompatible layer count", "D3NetLayerFull::serialize - Incompatible layer
+    // structure", ...). Empty after a successful one.
+    const QString& loadFault() const { return m_loadFault; }
     // Reads a net file into this net; false and a German message when it cannot be read or
     // does not fit.
     bool loadFile(const QString& fileName, QString& errorMsg);
@@ -57,10 +64,9 @@ signals:
 private:
     void forwardPass();
     void serializeLayers(CArchive& ar);
-    std::vector<double> weightSnapshot() const;
-    void restoreWeights(const std::vector<double>& snapshot);
 
     std::vector<D3NetLayer*> m_layers;
     bool m_needsUpdate = true;
     bool m_changedSignalEnabled = true;
+    QString m_loadFault;
 };

@@ -102,8 +102,9 @@ void D3NetLayer::serializeLayerVersion(CArchive& ar)
     PROVIDE_VERS(ar, version);
 }
 
-bool D3NetLayer::serializeStructure(CArchive& ar, std::vector<int> expected)
+bool D3NetLayer::serializeStructure(CArchive& ar, std::vector<int> expected, const char* mismatchFault)
 {
+    m_loadFault.clear();
     if (ar.isStoring()) {
         for (int v : expected)
             serInt32O(ar, v);
@@ -115,6 +116,7 @@ bool D3NetLayer::serializeStructure(CArchive& ar, std::vector<int> expected)
         if (!ar.isOk())
             return false;
         if (stored != v) {
+            m_loadFault = QString::fromLatin1(mismatchFault);
             ar.setCorrupt();
             return false;
         }

@@ -65,6 +65,9 @@ public:
     D3NetGrid& input() { return m_input; }
     const D3NetGrid& output() const { return outputIsInput() ? m_input : m_output; }
     const D3NetGrid& deltas() const { return m_deltas; }
+    // Why the last loading of the layer's record found it unfitting ("Class::serialize -
+    // Reason"); empty when it fitted or was damaged in another way.
+    const QString& loadFault() const { return m_loadFault; }
 
 protected:
     bool outputIsInput() const { return m_act == netAct_id; }
@@ -73,8 +76,9 @@ protected:
     // The record's version: older records are read, newer ones throw WrongVersionException.
     static void serializeLayerVersion(CArchive& ar);
     // Loads the stored int32 values and compares them with the expected ones; on a mismatch
-    // the archive is marked corrupt. Stores them when the archive is storing.
-    static bool serializeStructure(CArchive& ar, std::vector<int> expected);
+    // the archive is marked corrupt and mismatchFault is kept as the layer's loadFault().
+    // Stores them when the archive is storing.
+    bool serializeStructure(CArchive& ar, std::vector<int> expected, const char* mismatchFault);
     // Weights and biases of a layer. Loading replaces them only when the stored ones have
     // exactly the present shape and are all finite numbers; else the archive is marked corrupt.
     static void serializeWeights(CArchive& ar, D3NetWeights4& weights, std::vector<double>& biases);
@@ -86,4 +90,5 @@ protected:
     D3NetGrid m_output;
     D3NetGrid m_deltas;
     double m_scratch = 0.0;
+    QString m_loadFault;
 };

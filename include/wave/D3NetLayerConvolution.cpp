@@ -140,7 +140,8 @@ void D3NetLayerConvolution::initWeightsRandom(double a, double b)
 void D3NetLayerConvolution::serialize(CArchive& ar)
 {
     serializeLayerVersion(ar);
-    if (serializeStructure(ar, {m_sizeZ, m_filterSizeZ, m_filterSizeX, m_filterSizeY}))
+    if (serializeStructure(ar, {m_sizeZ, m_filterSizeZ, m_filterSizeX, m_filterSizeY},
+                           "D3NetLayerConvolution::serialize - Incompatible layer structure"))
         serializeWeights(ar, m_weights, m_biases);
 }
 

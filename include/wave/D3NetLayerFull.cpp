@@ -55,7 +55,8 @@ void D3NetLayerFull::initWeightsRandom(double a, double b)
 void D3NetLayerFull::serialize(CArchive& ar)
 {
     serializeLayerVersion(ar);
-    if (serializeStructure(ar, {m_prev->sizeZ(), m_prev->sizeX(), m_prev->sizeY(), m_sizeY}))
+    if (serializeStructure(ar, {m_prev->sizeZ(), m_prev->sizeX(), m_prev->sizeY(), m_sizeY},
+                           "D3NetLayerFull::serialize - Incompatible layer structure"))
         serializeWeights(ar, m_weights, m_biases);
 }
 

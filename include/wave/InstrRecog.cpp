@@ -10,8 +10,17 @@
 #include "wave/ToneRecog.h"
 #include "wave/pitchTools.h"
 
+#include <QFile>
+
 #include <algorithm>
 #include <cmath>
+
+// The trained net is compiled into the static wave library; its resource must be registered
+// by name, at global scope, before the first use.
+static void initNetResource()
+{
+    Q_INIT_RESOURCE(instrRecog);
+}
 
 namespace {
 
@@ -56,20 +65,24 @@ void InstrRecog::buildNet(D3Net& net)
         net.addLayer(new D3NetLayerFull(net.lastLayer(), n, netAct_sigmoid, netAct_sigmoidDer));
 }
 
-bool InstrRecog::init(ToneRecog* trec, QString& errorMsg)
+void InstrRecog::init(ToneRecog* trec)
 {
     if (!trec)
         ERR("InstrRecog::init - No tone recog specified");
     m_trec = trec;
     if (!net) {
+        initNetResource();
+        if (!QFile(m_netFileName).open(QIODevice::ReadOnly))
+            ERR("InstrRecog::init - Cannot read network");
         auto loaded = std::make_unique<D3Net>();
         buildNet(*loaded);
+        QString errorMsg;
         if (!loaded->loadFile(m_netFileName, errorMsg))
-            return false;
+            ERR(loaded->loadFault().isEmpty() ? QStringLiteral("InstrRecog::init - Cannot read network")
+                                              : loaded->loadFault());
         net = std::move(loaded);
     }
     initialised = true;
-    return true;
 }
 
 int InstrRecog::recogInstr(int sample, int pitch)

@@ -2,9 +2,9 @@
 // Tells, for a pitch at an analysis frame, which instrument family (RecogInstr) plays it: a
 // small neural network looks at the semitone profiles of 30 frames around the frame.
 //
-// The network's weights are a net file. The program's own file is a resource; when it is
-// missing or does not fit the network, init() fails with a message instead of ending the
-// program, so callers can go on without the classifier.
+// The network's weights are a net file. The program's own file is a resource made by the
+// training tool (bench/trainInstrRecog.cpp); since it is part of the program, a file that
+// cannot be read or does not fit the network is a damaged build and ends the program.
 #include "wave/D3Net.h"
 
 #include <QString>
@@ -23,6 +23,9 @@ public:
     static constexpr int NumValues = 17;
     // The pattern's frame t stands for the analysis frame sample - FramesBefore + t.
     static constexpr int FramesBefore = 10;
+    // Frames after a tone's onset at which to ask about it: the attack is in the pattern and
+    // the sound has settled. The training samples tones around this delay.
+    static constexpr int OnsetDelay = 5;
 
     static QString defaultNetFileName() { return QStringLiteral(":/include/wave/instrRecog5.net"); }
 
@@ -31,11 +34,10 @@ public:
     InstrRecog(const InstrRecog&) = delete;
     InstrRecog& operator=(const InstrRecog&) = delete;
 
-    // Binds the engine (a null engine is a broken invariant). The first successful call builds
-    // the network and loads its weights; later calls only replace the engine. False and a
-    // German message when the net file cannot be read or does not fit; the classifier then
-    // stays uninitialised and a later call tries again.
-    bool init(ToneRecog* trec, QString& errorMsg);
+    // Binds the engine (a null engine is a broken invariant). The first call builds the network
+    // and loads its weights; later calls only replace the engine. A net file that cannot be
+    // opened or does not fit the network is a broken invariant.
+    void init(ToneRecog* trec);
     bool isInit() const { return initialised; }
     ToneRecog* trec() const { return initialised ? m_trec : nullptr; }
 

@@ -2,6 +2,7 @@
 
 #include "wave/CFilterWindow.h"
 #include "wave/CToneProfileCacheCreator.h"
+#include "wave/InstrRecog.h"
 #include "wave/OnsetValues.h"
 #include "wave/RecogInstr.h"
 #include "wave/ToneRecog.h"
@@ -79,6 +80,10 @@ bool OnsetDetector::calcOnsetValues(ToneRecog* trec, OnsetValues& values, CBackg
         return false;
     values.init(trec->minPitch(), trec->maxPitch(), trec->stdPitchFrq(), trec->numSamples());
     calcGeneralValues();
+    // The instrument classifier is set up once for all levels, so that a build with a damaged
+    // net stops here; its answers are not used (see calcSegments).
+    InstrRecog classifier;
+    classifier.init(trec);
     for (int level = 0; level < OnsetValues::NumLevels; ++level) {
         range.setPart(level + 1, 6);
         if (!calcSegments(level, prot))
@@ -310,7 +315,8 @@ bool OnsetDetector::calcSegments(int level, CBackgrWorkProt* prot)
     for (size_t s = 0; s < numSeg; ++s) {
         for (int pitch : onsetPitches[s])
             events[size_t(pitch)][s] = ToneSegmEvent(ToneSegmEvent::Onset, 0);
-        // The instrument classifier is not asked in this edition: every onset is a piano tone.
+        // The onsets' instrument family is not asked of the classifier: every onset is a piano
+        // tone (the tone assignment's instrument groups rely on that).
         for (size_t p = 0; p < size_t(P); ++p)
             if (events[p][s].kind == ToneSegmEvent::Onset)
                 events[p][s].instrSet = makeInstrSet({RecogInstr::Piano});

@@ -67,6 +67,8 @@ public:
     // The spectrum (null before the first run) and the tone carpet they were found in.
     const CWaveSpectrum* spectrum() const { return m_spectrum.get(); }
     const CToneCarpet& carpet() const { return m_carpet; }
+    // The tone analysis engine of the last run, over its spectrum (kept until the next run).
+    ToneRecog& toneRecog() { return m_toneRecog; }
 
 private:
     bool runSteps(CWavePool* pool0, CWavePool* pool1, QString& err, CBackgrWorkProt* prot);

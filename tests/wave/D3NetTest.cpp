@@ -310,22 +310,27 @@ TEST(D3NetFile, DamagedOrUnfittingFilesLeaveTheNetUnchanged)
     const QByteArray nanWeight = QByteArray(good).replace(firstWeights + 16, 8, reinterpret_cast<const char*>(&nan), 8);
     const int lastBiasCount = good.size() - (4 + 2 * 8);
 
+    // The fault names the failed check as a broken invariant would.
+    const char* layerCount = "D3Net::serialize - Incompatible layer count";
+    const char* structure = "D3NetLayerFull::serialize - Incompatible layer structure";
+    const char* damaged = "D3Net::serialize - Damaged net file";
     struct Case {
         const char* name;
         QByteArray bytes;
+        const char* fault;
     };
     const Case cases[] = {
-        {"fewer layers", patchInt(4, 2)},
-        {"more layers", patchInt(4, 4)},
-        {"negative layer count", patchInt(4, -1)},
-        {"other neuron count", patchInt(firstFull + 16, 4)},
-        {"other previous depth", patchInt(firstFull + 4, 1)},
-        {"weight count differs from the structure", patchInt(firstWeights, 1)},
-        {"forged huge weight count", patchInt(firstWeights + 12, 0x7fffffff)},
-        {"negative weight count", patchInt(firstWeights + 8, -5)},
-        {"not a number", nanWeight},
-        {"empty", QByteArray()},
-        {"bias count", patchInt(lastBiasCount, 3)},
+        {"fewer layers", patchInt(4, 2), layerCount},
+        {"more layers", patchInt(4, 4), layerCount},
+        {"negative layer count", patchInt(4, -1), layerCount},
+        {"other neuron count", patchInt(firstFull + 16, 4), structure},
+        {"other previous depth", patchInt(firstFull + 4, 1), structure},
+        {"weight count differs from the structure", patchInt(firstWeights, 1), damaged},
+        {"forged huge weight count", patchInt(firstWeights + 12, 0x7fffffff), damaged},
+        {"negative weight count", patchInt(firstWeights + 8, -5), damaged},
+        {"not a number", nanWeight, damaged},
+        {"empty", QByteArray(), damaged},
+        {"bias count", patchInt(lastBiasCount, 3), damaged},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -335,6 +340,7 @@ TEST(D3NetFile, DamagedOrUnfittingFilesLeaveTheNetUnchanged)
         const std::vector<double> before = allWeights(*net);
         EXPECT_FALSE(readNetBytes(*net, c.bytes));
         EXPECT_EQ(allWeights(*net), before);
+        EXPECT_EQ(net->loadFault(), c.fault);
     }
 
     // Every truncation of the file fails, also when the first layers are already complete.
@@ -345,6 +351,7 @@ TEST(D3NetFile, DamagedOrUnfittingFilesLeaveTheNetUnchanged)
         ASSERT_EQ(allWeights(*net), before) << "length " << n;
     }
     EXPECT_TRUE(readNetBytes(*net, good));
+    EXPECT_TRUE(net->loadFault().isEmpty());
 }
 
 TEST(D3NetFile, NewerVersionsAndUnreadableFiles)
@@ -417,4 +424,27 @@ TEST(D3NetLayerChecks, BrokenInvariantsAreFatal)
             net->setInput(makeGrid(1, 3, 4, [](int, int, int) { return 0.0; }));
         },
         ::testing::ExitedWithCode(1), "Invalid input size");
+    EXPECT_EXIT(twoFullNet(2, 1)->restoreWeights({1.0, 2.0}), ::testing::ExitedWithCode(1),
+                "D3Net::restoreWeights - Invalid snapshot size");
+}
+
+// A snapshot brings back the weights of the moment it was taken, and the next output is
+// computed with them.
+TEST(D3NetWeights, SnapshotRestoresTheWeightsAndTheOutput)
+{
+    auto net = twoFullNet(3, 2);
+    seedZufDZahl(4);
+    net->initWeightsRandom(0.1, 0.9);
+    net->setInput(makeGrid(2, 3, 4, [](int z, int x, int y) { return 0.1 * (z + x + y + 1); }));
+    D3NetGrid before, after;
+    net->getOutput(before);
+    const std::vector<double> snapshot = net->weightSnapshot();
+    EXPECT_EQ(snapshot, allWeights(*net));
+
+    net->initWeightsRandom(0.1, 0.9);
+    net->restoreWeights(snapshot);
+    EXPECT_TRUE(net->needsUpdate());
+    EXPECT_EQ(allWeights(*net), snapshot);
+    net->getOutput(after);
+    EXPECT_EQ(after, before);
 }

@@ -168,8 +168,7 @@ TEST(InstrRecogClassifier, ClassifiesWithALoadedNet)
 
     InstrRecog recog(saveNet(net, dir, "pitch.net"));
     EXPECT_EQ(recog.trec(), nullptr);
-    QString msg;
-    ASSERT_TRUE(recog.init(&e.trec, msg)) << msg.toStdString();
+    recog.init(&e.trec);
     EXPECT_EQ(recog.trec(), &e.trec);
     EXPECT_EQ(recog.recogInstr(20, 108), RecogInstr::Wind);
     EXPECT_EQ(recog.recogInstr(20, 21), RecogInstr::Piano);
@@ -177,7 +176,7 @@ TEST(InstrRecogClassifier, ClassifiesWithALoadedNet)
 
     // A net whose two outputs are always equal answers with the first, the piano.
     InstrRecog flatRecog(saveZeroNet(dir, "flat.net"));
-    ASSERT_TRUE(flatRecog.init(&e.trec, msg));
+    flatRecog.init(&e.trec);
     EXPECT_EQ(flatRecog.recogInstr(39, 108), RecogInstr::Piano);
 }
 
@@ -187,8 +186,7 @@ TEST(InstrRecogClassifier, PatternFromTheEngineNearTheStart)
     ASSERT_TRUE(dir.isValid());
     EngineFixture e;
     InstrRecog recog(saveZeroNet(dir, "zero.net"));
-    QString msg;
-    ASSERT_TRUE(recog.init(&e.trec, msg));
+    recog.init(&e.trec);
 
     D3NetGrid in;
     recog.getPatternInput(3, 57, in);
@@ -207,41 +205,87 @@ TEST(InstrRecogClassifier, PatternFromTheEngineNearTheStart)
     EXPECT_EQ(again, in);
 }
 
-// The program's own net is a resource that may be missing; a missing or unfitting net file
-// is a failure with a message, never the end of the program.
-TEST(InstrRecogClassifier, MissingOrUnfittingNetFailsCleanly)
+// The program's own net: a resource of the classifier's structure with trained weights.
+TEST(InstrRecogClassifier, ShippedNetHasTheClassifiersStructure)
+{
+    Q_INIT_RESOURCE(instrRecog);
+    QFile file(InstrRecog::defaultNetFileName());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.size(), 339184);
+    file.close();
+
+    D3Net net;
+    InstrRecog::buildNet(net);
+    QString msg;
+    ASSERT_TRUE(net.loadFile(InstrRecog::defaultNetFileName(), msg)) << msg.toStdString();
+    ASSERT_EQ(net.numLayers(), 4);
+    EXPECT_EQ(net.layer(0)->typeName(), "Input");
+    EXPECT_TRUE(net.layer(0)->hasShape(4, 30, 17));
+    const int neurons[] = {20, 20, 2};
+    for (int i = 1; i < 4; i++) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(net.layer(i)->typeName(), "Full");
+        EXPECT_TRUE(net.layer(i)->hasShape(1, 1, neurons[i - 1]));
+        D3NetActFunc act = nullptr, actDer = nullptr;
+        net.layer(i)->getActFunction(act, actDer);
+        EXPECT_EQ(act, &netAct_sigmoid);
+        // Trained: the weights are not the zeros of a fresh net.
+        double sum = 0;
+        for (int k = 0; k < net.layer(i)->numWeights(); k++)
+            sum += std::abs(net.layer(i)->weightFromInd(k));
+        EXPECT_GT(sum, 0.0);
+    }
+
+    EngineFixture e;
+    InstrRecog recog;
+    recog.init(&e.trec);
+    EXPECT_TRUE(recog.isInit());
+    const int answer = recog.recogInstr(15, 57);
+    EXPECT_TRUE(answer == RecogInstr::Piano || answer == RecogInstr::Wind);
+}
+
+// The net is part of the program: one that cannot be read or does not fit is a damaged build.
+TEST(InstrRecogClassifier, UnreadableOrUnfittingNetIsFatal)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    EngineFixture e;
-    QString msg;
-
-    InstrRecog fromResource;
-    EXPECT_FALSE(fromResource.init(&e.trec, msg));
-    EXPECT_TRUE(msg.contains(InstrRecog::defaultNetFileName())) << msg.toStdString();
-    EXPECT_FALSE(fromResource.isInit());
-    EXPECT_EQ(fromResource.trec(), nullptr);
-
-    // A net of other layer sizes.
-    D3Net other;
-    other.addLayer(new D3NetLayerInput(4, 30, 17));
-    other.addLayer(new D3NetLayerFull(other.lastLayer(), 10, netAct_sigmoid, netAct_sigmoidDer));
-    other.addLayer(new D3NetLayerFull(other.lastLayer(), 20, netAct_sigmoid, netAct_sigmoidDer));
-    other.addLayer(new D3NetLayerFull(other.lastLayer(), 2, netAct_sigmoid, netAct_sigmoidDer));
-    const QString otherFile = saveNet(other, dir, "other.net");
-    InstrRecog unfitting(otherFile);
-    msg.clear();
-    EXPECT_FALSE(unfitting.init(&e.trec, msg));
-    EXPECT_FALSE(msg.isEmpty());
-    EXPECT_FALSE(unfitting.isInit());
-
-    // Once the file is there, the next init succeeds.
-    D3Net good;
-    makePitchNet(good);
-    QFile::remove(otherFile);
-    saveNet(good, dir, "other.net");
-    EXPECT_TRUE(unfitting.init(&e.trec, msg));
-    EXPECT_EQ(unfitting.recogInstr(5, 108), RecogInstr::Wind);
+    auto fullNet = [](std::vector<int> sizes) {
+        auto net = std::make_unique<D3Net>();
+        net->addLayer(new D3NetLayerInput(4, 30, 17));
+        for (int n : sizes)
+            net->addLayer(new D3NetLayerFull(net->lastLayer(), n, netAct_sigmoid, netAct_sigmoidDer));
+        return net;
+    };
+    const QString threeLayers = saveNet(*fullNet({20, 2}), dir, "three.net");
+    const QString narrow = saveNet(*fullNet({10, 20, 2}), dir, "narrow.net");
+    const QString truncated = dir.filePath("truncated.net");
+    {
+        QFile good(saveZeroNet(dir, "good.net"));
+        ASSERT_TRUE(good.open(QIODevice::ReadOnly));
+        QFile cut(truncated);
+        ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+        cut.write(good.read(good.size() / 2));
+    }
+    struct Case
+    {
+        QString file;
+        const char* message;
+    };
+    const Case cases[] = {
+        {dir.filePath("missing.net"), "InstrRecog::init - Cannot read network"},
+        {threeLayers, "D3Net::serialize - Incompatible layer count"},
+        {narrow, "D3NetLayerFull::serialize - Incompatible layer structure"},
+        {truncated, "D3Net::serialize - Damaged net file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        EXPECT_EXIT(
+            {
+                EngineFixture e;
+                InstrRecog(c.file).init(&e.trec);
+            },
+            ::testing::ExitedWithCode(1), c.message);
+    }
 }
 
 TEST(InstrRecogClassifier, BrokenInvariantsAreFatal)
@@ -249,13 +293,8 @@ TEST(InstrRecogClassifier, BrokenInvariantsAreFatal)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString fileName = saveZeroNet(dir, "zero.net");
-    EXPECT_EXIT(
-        {
-            InstrRecog r(fileName);
-            QString msg;
-            r.init(nullptr, msg);
-        },
-        ::testing::ExitedWithCode(1), "InstrRecog::init - No tone recog specified");
+    EXPECT_EXIT(InstrRecog(fileName).init(nullptr), ::testing::ExitedWithCode(1),
+                "InstrRecog::init - No tone recog specified");
     EXPECT_EXIT(InstrRecog(fileName).recogInstr(0, 60), ::testing::ExitedWithCode(1), "Not init");
     struct Case {
         int sample, pitch;
@@ -268,8 +307,7 @@ TEST(InstrRecogClassifier, BrokenInvariantsAreFatal)
             {
                 EngineFixture e;
                 InstrRecog r(fileName);
-                QString msg;
-                r.init(&e.trec, msg);
+                r.init(&e.trec);
                 r.recogInstr(c.sample, c.pitch);
             },
             ::testing::ExitedWithCode(1), c.message);
