@@ -18,8 +18,8 @@ struct ToneRecog::Scratch {
     std::vector<double> fine, red;               // the channel's or the mono mix's profiles
     std::vector<double> fineL, fineR, redL, redR;
     std::vector<COTStruct> toneL, toneR, onsetL, onsetR; // results on the 440 Hz grid
-    std::vector<COTStruct> redOT, redOT2;        // overtone profiles on the reduced grid
-    std::vector<COTStruct> plaus;                // plausibility per reduced base index
+    std::vector<COTStruct> redOT;                // overtone profile on the reduced grid
+    std::vector<COTStruct> plaus, plausR;        // plausibility per reduced base index
 };
 
 namespace {
@@ -206,17 +206,18 @@ void ToneRecog::calcCarpetSampleStereo(int frame, Scratch& s)
         filterOTProfile(s.redOT, s.plaus);
         for (int it = 0; it < SHARING_ITERATIONS - 2; ++it)
             shareRed(s.red, s.redOT, s.plaus);
+        // The eighth iteration's plausibility starts both channels' ninth: filtered once, kept
+        // for the right channel while the left one works on its own copy.
         getOTProfileFromToneProfileMapOT(m_otFormatRed, m_otFormatRed, m_redOTMap, s.red, 1, s.plaus, s.redOT,
                                          nullptr);
-        s.redOT2 = s.redOT;
-
         filterOTProfile(s.redOT, s.plaus);
+        s.plausR = s.plaus;
+
         shareRed(s.redL, s.redOT, s.plaus);
         shareFine(s.fineL, s.plaus, onset ? s.onsetL : s.toneL);
 
-        filterOTProfile(s.redOT2, s.plaus);
-        shareRed(s.redR, s.redOT2, s.plaus);
-        shareFine(s.fineR, s.plaus, onset ? s.onsetR : s.toneR);
+        shareRed(s.redR, s.redOT, s.plausR);
+        shareFine(s.fineR, s.plausR, onset ? s.onsetR : s.toneR);
     }
     const std::vector<COTStruct>* tone[2] = {&s.toneL, &s.toneR};
     const std::vector<COTStruct>* onset[2] = {&s.onsetL, &s.onsetR};
