@@ -18,8 +18,8 @@ struct ToneRecog::Scratch {
     std::vector<double> fine, red;               // the channel's or the mono mix's profiles
     std::vector<double> fineL, fineR, redL, redR;
     std::vector<COTStruct> toneL, toneR, onsetL, onsetR; // results on the 440 Hz grid
-    std::vector<COTStruct> redOT;                // overtone profile on the reduced grid
-    std::vector<COTStruct> plaus, plausR;        // plausibility per reduced base index
+    std::vector<COTStruct> redOT;                        // overtone profile on the reduced grid
+    std::vector<COTStruct> plaus, plausR;                // plausibility per reduced base index
 };
 
 namespace {
@@ -208,8 +208,7 @@ void ToneRecog::calcCarpetSampleStereo(int frame, Scratch& s)
             shareRed(s.red, s.redOT, s.plaus);
         // The eighth iteration's plausibility starts both channels' ninth: filtered once, kept
         // for the right channel while the left one works on its own copy.
-        getOTProfileFromToneProfileMapOT(m_otFormatRed, m_otFormatRed, m_redOTMap, s.red, 1, s.plaus, s.redOT,
-                                         nullptr);
+        getOTProfileFromToneProfileMapOT(m_otFormatRed, m_otFormatRed, m_redOTMap, s.red, 1, s.plaus, s.redOT, nullptr);
         filterOTProfile(s.redOT, s.plaus);
         s.plausR = s.plaus;
 
