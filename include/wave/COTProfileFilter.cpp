@@ -4,6 +4,7 @@
 #include "wave/CFilterWindow.h"
 
 #include <algorithm>
+#include <cstring>
 
 void COTProfileFilter::init(int h, double b, bool exclude)
 {
@@ -49,6 +50,39 @@ void COTProfileFilter::filter(const std::vector<COTStruct>& in, std::vector<COTS
         runningSums(in.data(), block, m, out.data(), true);
 }
 
+namespace {
+
+// to[r][c] = from[c][r] for r, c < 4: four loads, eight shuffles and four stores instead of
+// sixteen single moves. Only moves values, so no bit changes.
+__attribute__((always_inline)) inline void transpose4x4(const double* const (&from)[4], double* const (&to)[4])
+{
+    typedef double Quad __attribute__((vector_size(32)));
+#ifdef __clang__
+#define MRV_SHUFFLE(x, y, i, j, k, l) __builtin_shufflevector(x, y, i, j, k, l)
+#else
+    typedef long long Lanes __attribute__((vector_size(32)));
+#define MRV_SHUFFLE(x, y, i, j, k, l) __builtin_shuffle(x, y, Lanes{i, j, k, l})
+#endif
+    Quad a, b, c, d;
+    std::memcpy(&a, from[0], sizeof a);
+    std::memcpy(&b, from[1], sizeof b);
+    std::memcpy(&c, from[2], sizeof c);
+    std::memcpy(&d, from[3], sizeof d);
+    const Quad ab02 = MRV_SHUFFLE(a, b, 0, 4, 2, 6), ab13 = MRV_SHUFFLE(a, b, 1, 5, 3, 7);
+    const Quad cd02 = MRV_SHUFFLE(c, d, 0, 4, 2, 6), cd13 = MRV_SHUFFLE(c, d, 1, 5, 3, 7);
+    const Quad r0 = MRV_SHUFFLE(ab02, cd02, 0, 1, 4, 5);
+    const Quad r1 = MRV_SHUFFLE(ab13, cd13, 0, 1, 4, 5);
+    const Quad r2 = MRV_SHUFFLE(ab02, cd02, 2, 3, 6, 7);
+    const Quad r3 = MRV_SHUFFLE(ab13, cd13, 2, 3, 6, 7);
+    std::memcpy(to[0], &r0, sizeof r0);
+    std::memcpy(to[1], &r1, sizeof r1);
+    std::memcpy(to[2], &r2, sizeof r2);
+    std::memcpy(to[3], &r3, sizeof r3);
+#undef MRV_SHUFFLE
+}
+
+} // namespace
+
 // Filters the m <= BLOCK structures x[idx[0..m-1]] side by side into o[idx[..]]. The block is
 // turned into one row per partial, so that every step is one plain loop of fixed length.
 // Divisions dominate; where the processor has wider vectors a second build of this function
@@ -71,8 +105,19 @@ void COTProfileFilter::runningSums(const COTStruct* x, const int* idx, int m, CO
     // four, the vector width): the last block of a profile is often nearly empty.
     const int B = (m + 3) & ~3;
     double X[COTStruct::NUM_OT][BLOCK], O[COTStruct::NUM_OT][BLOCK], L[BLOCK], R[BLOCK];
-    // Structure by structure: each is read as one contiguous piece.
-    for (int j = 0; j < m; ++j) {
+    // Four structures at a time, four partials of each read as one vector and turned into
+    // rows by shuffles; the structures past the last four one by one.
+    static_assert(COTStruct::NUM_OT % 4 == 0, "partials are moved four at a time");
+    const int whole = m & ~3;
+    for (int j = 0; j < whole; j += 4) {
+        const double* in[4] = {x[idx[j]].ot, x[idx[j + 1]].ot, x[idx[j + 2]].ot, x[idx[j + 3]].ot};
+        for (int k = 0; k < n; k += 4) {
+            const double* from[4] = {in[0] + k, in[1] + k, in[2] + k, in[3] + k};
+            double* to[4] = {&X[k][j], &X[k + 1][j], &X[k + 2][j], &X[k + 3][j]};
+            transpose4x4(from, to);
+        }
+    }
+    for (int j = whole; j < m; ++j) {
         const double* in = x[idx[j]].ot;
         for (int k = 0; k < n; ++k)
             X[k][j] = in[k];
@@ -116,7 +161,15 @@ void COTProfileFilter::runningSums(const COTStruct* x, const int* idx, int m, CO
             for (int j = 0; j < B; ++j)
                 L[j] += centre * X[i + 1][j];
     }
-    for (int j = 0; j < m; ++j)
+    for (int j = 0; j < whole; j += 4) {
+        double* out[4] = {o[idx[j]].ot, o[idx[j + 1]].ot, o[idx[j + 2]].ot, o[idx[j + 3]].ot};
+        for (int k = 0; k < n; k += 4) {
+            const double* from[4] = {&O[k][j], &O[k + 1][j], &O[k + 2][j], &O[k + 3][j]};
+            double* to[4] = {out[0] + k, out[1] + k, out[2] + k, out[3] + k};
+            transpose4x4(from, to);
+        }
+    }
+    for (int j = whole; j < m; ++j)
         for (int k = 0; k < n; ++k)
             o[idx[j]][k] = O[k][j];
 }
