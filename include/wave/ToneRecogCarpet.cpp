@@ -302,7 +302,8 @@ void correctStructure(COTStruct& s, double sigma2, double rho)
 // sum runs over the partials in order as for a single structure, but the block is turned into
 // one row per partial (four structures at a time by shuffles) and the sums of all its
 // structures run side by side (a vector of them at a time; unused columns hold zeros).
-// Element-wise vector operations round as the single ones, and nothing is contracted into fused multiply-adds, so the bits do not change.
+// Element-wise vector operations round as the single ones, and nothing is contracted into
+// fused multiply-adds, so the bits do not change.
 // Not under ThreadSanitizer: it instruments the clones' resolver, which the loader runs before
 // the sanitizer is set up.
 const int CORRECT_BLOCK = 8;
