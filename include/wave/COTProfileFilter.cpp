@@ -2,6 +2,7 @@
 
 #include "ERR.h"
 #include "wave/CFilterWindow.h"
+#include "wave/transpose4x4.h"
 
 #include <algorithm>
 
@@ -71,8 +72,19 @@ void COTProfileFilter::runningSums(const COTStruct* x, const int* idx, int m, CO
     // four, the vector width): the last block of a profile is often nearly empty.
     const int B = (m + 3) & ~3;
     double X[COTStruct::NUM_OT][BLOCK], O[COTStruct::NUM_OT][BLOCK], L[BLOCK], R[BLOCK];
-    // Structure by structure: each is read as one contiguous piece.
-    for (int j = 0; j < m; ++j) {
+    // Four structures at a time, four partials of each read as one vector and turned into
+    // rows by shuffles; the structures past the last four one by one.
+    static_assert(COTStruct::NUM_OT % 4 == 0, "partials are moved four at a time");
+    const int whole = m & ~3;
+    for (int j = 0; j < whole; j += 4) {
+        const double* in[4] = {x[idx[j]].ot, x[idx[j + 1]].ot, x[idx[j + 2]].ot, x[idx[j + 3]].ot};
+        for (int k = 0; k < n; k += 4) {
+            const double* from[4] = {in[0] + k, in[1] + k, in[2] + k, in[3] + k};
+            double* to[4] = {&X[k][j], &X[k + 1][j], &X[k + 2][j], &X[k + 3][j]};
+            transpose4x4(from, to);
+        }
+    }
+    for (int j = whole; j < m; ++j) {
         const double* in = x[idx[j]].ot;
         for (int k = 0; k < n; ++k)
             X[k][j] = in[k];
@@ -116,7 +128,15 @@ void COTProfileFilter::runningSums(const COTStruct* x, const int* idx, int m, CO
             for (int j = 0; j < B; ++j)
                 L[j] += centre * X[i + 1][j];
     }
-    for (int j = 0; j < m; ++j)
+    for (int j = 0; j < whole; j += 4) {
+        double* out[4] = {o[idx[j]].ot, o[idx[j + 1]].ot, o[idx[j + 2]].ot, o[idx[j + 3]].ot};
+        for (int k = 0; k < n; k += 4) {
+            const double* from[4] = {&O[k][j], &O[k + 1][j], &O[k + 2][j], &O[k + 3][j]};
+            double* to[4] = {out[0] + k, out[1] + k, out[2] + k, out[3] + k};
+            transpose4x4(from, to);
+        }
+    }
+    for (int j = whole; j < m; ++j)
         for (int k = 0; k < n; ++k)
             o[idx[j]][k] = O[k][j];
 }

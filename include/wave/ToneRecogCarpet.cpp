@@ -10,6 +10,7 @@
 #include "ERR.h"
 #include "wave/CThreadObjCache.h"
 #include "wave/otProfiles.h"
+#include "wave/transpose4x4.h"
 
 #include <cmath>
 #include <memory>
@@ -18,8 +19,8 @@ struct ToneRecog::Scratch {
     std::vector<double> fine, red;               // the channel's or the mono mix's profiles
     std::vector<double> fineL, fineR, redL, redR;
     std::vector<COTStruct> toneL, toneR, onsetL, onsetR; // results on the 440 Hz grid
-    std::vector<COTStruct> redOT, redOT2;        // overtone profiles on the reduced grid
-    std::vector<COTStruct> plaus;                // plausibility per reduced base index
+    std::vector<COTStruct> redOT;                        // overtone profile on the reduced grid
+    std::vector<COTStruct> plaus, plausR;                // plausibility per reduced base index
 };
 
 namespace {
@@ -206,17 +207,17 @@ void ToneRecog::calcCarpetSampleStereo(int frame, Scratch& s)
         filterOTProfile(s.redOT, s.plaus);
         for (int it = 0; it < SHARING_ITERATIONS - 2; ++it)
             shareRed(s.red, s.redOT, s.plaus);
-        getOTProfileFromToneProfileMapOT(m_otFormatRed, m_otFormatRed, m_redOTMap, s.red, 1, s.plaus, s.redOT,
-                                         nullptr);
-        s.redOT2 = s.redOT;
-
+        // The eighth iteration's plausibility starts both channels' ninth: filtered once, kept
+        // for the right channel while the left one works on its own copy.
+        getOTProfileFromToneProfileMapOT(m_otFormatRed, m_otFormatRed, m_redOTMap, s.red, 1, s.plaus, s.redOT, nullptr);
         filterOTProfile(s.redOT, s.plaus);
+        s.plausR = s.plaus;
+
         shareRed(s.redL, s.redOT, s.plaus);
         shareFine(s.fineL, s.plaus, onset ? s.onsetL : s.toneL);
 
-        filterOTProfile(s.redOT2, s.plaus);
-        shareRed(s.redR, s.redOT2, s.plaus);
-        shareFine(s.fineR, s.plaus, onset ? s.onsetR : s.toneR);
+        shareRed(s.redR, s.redOT, s.plausR);
+        shareFine(s.fineR, s.plausR, onset ? s.onsetR : s.toneR);
     }
     const std::vector<COTStruct>* tone[2] = {&s.toneL, &s.toneR};
     const std::vector<COTStruct>* onset[2] = {&s.onsetL, &s.onsetR};
@@ -297,11 +298,12 @@ void correctStructure(COTStruct& s, double sigma2, double rho)
         s.clear();
 }
 
-// The sums of correctStructure for up to CORRECT_BLOCK structures. Each sum runs over the
-// partials in order as for a single structure, but the block is turned into one row per
-// partial and the sums of all its structures run side by side (a vector of them at a time;
-// unused columns hold zeros). Element-wise vector operations round as the single ones, and
-// nothing is contracted into fused multiply-adds, so the bits do not change.
+// The sums of correctStructure for the m <= CORRECT_BLOCK structures otProfile[idx[..]]. Each
+// sum runs over the partials in order as for a single structure, but the block is turned into
+// one row per partial (four structures at a time by shuffles) and the sums of all its
+// structures run side by side (a vector of them at a time; unused columns hold zeros).
+// Element-wise vector operations round as the single ones, and nothing is contracted into
+// fused multiply-adds, so the bits do not change.
 // Not under ThreadSanitizer: it instruments the clones' resolver, which the loader runs before
 // the sanitizer is set up.
 const int CORRECT_BLOCK = 8;
@@ -309,10 +311,24 @@ const int CORRECT_BLOCK = 8;
 #ifndef __SANITIZE_THREAD__
 __attribute__((target_clones("avx2", "default")))
 #endif
-void correctionSums(const double (&x)[COTStruct::NUM_OT][CORRECT_BLOCK], double (&sigma2)[CORRECT_BLOCK],
+void correctionSums(const std::vector<COTStruct>& otProfile, const int* idx, int m, double (&sigma2)[CORRECT_BLOCK],
                     double (&rho)[CORRECT_BLOCK])
 {
     const int N = COTStruct::NUM_OT;
+    double x[COTStruct::NUM_OT][CORRECT_BLOCK] = {};
+    const int whole = m & ~3;
+    for (int b = 0; b < whole; b += 4) {
+        const double* in[4] = {otProfile[size_t(idx[b])].ot, otProfile[size_t(idx[b + 1])].ot,
+                               otProfile[size_t(idx[b + 2])].ot, otProfile[size_t(idx[b + 3])].ot};
+        for (int h = 0; h < N; h += 4) {
+            const double* from[4] = {in[0] + h, in[1] + h, in[2] + h, in[3] + h};
+            double* to[4] = {&x[h][b], &x[h + 1][b], &x[h + 2][b], &x[h + 3][b]};
+            transpose4x4(from, to);
+        }
+    }
+    for (int b = whole; b < m; ++b)
+        for (int h = 0; h < N; ++h)
+            x[h][b] = otProfile[size_t(idx[b])].ot[h];
     const double* w = fallingLineWeights();
     double mean[CORRECT_BLOCK] = {};
     for (int h = 0; h < N; ++h)
@@ -333,12 +349,8 @@ void correctionSums(const double (&x)[COTStruct::NUM_OT][CORRECT_BLOCK], double 
 
 void correctBlock(std::vector<COTStruct>& otProfile, const int* idx, int m)
 {
-    double x[COTStruct::NUM_OT][CORRECT_BLOCK] = {};
-    for (int b = 0; b < m; ++b)
-        for (int h = 0; h < COTStruct::NUM_OT; ++h)
-            x[h][b] = otProfile[size_t(idx[b])].ot[h];
     double sigma2[CORRECT_BLOCK], rho[CORRECT_BLOCK];
-    correctionSums(x, sigma2, rho);
+    correctionSums(otProfile, idx, m, sigma2, rho);
     for (int b = 0; b < m; ++b)
         correctStructure(otProfile[size_t(idx[b])], sigma2[b], rho[b]);
 }
