@@ -25,12 +25,6 @@
 
 namespace {
 
-// The interface is German: numbers shown to the user carry a decimal comma.
-QString germanNumber(double value)
-{
-    return QString::number(value, 'f', 1).replace(QLatin1Char('.'), QLatin1Char(','));
-}
-
 // ---- Slider set-ups and value mappings ---------------------------------------------------------
 
 struct VolCase {

@@ -22,12 +22,6 @@
 
 namespace {
 
-// The interface is German: numbers shown to the user carry a decimal comma.
-QString germanNumber(double value)
-{
-    return QString::number(value, 'f', 1).replace(QLatin1Char('.'), QLatin1Char(','));
-}
-
 // ---- The quantisation controls on their own ----------------------------------------------------
 
 // A quantisation form that records what it reports and which message boxes it shows.

@@ -64,6 +64,12 @@ protected:
         waitForFinishing();
     }
 
+    // The interface is German: numbers shown to the user carry a decimal comma.
+    static QString germanNumber(double value)
+    {
+        return QString::number(value, 'f', 1).replace(QLatin1Char('.'), QLatin1Char(','));
+    }
+
     static inline QTemporaryDir* dir = nullptr;
     std::unique_ptr<RecogDoc> doc;
     std::unique_ptr<RecogView> view;
