@@ -1,3 +1,4 @@
+#include "tests/gui/openerSwap.h"
 #include "tests/guiTestApp.h"
 
 #include "gui/managers/DesktopOpener.h"
@@ -10,14 +11,6 @@
 #include <memory>
 
 namespace {
-
-// Puts another opener in place of the desktop's for one test.
-struct OpenerSwap
-{
-    QString previous = DesktopOpener::openerProgram();
-    explicit OpenerSwap(const QString& program) { DesktopOpener::setOpenerProgram(program); }
-    ~OpenerSwap() { DesktopOpener::setOpenerProgram(previous); }
-};
 
 // The messages the opener reported for one file, after waiting until the opener had time to end.
 QStringList openAndCollect(const QString& file, QObject* context, QObject** deleteFirst = nullptr)

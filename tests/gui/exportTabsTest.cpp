@@ -3,6 +3,7 @@
 // value, the score is kept or dropped as the change demands, and the export writes its file.
 #include "tests/guiTestApp.h"
 #include "tests/gui/modalScript.h"
+#include "tests/gui/openerSwap.h"
 #include "tests/kernel/synthRecording.h"
 #include "tests/staffcore/musicXmlSchema.h"
 
@@ -342,8 +343,7 @@ TEST_F(ExportTabsTest, ResultIsShownUntilTheTargetChanges)
 // When nothing opens the written file the page says so beside what it wrote.
 TEST_F(ExportTabsTest, OpeningAfterExportThatFailsIsTold)
 {
-    const QString previous = DesktopOpener::openerProgram();
-    DesktopOpener::setOpenerProgram(QStringLiteral("false"));
+    OpenerSwap failingOpener(QStringLiteral("false"));
     const QString file = dir->filePath("offen.musicxml");
     typeFileName(file);
     buildScore();
@@ -357,7 +357,6 @@ TEST_F(ExportTabsTest, OpeningAfterExportThatFailsIsTold)
     while (exportPage->lbExportResult->text() != told && waited.elapsed() < 3000)
         QTest::qWait(20);
     EXPECT_EQ(exportPage->lbExportResult->text(), told);
-    DesktopOpener::setOpenerProgram(previous);
     QSettings().clear();
 }
 

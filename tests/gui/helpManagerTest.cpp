@@ -1,5 +1,6 @@
 #include "tests/guiTestApp.h"
 #include "tests/gui/modalScript.h"
+#include "tests/gui/openerSwap.h"
 #include "tests/mrvHelper/fakeHelpViewer.h"
 
 #include "fileTools.h"
@@ -100,8 +101,7 @@ TEST_F(HelpManagerTest, PdfManualThatNothingOpensIsReported)
     ASSERT_TRUE(pdf.open(QIODevice::WriteOnly));
     pdf.write("%PDF-1.4\n");
     pdf.close();
-    const QString previous = DesktopOpener::openerProgram();
-    DesktopOpener::setOpenerProgram(QStringLiteral("false"));
+    OpenerSwap failingOpener(QStringLiteral("false"));
 
     QString boxText;
     ModalScript script;
@@ -116,7 +116,6 @@ TEST_F(HelpManagerTest, PdfManualThatNothingOpensIsReported)
         QTest::qWait(20);
     EXPECT_TRUE(script.done());
     EXPECT_EQ(boxText, QStringLiteral("Handbuch (PDF) anzeigen|") + DesktopOpener::failureMessage(pdf.fileName()));
-    DesktopOpener::setOpenerProgram(previous);
 }
 
 // A link can carry any text; only plain target names become a viewer command.
