@@ -80,7 +80,6 @@ NeuroRecogVoice voice(int minPitch, int maxPitch, bool chords = false)
 
 using Tones = QVector<QVector<NeuroRecogTone>>;
 
-// Pitch, start and end frame of every tone of a voice.
 // A treble and a bass voice whose ranges meet, as a piano's two staves.
 const QVector<NeuroRecogVoice>& trebleAndBass()
 {
@@ -88,6 +87,7 @@ const QVector<NeuroRecogVoice>& trebleAndBass()
     return voices;
 }
 
+// Pitch, start and end frame of every tone of a voice.
 std::vector<std::array<int, 3>> summary(const QVector<NeuroRecogTone>& tones)
 {
     std::vector<std::array<int, 3>> out;
