@@ -213,7 +213,17 @@ void RecogView::openOnTones()
     const RecogDoc* d = doc();
     // Tones still being recognised are not yet where the music is; a document being closed
     // (its editor already gone) has none to show.
-    if ((!m_pitchOpenPending && !m_frqOpenPending) || !d->editor || d->editor->isFinishing())
+    if (!d->editor || d->editor->isFinishing())
+        return;
+    // An axis is ready once it has its length on the screen, the frequency axis also a spectrum.
+    // Asked before the tones are scanned: this runs on every scroll and zoom step, and an axis
+    // that stays hidden keeps waiting.
+    const CWaveSpectrum* spec = d->spectra[0].get();
+    const auto pitchReady = [this] { return m_pitchOpenPending && axis(ZoomPitch)->pixelB() > 1; };
+    const auto frqReady = [this, spec] {
+        return m_frqOpenPending && axis(ZoomFrq)->pixelB() > 1 && spec && spec->getNumFrqs() > 1;
+    };
+    if (!pitchReady() && !frqReady())
         return;
     int lowest = INT_MAX, highest = INT_MIN;
     for (const QVector<ToneTableTone>& voice : d->toneTable.tones) {
@@ -224,12 +234,12 @@ void RecogView::openOnTones()
     }
     if (lowest > highest)
         return;
-    if (m_pitchOpenPending && axis(ZoomPitch)->pixelB() > 1) {
+    if (pitchReady()) {
         m_pitchOpenPending = false;
         centreAxisOn(ZoomPitch, m_pitchScale.scale.xToY(highest + 0.5), m_pitchScale.scale.xToY(lowest - 0.5));
     }
-    const CWaveSpectrum* spec = d->spectra[0].get();
-    if (m_frqOpenPending && axis(ZoomFrq)->pixelB() > 1 && spec && spec->getNumFrqs() > 1) {
+    // Asked again: centring the pitch axis may have come back here and settled this one.
+    if (frqReady()) {
         m_frqOpenPending = false;
         centreAxisOn(ZoomFrq, m_frqScale.scale.xToY(pitchToFrq(d->stdPitchFrq, highest + 0.5)),
                      m_frqScale.scale.xToY(pitchToFrq(d->stdPitchFrq, lowest - 0.5)));

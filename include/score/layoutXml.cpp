@@ -19,7 +19,7 @@ QString tr(const char* text)
 bool parseLayoutXml(const QString& xml, QDomDocument& doc, QString* error)
 {
     int line = 0, column = 0;
-    if (!xmlDepthWithin(xml, MaxLayoutDepth, &line, &column)) {
+    if (!xmlDepthWithin(xml, MaxXmlDepth, &line, &column)) {
         if (error)
             *error = tr("Die Stimmenanordnung ist zu tief verschachtelt (Zeile %1, Spalte %2).")
                          .arg(line)

@@ -7,12 +7,8 @@
 class QDomDocument;
 class QDomElement;
 
-// Element nesting beyond this depth is refused. Layouts nest a handful of levels; the DOM
-// parser recurses per level, so a forged deep nesting would overflow the stack.
-const int MaxLayoutDepth = 256;
-
 // Parses a layout text. False for a text that is no well-formed XML or nests deeper than
-// MaxLayoutDepth; then `error`, when given, receives a translated reason.
+// MaxXmlDepth (xmlDepth.h); then `error`, when given, receives a translated reason.
 bool parseLayoutXml(const QString& xml, QDomDocument& doc, QString* error);
 
 // The attribute as an integer: `def` when it is absent, 0 when it does not parse.
