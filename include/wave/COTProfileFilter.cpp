@@ -25,14 +25,28 @@ struct COTProfileFilterLanes
         }
     }
 
+    // The shape of the filter: known when the loops are built (the carpet's, FixedShape), so
+    // that its 16 steps unroll with no tests left, or read from the filter.
+    struct RuntimeShape
+    {
+        int halfWidth;
+        bool excludeCentre, divideByNorm;
+    };
+    template <int H, bool ExcludeCentre>
+    struct FixedShape
+    {
+        static constexpr int halfWidth = H;
+        static constexpr bool excludeCentre = ExcludeCentre, divideByNorm = true;
+    };
+
     // Structures j .. j + N * lanes - 1.
-    template <class V, int N, bool Exact>
-    __attribute__((always_inline)) static inline void runGroup(const COTProfileFilter& f, const double* x, double* o,
-                                                               int stride, int j, bool divideByNorm,
+    template <class V, int N, bool Exact, class Shape>
+    __attribute__((always_inline)) static inline void runGroup(const COTProfileFilter& f, const Shape& shape,
+                                                               const double* x, double* o, int stride, int j,
                                                                LaneRange<V>& dividends)
     {
         const int n = COTStruct::NUM_OT;
-        const int h = f.halfWidth;
+        const int h = shape.halfWidth;
         const int w = lanes<V>();
         const V zero = {};
         V X, L[N], R[N];
@@ -40,26 +54,28 @@ struct COTProfileFilterLanes
         for (int g = 0; g < N; ++g) {
             L[g] = zero;
             R[g] = zero;
-            if (!f.excludeCentre) {
+            if (!shape.excludeCentre) {
                 load(X, x + j + g * w);
                 L[g] = f.centreWeight * X;
             }
         }
+#pragma GCC unroll 16
         for (int k = 1; k <= h && k < n; ++k)
 #pragma GCC unroll 8
             for (int g = 0; g < N; ++g) {
                 load(X, x + k * stride + j + g * w);
                 R[g] += f.kernel[h + k] * X;
             }
-        for (int i = 0;; ++i) {
+#pragma GCC unroll 16
+        for (int i = 0; i < n; ++i) {
 #pragma GCC unroll 8
             for (int g = 0; g < N; ++g) {
                 V out = L[g] + R[g];
-                if (divideByNorm)
+                if (shape.divideByNorm)
                     divideBy<V, Exact>(out, f.normDivisor[i], dividends);
                 store(o + i * stride + j + g * w, out);
             }
-            if (i + 1 >= n)
+            if (i + 1 == n)
                 break;
 #pragma GCC unroll 8
             for (int g = 0; g < N; ++g) {
@@ -75,7 +91,7 @@ struct COTProfileFilterLanes
                     L[g] -= f.edgeWeight * X;
                 }
                 divideBy<V, Exact>(L[g], f.baseDivisor, dividends);
-                if (f.excludeCentre) {
+                if (shape.excludeCentre) {
                     load(X, col + i * stride);
                     L[g] += X;
                 } else {
@@ -101,9 +117,11 @@ struct COTProfileFilterLanes
         return allBitsZero(any);
     }
 
-    template <class V, int N, bool Exact>
-    __attribute__((always_inline)) static inline void runGroupChecked(const COTProfileFilter& f, const double* x,
-                                                                      double* o, int stride, int j, bool divideByNorm)
+    // Whether the group went through exact divisions with all dividends in the range of
+    // outputRange(), or was a group of zeros.
+    template <class V, int N, bool Exact, class Shape>
+    __attribute__((always_inline)) static inline bool runGroupChecked(const COTProfileFilter& f, const Shape& shape,
+                                                                      const double* x, double* o, int stride, int j)
     {
         if (plusZeroGroup<V, N>(x, stride, j)) {
             const V zero = {};
@@ -111,47 +129,63 @@ struct COTProfileFilterLanes
 #pragma GCC unroll 8
                 for (int g = 0; g < N; ++g)
                     store(o + k * stride + j + g * lanes<V>(), zero);
-            return;
+            return true;
         }
-        LaneRange<V> dividends = dividendRange<V>();
+        // Dividends clear of exactDivision's range limits by 2^10 both ways: then the quotients
+        // by the norms, which lie within 2^-10 and 2^10, are in that range too.
+        LaneRange<V> dividends(0x1p-890, 0x1p890, true);
         if (!Exact || !f.divisorsUsable) {
-            runGroup<V, N, false>(f, x, o, stride, j, divideByNorm, dividends);
-            return;
+            runGroup<V, N, false>(f, shape, x, o, stride, j, dividends);
+            return false;
         }
-        runGroup<V, N, true>(f, x, o, stride, j, divideByNorm, dividends);
-        if (!dividends.allInside())
-            runGroup<V, N, false>(f, x, o, stride, j, divideByNorm, dividends);
+        runGroup<V, N, true>(f, shape, x, o, stride, j, dividends);
+        if (dividends.allInside())
+            return true;
+        runGroup<V, N, false>(f, shape, x, o, stride, j, dividends);
+        return false;
     }
 
     // Groups of N vectors, the rest one vector at a time. A group of +0.0 structures filters to
-    // +0.0 (every sum is +0.0 + w * +0.0 and so on): it is only written.
-    template <class V, int N, bool Exact>
-    __attribute__((always_inline)) static inline void run(const COTProfileFilter& f, const double* x, double* o,
-                                                          int stride, bool divideByNorm)
+    // +0.0 (every sum is +0.0 + w * +0.0 and so on): it is only written. Whether every group
+    // went through exact divisions with dividends in range.
+    template <class V, int N, bool Exact, class Shape>
+    __attribute__((always_inline)) static inline bool runShape(const COTProfileFilter& f, const Shape& shape,
+                                                               const double* x, double* o, int stride)
     {
         const int group = N * lanes<V>();
+        bool exact = true;
         int j = 0;
         for (; j + group <= stride; j += group)
-            runGroupChecked<V, N, Exact>(f, x, o, stride, j, divideByNorm);
+            exact &= runGroupChecked<V, N, Exact>(f, shape, x, o, stride, j);
         for (; j < stride; j += lanes<V>())
-            runGroupChecked<V, 1, Exact>(f, x, o, stride, j, divideByNorm);
+            exact &= runGroupChecked<V, 1, Exact>(f, shape, x, o, stride, j);
+        return exact;
+    }
+
+    template <class V, int N, bool Exact>
+    __attribute__((always_inline)) static inline bool run(const COTProfileFilter& f, const double* x, double* o,
+                                                          int stride, bool divideByNorm)
+    {
+        if (f.halfWidth == 5 && f.excludeCentre && divideByNorm)
+            return runShape<V, N, Exact>(f, FixedShape<5, true>(), x, o, stride);
+        return runShape<V, N, Exact>(f, RuntimeShape{f.halfWidth, f.excludeCentre, divideByNorm}, x, o, stride);
     }
 
 #ifdef MRV_ROW_LANES_WIDE
-    MRV_ROW_LANES_V4 static void runV4(const COTProfileFilter& f, const double* x, double* o, int stride,
+    MRV_ROW_LANES_V4 static bool runV4(const COTProfileFilter& f, const double* x, double* o, int stride,
                                        bool divideByNorm)
     {
-        run<V8, 4, true>(f, x, o, stride, divideByNorm);
+        return run<V8, 4, true>(f, x, o, stride, divideByNorm);
     }
-    MRV_ROW_LANES_V3 static void runV3(const COTProfileFilter& f, const double* x, double* o, int stride,
+    MRV_ROW_LANES_V3 static bool runV3(const COTProfileFilter& f, const double* x, double* o, int stride,
                                        bool divideByNorm)
     {
-        run<V4, 2, true>(f, x, o, stride, divideByNorm);
+        return run<V4, 2, true>(f, x, o, stride, divideByNorm);
     }
 #endif
-    static void runPlain(const COTProfileFilter& f, const double* x, double* o, int stride, bool divideByNorm)
+    static bool runPlain(const COTProfileFilter& f, const double* x, double* o, int stride, bool divideByNorm)
     {
-        run<V2, 2, false>(f, x, o, stride, divideByNorm);
+        return run<V2, 2, false>(f, x, o, stride, divideByNorm);
     }
 };
 
@@ -180,7 +214,9 @@ void COTProfileFilter::init(int h, double b, bool exclude)
     for (int k = 0; k < COTStruct::NUM_OT; ++k) {
         norm[k] = n[k][0];
         normDivisor[k] = exactDivision::makeDivisor(norm[k]);
-        divisorsUsable = divisorsUsable && normDivisor[k].usable;
+        // Norms beyond 2^+-10 (never with a sensible filter) would take the quotients out of
+        // the range that the sharing relies on: such a filter divides as before.
+        divisorsUsable = divisorsUsable && normDivisor[k].usable && norm[k] >= 0x1p-10 && norm[k] <= 0x1p10;
     }
 }
 
@@ -197,22 +233,21 @@ void COTProfileFilter::filter(const COTRows& in, COTRows& out) const
     if (halfWidth == 0)
         ERR("COTProfileFilter::filter - Not init");
     out.setSize(in.size());
-    runningSums(in.row(0), out.row(0), in.stride(), true);
+    out.setInDivisionRange(runningSums(in.row(0), out.row(0), in.stride(), true));
 }
 
-// The rows of x hold stride structures (a multiple of COTRows::PAD).
-void COTProfileFilter::runningSums(const double* x, double* o, int stride, bool divideByNorm) const
+// The rows of x hold stride structures (a multiple of COTRows::PAD). Whether every quotient
+// came out of exactDivision with its dividend clear of the range limits.
+bool COTProfileFilter::runningSums(const double* x, double* o, int stride, bool divideByNorm) const
 {
     switch (processorLanes()) {
 #ifdef MRV_ROW_LANES_WIDE
     case 8:
-        COTProfileFilterLanes::runV4(*this, x, o, stride, divideByNorm);
-        return;
+        return COTProfileFilterLanes::runV4(*this, x, o, stride, divideByNorm);
     case 4:
-        COTProfileFilterLanes::runV3(*this, x, o, stride, divideByNorm);
-        return;
+        return COTProfileFilterLanes::runV3(*this, x, o, stride, divideByNorm);
 #endif
     default:
-        COTProfileFilterLanes::runPlain(*this, x, o, stride, divideByNorm);
+        return COTProfileFilterLanes::runPlain(*this, x, o, stride, divideByNorm);
     }
 }

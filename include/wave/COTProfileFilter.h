@@ -18,12 +18,13 @@ public:
     void init(int halfWidth, double base, bool excludeCentre);
     // out[j] = the filtered in[j]; out must not be in. Any number of threads may filter at once.
     void filter(const std::vector<COTStruct>& in, std::vector<COTStruct>& out) const;
-    // The same for a profile in rows (out gets in's size; padding stays zeros).
+    // The same for a profile in rows (out gets in's size; padding stays zeros). Marks out as in
+    // exactDivision's range where it divided through reciprocals with all dividends in range.
     void filter(const COTRows& in, COTRows& out) const;
 
 private:
     friend struct COTProfileFilterLanes;
-    void runningSums(const double* x, double* o, int stride, bool divideByNorm) const;
+    bool runningSums(const double* x, double* o, int stride, bool divideByNorm) const;
 
     int halfWidth = 0;
     double base = 1;

@@ -4,6 +4,7 @@
 
 void COTRows::setSize(int n)
 {
+    m_inDivisionRange = false;
     if (n == m_size)
         return;
     m_size = n;

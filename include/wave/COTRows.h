@@ -15,7 +15,7 @@ public:
     static constexpr int PAD = 8;
 
     // n structures. Only a change of size clears the values: the loops that write a profile
-    // write every column, the padding as zeros.
+    // write every column, the padding as zeros. Clears the mark below.
     void setSize(int n);
     int size() const { return m_size; }
     // Structures plus padding, the length of each row.
@@ -26,6 +26,11 @@ public:
     void fromStructs(const std::vector<COTStruct>& in);
     void toStructs(std::vector<COTStruct>& out) const;
 
+    // A mark of the overtone filter: every value is a zero or lies in exactDivision's range,
+    // so that the sharing may divide the values through reciprocals unchecked.
+    bool inDivisionRange() const { return m_inDivisionRange; }
+    void setInDivisionRange(bool in) { m_inDivisionRange = in; }
+
 private:
     struct alignas(64) Block
     {
@@ -34,4 +39,5 @@ private:
     std::vector<Block> m_blocks;
     int m_size = -1;
     int m_stride = 0;
+    bool m_inDivisionRange = false;
 };

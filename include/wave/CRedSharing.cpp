@@ -12,13 +12,14 @@ namespace {
 
 // Per index k of the profile being shared: the value to share (0 where nothing is shared:
 // the tone profile's value is 0 or the weights sum to 0.0001 or less), the sum of the weights
-// (1 where nothing is shared, so that every lane divides by a usable divisor) and its
-// reciprocal. Padded past the last index with zeros, 1 and 1; n is a multiple of the widest
-// vector. The arrays are the thread's (thread_local): the kernels get their addresses, not
-// the thread-local object, which would make GCC look its address up again and again.
+// (1 where nothing is shared, so that every lane divides by a usable divisor), its reciprocal,
+// and how many indices before k share their value (n + 1 counts). Padded past the last index
+// with zeros, 1 and 1; n is a multiple of the widest vector. The arrays are the thread's (thread_local): the kernels
+// get their addresses, not the thread-local object, which would make GCC look its address up again and again.
 struct IndexArrays
 {
     double *values, *sums, *recips;
+    int* sharedBefore;
     int n;
 };
 
@@ -73,30 +74,36 @@ struct CRedSharingLanes
             const V recip = one / sum;
             store(k.recips + i, recip);
         }
+        k.sharedBefore[0] = 0;
+        for (int i = 0; i < k.n; ++i)
+            k.sharedBefore[i + 1] = k.sharedBefore[i] + (k.values[i] != 0);
         return divisors.allInside();
     }
 
     // Row h of the shares: weight / sum * value where the index shares its value, else +0.0.
-    // Whether the divisions through reciprocals were exact for the dividends.
-    template <class V, bool Exact>
-    __attribute__((always_inline)) static inline bool
-    shareRow(const double* p, const double* values, const double* sums, const double* recips, int stride, double* out)
+    // Whether the divisions through reciprocals were exact for the dividends (which need no
+    // check without CheckWeights: the filter found them in range).
+    template <class V, bool Exact, bool CheckWeights>
+    __attribute__((always_inline)) static inline bool shareRow(const double* p, const double* values,
+                                                               const double* sums, const double* recips,
+                                                               const int* sharedBefore, int stride, double* out)
     {
         const V zero = {};
         LaneRange<V> dividends = dividendRange<V>();
         for (int b = 0; b < stride; b += lanes<V>()) {
-            V w, v, sum, q;
-            load(v, values + b);
-            if (allPlusZero(v)) { // common: most values of a tone profile are 0
+            if (sharedBefore[b + lanes<V>()] == sharedBefore[b]) { // common: most values of a tone profile are 0
                 store(out + b, zero);
                 continue;
             }
+            V w, v, sum, q;
+            load(v, values + b);
             load(w, p + b);
             load(sum, sums + b);
             if (Exact) {
                 V recip;
                 load(recip, recips + b);
-                dividends.see(w);
+                if (CheckWeights)
+                    dividends.see(w);
                 divideTwoSteps(q, w, sum, recip);
             } else {
                 q = w / sum;
@@ -116,9 +123,15 @@ struct CRedSharingLanes
         for (int h = 0; h < COTStruct::NUM_OT; ++h) {
             const int sh = s.shift[h];
             const double *p = plaus.row(h), *values = k.values + sh, *sums = k.sums + sh, *recips = k.recips + sh;
+            const int* sharedBefore = k.sharedBefore + sh;
             double* out = ot.row(h);
-            if (!exact || !shareRow<V, Exact>(p, values, sums, recips, plaus.stride(), out))
-                shareRow<V, false>(p, values, sums, recips, plaus.stride(), out);
+            const bool done =
+                exact
+                && (plaus.inDivisionRange()
+                        ? shareRow<V, Exact, false>(p, values, sums, recips, sharedBefore, plaus.stride(), out)
+                        : shareRow<V, Exact, true>(p, values, sums, recips, sharedBefore, plaus.stride(), out));
+            if (!done)
+                shareRow<V, false, false>(p, values, sums, recips, sharedBefore, plaus.stride(), out);
             std::fill(out + s.numBase, out + plaus.stride(), 0.0);
         }
     }
@@ -201,11 +214,13 @@ void CRedSharing::share(const std::vector<double>& red, const COTRows& plaus, CO
     const int reach = std::max(numExt, plaus.stride() + shift[COTStruct::NUM_OT - 1]);
     const size_t n = size_t((reach + COTRows::PAD - 1) / COTRows::PAD * COTRows::PAD);
     thread_local std::vector<double> values, sums, recips;
+    thread_local std::vector<int> sharedBefore;
     values.assign(red.begin(), red.end());
     values.resize(n, 0.0);
     sums.resize(n);
     recips.resize(n);
-    const IndexArrays k = {values.data(), sums.data(), recips.data(), int(n)};
+    sharedBefore.resize(n + 1);
+    const IndexArrays k = {values.data(), sums.data(), recips.data(), sharedBefore.data(), int(n)};
     switch (processorLanes()) {
 #ifdef MRV_ROW_LANES_WIDE
     case 8:

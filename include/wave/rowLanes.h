@@ -73,11 +73,12 @@ struct BitsOf<V8>
 };
 
 // Whether every value seen had a magnitude in [lo, hi] (or was a zero, where zeros count as
-// inside); NaN and infinities never are. Magnitudes of doubles order as their bit patterns,
-// so a value is inside when the bits of |x| lie at most hi's bits - lo's bits above lo's
-// bits (below lo the difference wraps round to a huge number). The watch keeps the largest
-// such distance per lane: a maximum and a select on one comparison are what GCC 12 keeps as
-// AVX-512 instructions, where combined comparisons of 8 lanes are broken up into single ones.
+// inside); NaN and infinities never do. Magnitudes of doubles order as their bit patterns
+// with the sign bit cleared, so the watch keeps the smallest and the largest pattern per
+// lane, a zero's taken as the largest pattern there is when zeros count as inside (its
+// pattern less 1, wrapping round). Unsigned minima and maxima are single AVX-512
+// instructions; GCC 12 would break comparisons of 8 lanes combined with & or | up into
+// single ones.
 template <class V>
 class LaneRange
 {
@@ -85,9 +86,9 @@ public:
     typedef typename BitsOf<V>::type Bits;
 
     MRV_LANES LaneRange(double lo, double hi, bool zeroInside)
-        : m_lo(bitsOf(lo))
-        , m_width(bitsOf(hi) - bitsOf(lo))
-        , m_zeroInside(zeroInside)
+        : m_zeroShift(zeroInside ? 1 : 0)
+        , m_lo(bitsOf(lo) - m_zeroShift)
+        , m_hi(bitsOf(hi))
     {
     }
 
@@ -96,18 +97,16 @@ public:
         Bits u;
         std::memcpy(&u, &x, sizeof u);
         u &= 0x7fffffffffffffffUL;
-        const Bits lo = u - u + m_lo;
-        if (m_zeroInside)
-            u = u == 0 ? lo : u;
-        const Bits distance = u - lo;
-        m_farthest = distance > m_farthest ? distance : m_farthest;
+        const Bits shifted = u - m_zeroShift;
+        m_smallest = shifted < m_smallest ? shifted : m_smallest;
+        m_largest = u > m_largest ? u : m_largest;
     }
 
     MRV_LANES bool allInside() const
     {
         bool inside = true;
         for (int i = 0; i < lanes<V>(); ++i)
-            inside &= m_farthest[i] <= m_width;
+            inside &= m_smallest[i] >= m_lo && m_largest[i] <= m_hi;
         return inside;
     }
 
@@ -119,9 +118,8 @@ private:
         return b;
     }
 
-    unsigned long m_lo, m_width;
-    bool m_zeroInside;
-    Bits m_farthest = {};
+    unsigned long m_zeroShift, m_lo, m_hi;
+    Bits m_smallest = ~Bits{}, m_largest = {};
 };
 
 // Whether every lane of the bits is 0 (of values: +0.0).

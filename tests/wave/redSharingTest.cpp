@@ -84,10 +84,6 @@ struct Reduced
 
 TEST(RowFilterTest, SameBitsAsTheSmoothingFilterAtEveryWidth)
 {
-    CEffFilter reference;
-    reference.init(16, 5, 1.4, true);
-    COTProfileFilter filter;
-    filter.init(5, 1.4, true);
     std::mt19937 rng(11);
     std::vector<COTStruct> in = randomProfile(90, rng);
     // Structures of +0.0 (not filtered by the old code, just cleared), -0.0, and values
@@ -98,16 +94,56 @@ TEST(RowFilterTest, SameBitsAsTheSmoothingFilterAtEveryWidth)
         in[3 * e].setAllOt(edges[e]);
         in[3 * e + 1][int(e)] = edges[e];
     }
+    // The carpet's filter, built with its shape fixed, and others.
+    const struct
+    {
+        int halfWidth;
+        double base;
+        bool excludeCentre;
+    } shapes[] = {{5, 1.4, true}, {3, 1.2, false}, {7, 2.0, true}, {16, 0.9, false}};
     std::vector<double> x(16), y(16);
+    for (const auto& shape : shapes) {
+        CEffFilter reference;
+        reference.init(16, shape.halfWidth, shape.base, shape.excludeCentre);
+        COTProfileFilter filter;
+        filter.init(shape.halfWidth, shape.base, shape.excludeCentre);
+        for (int lanes : LANE_COUNTS) {
+            LaneLimit limit(lanes);
+            std::vector<COTStruct> out;
+            filter.filter(in, out);
+            ASSERT_EQ(out.size(), in.size());
+            for (size_t j = 0; j < in.size(); ++j) {
+                std::copy(in[j].ot, in[j].ot + 16, x.begin());
+                reference.filter(x, y);
+                EXPECT_EQ(std::memcmp(y.data(), out[j].ot, sizeof(out[j].ot)), 0)
+                    << "half width " << shape.halfWidth << ", " << lanes << " lanes, structure " << j;
+            }
+        }
+    }
+}
+
+// The filter marks a profile as fit for the sharing's unchecked divisions only where it divided
+// through reciprocals with every dividend well inside the range.
+TEST(RowFilterTest, MarksProfilesInDivisionRange)
+{
+    COTProfileFilter filter;
+    filter.init(5, 1.4, true);
+    std::mt19937 rng(4);
+    std::vector<COTStruct> in = randomProfile(40, rng);
     for (int lanes : LANE_COUNTS) {
         LaneLimit limit(lanes);
-        std::vector<COTStruct> out;
-        filter.filter(in, out);
-        ASSERT_EQ(out.size(), in.size());
-        for (size_t j = 0; j < in.size(); ++j) {
-            std::copy(in[j].ot, in[j].ot + 16, x.begin());
-            reference.filter(x, y);
-            EXPECT_EQ(std::memcmp(y.data(), out[j].ot, sizeof(out[j].ot)), 0) << lanes << " lanes, structure " << j;
+        COTRows rows, out;
+        rows.fromStructs(in);
+        EXPECT_FALSE(rows.inDivisionRange());
+        filter.filter(rows, out);
+        EXPECT_EQ(out.inDivisionRange(), lanes > 2) << lanes;
+        for (double outside : {0x1p-895, 0x1p895, inf}) {
+            std::vector<COTStruct> withOutside = in;
+            withOutside[33].setAllOt(0.0); // the neighbours of partial 7 add up to about that value
+            withOutside[33][7] = outside;
+            rows.fromStructs(withOutside);
+            filter.filter(rows, out);
+            EXPECT_FALSE(out.inDivisionRange()) << lanes << " " << outside;
         }
     }
 }
