@@ -177,10 +177,12 @@ struct COTProfileFilterLanes
     {
         return run<V8, 4, true>(f, x, o, stride, divideByNorm);
     }
+    // With AVX2 the range checks need several instructions each (there are no unsigned minima
+    // and maxima of 64 bits), and the division instruction is the faster way here.
     MRV_ROW_LANES_V3 static bool runV3(const COTProfileFilter& f, const double* x, double* o, int stride,
                                        bool divideByNorm)
     {
-        return run<V4, 2, true>(f, x, o, stride, divideByNorm);
+        return run<V4, 2, false>(f, x, o, stride, divideByNorm);
     }
 #endif
     static bool runPlain(const COTProfileFilter& f, const double* x, double* o, int stride, bool divideByNorm)
