@@ -136,7 +136,8 @@ TEST(RowFilterTest, MarksProfilesInDivisionRange)
         rows.fromStructs(in);
         EXPECT_FALSE(rows.inDivisionRange());
         filter.filter(rows, out);
-        EXPECT_EQ(out.inDivisionRange(), lanes == 8) << lanes; // only the AVX-512 build uses reciprocals
+        // Only the AVX-512 build divides through reciprocals (where the processor has it).
+        EXPECT_EQ(out.inDivisionRange(), rowLanes::processorLanes() == 8) << lanes;
         for (double outside : {0x1p-895, 0x1p895, inf}) {
             std::vector<COTStruct> withOutside = in;
             withOutside[33].setAllOt(0.0); // the neighbours of partial 7 add up to about that value
