@@ -60,14 +60,17 @@ void OnsetDetector::findSmoothOnsets(QVector<FuzzyArea>& areas, QVector<OnsetInf
     const int d = std::max(1, dur(0.1));
 
     // Energy of the coming 0.2 s minus twice that of the past 0.2 s, over all pitches.
+    // Pitch by pitch, so that each running sum is walked along in memory; every f[i] still adds
+    // the pitches in pitch order.
     std::vector<float> f(size_t(N), 0.f);
-    for (int i = 0; i < N; ++i) {
-        int fwd = std::min(i + a, N);
-        int back = std::max(0, i - b);
-        for (int r = 0; r < m_numExtPitches; ++r)
+    for (int r = 0; r < m_numExtPitches; ++r)
+        for (int i = 0; i < N; ++i) {
+            int fwd = std::min(i + a, N);
+            int back = std::max(0, i - b);
             f[size_t(i)] += float(std::max(profileWindow(r, i, fwd) - 2.0 * profileWindow(r, back, i), 0.0));
-        f[size_t(i)] /= float(a);
-    }
+        }
+    for (float& v : f)
+        v /= float(a);
     filterVector(CFilterWindow(oddSize(dur(0.3)), CFilterWindow::Gauss, 2.0), f, false);
     makeNoPlateau(f, 0.f, true);
 
@@ -97,29 +100,40 @@ void OnsetDetector::findSharpOnsets(QVector<FuzzyArea>& areas, QVector<OnsetInfo
         ERR("OnsetDetector::findSharpOnsets - Invalid pass");
     const SharpPass& set = SHARP_PASSES[pass - 1];
     const int N = m_numSamples;
+    // The forward and the backward window have the same width, dur(0.05).
     const int wF = std::max(1, dur(0.05));
-    const int wB = std::max(1, dur(0.05));
     const int wC = std::max(1, dur(set.backgrWindow));
     const int wA = std::max(1, dur(set.areaHalfWidth));
     const int wSep = std::max(1, dur(0.2));
+    makeRiseRoots(wF);
 
     appendPerPitch(m_numPitches, areas, infos,
                    [&](int p, QVector<FuzzyArea>& pitchAreas, QVector<OnsetInfo>& pitchInfos) {
-        std::vector<float> curve(static_cast<size_t>(N));
-        std::vector<double> level(static_cast<size_t>(N));
+        // Per-thread buffers: every pitch of every pass needs them at full length.
+        thread_local std::vector<double> A, B, level;
+        thread_local std::vector<float> curve;
+        A.assign(size_t(N), 0.0);
+        B.assign(size_t(N), 0.0);
+        level.resize(size_t(N));
+        curve.resize(size_t(N));
         // Rise of the pitch together with its partials: coming energy against the past one.
-        for (int i = 0; i < N; ++i) {
-            int fwd = std::min(i + wF, N);
-            int back = std::max(0, i - wB);
-            double A = 0, B = 0;
-            for (int o : PARTIAL_OFFSETS) {
-                if (p + o >= m_numExtPitches)
-                    break;
-                A += std::sqrt(float(profileWindow(p + o, i, fwd)));
-                B += std::sqrt(float(profileWindow(p + o, back, i)));
+        // The partials' roots are added in partial order, sample by sample alike.
+        for (int o : PARTIAL_OFFSETS) {
+            if (p + o >= m_numExtPitches)
+                break;
+            const float* before = m_riseRoots[size_t(p + o)].data();
+            const float* from = before + wF;
+            double* a = A.data();
+            double* b = B.data();
+            for (int i = 0; i < N; ++i) {
+                a[i] += from[i];
+                b[i] += before[i];
             }
-            curve[size_t(i)] = float(std::max(A * A - set.pastWeight * B * B, 0.0) / wF);
-            level[size_t(i)] = A * A / wF;
+        }
+        for (int i = 0; i < N; ++i) {
+            const double a = A[size_t(i)], b = B[size_t(i)];
+            curve[size_t(i)] = float(std::max(a * a - set.pastWeight * b * b, 0.0) / wF);
+            level[size_t(i)] = a * a / wF;
         }
         makeNoPlateau(curve, 0.f, true);
 
@@ -142,6 +156,20 @@ void OnsetDetector::findSharpOnsets(QVector<FuzzyArea>& areas, QVector<OnsetInfo
             lastLevel = level[size_t(i)];
             armed = false;
         }
+    });
+}
+
+void OnsetDetector::makeRiseRoots(int width)
+{
+    if (!m_riseRoots.empty() && m_riseWidth == width)
+        return;
+    const int N = m_numSamples;
+    m_riseWidth = width;
+    m_riseRoots.assign(size_t(m_numExtPitches), std::vector<float>(size_t(N + width)));
+    parallelLoop(0, m_numExtPitches - 1, [&](int r) {
+        float* roots = m_riseRoots[size_t(r)].data();
+        for (int k = 0; k < N + width; ++k)
+            roots[k] = std::sqrt(float(profileWindow(r, std::max(0, k - width), std::min(k, N))));
     });
 }
 
@@ -171,20 +199,47 @@ void OnsetDetector::findBasicOnsets(QVector<FuzzyArea>& areas, QVector<OnsetInfo
 
     appendPerPitch(m_numPitches, areas, infos,
                    [&](int p, QVector<FuzzyArea>& pitchAreas, QVector<OnsetInfo>& pitchInfos) {
-        std::vector<double> low(static_cast<size_t>(N)), high(static_cast<size_t>(N));
-        // Smallest and largest two-sample mean of the background around every sample.
-        for (int i = 0; i < N; ++i) {
+        thread_local std::vector<double> mean, low, high;
+        // The two-sample means of the background, m_k = G[p][k..k + 2) / 2, k = 0..N - 2.
+        mean.resize(size_t(std::max(0, N - 1)));
+        for (int k = 0; k + 1 < N; ++k)
+            mean[size_t(k)] = double(float(backgrWindow(p, k, k + 2)) * 0.5f);
+        // Smallest and largest two-sample mean of the background around every sample: of
+        // k = lo, lo + 2, ... below hi. The means are never negative, so the order in which
+        // they are compared does not matter.
+        low.resize(size_t(N));
+        high.resize(size_t(N));
+        auto extremes = [&](int i) {
             int lo = std::max(0, i - 2 * h);
             int hi = std::min(i + 2 * h, N - 1);
             double mn = DBL_MAX, mx = 0;
             for (int k = lo; k < hi; k += 2) {
-                double m = double(float(backgrWindow(p, k, k + 2)) * 0.5f);
-                mn = std::min(mn, m);
-                mx = std::max(mx, m);
+                mn = std::min(mn, mean[size_t(k)]);
+                mx = std::max(mx, mean[size_t(k)]);
             }
             low[size_t(i)] = mn;
             high[size_t(i)] = mx;
+        };
+        // Inside, where the window is whole, mean by mean over all samples at once.
+        const int inFirst = 2 * h, inLast = N - 1 - 2 * h;
+        for (int i = 0; i < std::min(inFirst, N); ++i)
+            extremes(i);
+        if (inFirst <= inLast) {
+            std::fill(low.begin() + inFirst, low.begin() + inLast + 1, DBL_MAX);
+            std::fill(high.begin() + inFirst, high.begin() + inLast + 1, 0.0);
+            const int count = inLast - inFirst + 1;
+            double* lw = low.data() + inFirst;
+            double* hg = high.data() + inFirst;
+            for (int k = 0; k < 4 * h; k += 2) { // k = i - 2h, i - 2h + 2, ..., i + 2h - 2
+                const double* m = mean.data() + k;
+                for (int j = 0; j < count; ++j) {
+                    lw[j] = std::min(lw[j], m[j]);
+                    hg[j] = std::max(hg[j], m[j]);
+                }
+            }
         }
+        for (int i = std::max(inFirst, inLast + 1); i < N; ++i)
+            extremes(i);
 
         // A candidate ends a quiet stretch: the coming window lies ratio times above the valley.
         int last = -1;

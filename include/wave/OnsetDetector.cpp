@@ -106,6 +106,7 @@ bool OnsetDetector::initHelpValues(ToneRecog* trec, OnsetValues* values, CBackgr
     m_numPitches = trec->numPitches();
     m_numExtPitches = trec->numExtPitches();
     m_candidateCache.clear();
+    m_riseRoots.clear();
 
     ProgressRangeGuard range(prot);
     range.setPart(0, 2);
@@ -152,13 +153,19 @@ bool OnsetDetector::sumProfiles(ToneRecog* trec, CBackgrWorkProt* prot)
         };
         if (!parallelLoop(first, last, fetch, prot))
             return false;
-        for (int i = first; i <= last; ++i) {
-            const size_t column = size_t(i) + 1;
-            for (auto& row : m_profileSum)
-                row[column] = row[column - 1];
-            const float* in = &lineValues[size_t(i - first) * maxLines];
-            for (size_t k = 0; k < numLines[size_t(i - first)]; ++k)
-                m_profileSum[k / 10][column] += in[k];
+        // Row by row, so that each running sum is walked along in memory; every column still
+        // adds the lines of its pitch in line order to the column before.
+        for (size_t r = 0; r < m_profileSum.size(); ++r) {
+            float* row = m_profileSum[r].data();
+            for (int i = first; i <= last; ++i) {
+                const size_t slot = size_t(i - first);
+                const float* in = &lineValues[slot * maxLines];
+                const size_t end = std::min(10 * r + 10, numLines[slot]);
+                float sum = row[i];
+                for (size_t k = 10 * r; k < end; ++k)
+                    sum += in[k];
+                row[i + 1] = sum;
+            }
         }
     }
     return true;
@@ -184,9 +191,11 @@ bool OnsetDetector::sumBackgrounds(ToneRecog* trec, CBackgrWorkProt* prot)
     if (!parallelLoop(0, (m_numSamples + BLOCK - 1) / BLOCK - 1, calc, prot))
         return false;
     m_backgrSum.assign(P, std::vector<float>(N + 1, 0.f));
-    for (size_t i = 0; i < N; ++i)
-        for (size_t p = 0; p < P; ++p)
-            m_backgrSum[p][i + 1] = m_backgrSum[p][i] + backgr[i * P + p];
+    for (size_t p = 0; p < P; ++p) {
+        float* row = m_backgrSum[p].data();
+        for (size_t i = 0; i < N; ++i)
+            row[i + 1] = row[i] + backgr[i * P + p];
+    }
     return true;
 }
 
@@ -225,6 +234,7 @@ void OnsetDetector::setHelpValues(OnsetValues* values, double tickL, std::vector
     m_profileSum = std::move(profileSum);
     m_backgrSum = std::move(backgrSum);
     m_candidateCache.clear();
+    m_riseRoots.clear();
     smoothAmplSums();
 }
 

@@ -75,6 +75,9 @@ private:
     // Window sums over samples a..b-1 of the running-sum tables.
     double profileWindow(int row, int a, int b) const;
     double backgrWindow(int pitch, int a, int b) const;
+    // The square roots of the sharp onsets' rise windows of every extended pitch, made once for
+    // all passes (they share the window width).
+    void makeRiseRoots(int width);
     void calcSegmentAmpl(const std::vector<int>& border, std::vector<std::vector<float>>& ampl) const;
     // The sample after which the recording stays silent or the last notes have died away:
     // the amplitude sum stays below FadedShare of its peak in the LastNotesSeconds before the
@@ -102,6 +105,11 @@ private:
     // Running sums over time, one column more than samples: column i sums samples 0..i-1.
     std::vector<std::vector<float>> m_profileSum; // [extended pitch][sample + 1]
     std::vector<std::vector<float>> m_backgrSum;  // [pitch][sample + 1]
+    // Column k of row r: the square root of the window sum of extended pitch r over samples
+    // max(0, k - width)..min(k, N) - 1, k = 0..N + width - 1; so column i is the window before
+    // sample i and column i + width the window from sample i on. Empty until a sharp pass needs it.
+    std::vector<std::vector<float>> m_riseRoots;
+    int m_riseWidth = 0;
     std::vector<float> m_sampleAmplSum;
     std::vector<float> m_sampleAmplSumSm;
     std::vector<float> m_sampleAmplSumSm2;
