@@ -41,7 +41,8 @@ private:
     // A bucket of frequencies meets at most one border of the grid (the next one above its
     // start, or the last one below it, when that lies close): below it the index is `below`,
     // from it on below + 1. Within nearLow..nearHigh a border is too close to trust either.
-    struct Bucket {
+    struct Bucket
+    {
         double border;
         double nearLow;
         double nearHigh;

@@ -36,8 +36,10 @@ void sortColumns(unsigned char* columns, const int* lower, const int* upper, int
 } // namespace
 
 WindowOrder::WindowOrder(int window, int k)
-    : m_window(window), m_k(k), m_zeroCode(encodeRealc8(0.0)),
-      m_columns(size_t(std::max(window, 1)) * CHUNK)
+    : m_window(window)
+    , m_k(k)
+    , m_zeroCode(encodeRealc8(0.0))
+    , m_columns(size_t(std::max(window, 1)) * CHUNK)
 {
     if (window < 1 || k < 0 || k >= window)
         ERR("WindowOrder - Invalid window or order");

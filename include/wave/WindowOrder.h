@@ -6,7 +6,8 @@
 // many rows at once instead of sorting decoded doubles row by row.
 #include <vector>
 
-class WindowOrder {
+class WindowOrder
+{
 public:
     WindowOrder(int window, int k);
 

@@ -13,8 +13,7 @@
 namespace {
 
 // min(own amplitude, k-th smallest amplitude of the window padded with zeros), on doubles.
-double plainPersisting(const std::vector<std::vector<unsigned char>>& frames, int numTaken, int window, int k,
-                       int row)
+double plainPersisting(const std::vector<std::vector<unsigned char>>& frames, int numTaken, int window, int k, int row)
 {
     const double* value = REALC8_VALUE[0].data();
     std::vector<double> w(static_cast<size_t>(window), 0.0);
