@@ -106,7 +106,6 @@ bool OnsetDetector::initHelpValues(ToneRecog* trec, OnsetValues* values, CBackgr
     m_numPitches = trec->numPitches();
     m_numExtPitches = trec->numExtPitches();
     m_candidateCache.clear();
-    m_riseRoots.clear();
 
     ProgressRangeGuard range(prot);
     range.setPart(0, 2);
@@ -234,7 +233,6 @@ void OnsetDetector::setHelpValues(OnsetValues* values, double tickL, std::vector
     m_profileSum = std::move(profileSum);
     m_backgrSum = std::move(backgrSum);
     m_candidateCache.clear();
-    m_riseRoots.clear();
     smoothAmplSums();
 }
 
@@ -261,19 +259,30 @@ void OnsetDetector::calcGeneralValues()
 const OnsetDetector::Candidates& OnsetDetector::cachedCandidates(int kind, int param)
 {
     // Smooth candidates do not depend on the level, a sharp pass only on its number and
-    // the basic candidates only on their ratio: find each set once for all five levels.
+    // the basic candidates only on their ratio: find each set once for all five levels. The
+    // later levels ask for every further sharp pass and ratio, so all of them are found in one
+    // go, which shares the work per pitch.
     int key = kind * 16 + param;
     auto it = m_candidateCache.find(key);
     if (it != m_candidateCache.end())
         return it->second;
-    Candidates& c = m_candidateCache[key];
-    if (kind == SmoothKind)
-        findSmoothOnsets(c.areas, c.infos);
-    else if (kind == SharpKind)
-        findSharpOnsets(c.areas, c.infos, param);
-    else
-        findBasicOnsets(c.areas, c.infos, param);
-    return c;
+    if (kind == SharpKind && param >= 1) {
+        std::vector<Candidates> passes(static_cast<size_t>(NumSharpPasses));
+        findSharpOnsetPasses(1, NumSharpPasses, passes.data());
+        for (int pass = 1; pass <= NumSharpPasses; ++pass)
+            m_candidateCache[kind * 16 + pass] = std::move(passes[size_t(pass - 1)]);
+    } else if (kind == BasicKind) {
+        std::vector<Candidates> levels(static_cast<size_t>(NumBasicRatios));
+        findBasicOnsetLevels(0, NumBasicRatios - 1, levels.data());
+        for (int level = 0; level < NumBasicRatios; ++level)
+            m_candidateCache[kind * 16 + level] = std::move(levels[size_t(level)]);
+    } else {
+        Candidates& c = m_candidateCache[key];
+        if (kind == SmoothKind)
+            findSmoothOnsets(c.areas, c.infos);
+        // Sharp pass 0 has no candidates.
+    }
+    return m_candidateCache[key];
 }
 
 bool OnsetDetector::calcSegments(int level, CBackgrWorkProt* prot)
@@ -292,7 +301,7 @@ bool OnsetDetector::calcSegments(int level, CBackgrWorkProt* prot)
     append(cachedCandidates(SmoothKind, 0));
     for (int pass = 0; pass <= level; ++pass)
         append(cachedCandidates(SharpKind, pass));
-    append(cachedCandidates(BasicKind, std::min(level, 2)));
+    append(cachedCandidates(BasicKind, std::min(level, NumBasicRatios - 1)));
 
     QVector<int> sharp;
     combineAreasToSharp(N, areas, sharp);

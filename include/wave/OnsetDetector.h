@@ -68,6 +68,16 @@ private:
     };
     enum CandidateKind { SmoothKind, SharpKind, BasicKind };
     const Candidates& cachedCandidates(int kind, int param);
+    // The sharp onsets come in passes 1..NumSharpPasses of growing sensitivity.
+    static constexpr int NumSharpPasses = 4;
+    // The basic onsets' ratio differs for the levels 0, 1 and 2; the higher levels share level 2's.
+    static constexpr int NumBasicRatios = 3;
+    // The sharp passes firstPass..lastPass at once, out[pass - firstPass]: their rise sums are
+    // the same.
+    void findSharpOnsetPasses(int firstPass, int lastPass, Candidates* out);
+    // The basic onsets of the levels firstLevel..lastLevel at once, out[level - firstLevel]:
+    // only their ratio differs.
+    void findBasicOnsetLevels(int firstLevel, int lastLevel, Candidates* out);
 
     int dur(double seconds) const;
     // Smoothing windows need an odd size: even sizes grow by one.
@@ -75,9 +85,6 @@ private:
     // Window sums over samples a..b-1 of the running-sum tables.
     double profileWindow(int row, int a, int b) const;
     double backgrWindow(int pitch, int a, int b) const;
-    // The square roots of the sharp onsets' rise windows of every extended pitch, made once for
-    // all passes (they share the window width).
-    void makeRiseRoots(int width);
     void calcSegmentAmpl(const std::vector<int>& border, std::vector<std::vector<float>>& ampl) const;
     // The sample after which the recording stays silent or the last notes have died away:
     // the amplitude sum stays below FadedShare of its peak in the LastNotesSeconds before the
@@ -105,11 +112,6 @@ private:
     // Running sums over time, one column more than samples: column i sums samples 0..i-1.
     std::vector<std::vector<float>> m_profileSum; // [extended pitch][sample + 1]
     std::vector<std::vector<float>> m_backgrSum;  // [pitch][sample + 1]
-    // Column k of row r: the square root of the window sum of extended pitch r over samples
-    // max(0, k - width)..min(k, N) - 1, k = 0..N + width - 1; so column i is the window before
-    // sample i and column i + width the window from sample i on. Empty until a sharp pass needs it.
-    std::vector<std::vector<float>> m_riseRoots;
-    int m_riseWidth = 0;
     std::vector<float> m_sampleAmplSum;
     std::vector<float> m_sampleAmplSumSm;
     std::vector<float> m_sampleAmplSumSm2;
