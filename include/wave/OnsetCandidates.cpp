@@ -59,8 +59,8 @@ void windowRoots(const float* sums, int N, int w, float* roots)
     for (; k + 3 <= N; k += 4) {
         const __m128 to = _mm_loadu_ps(sums + k), from = _mm_loadu_ps(sums + k - w);
         const __m128d low = _mm_max_pd(_mm_sub_pd(_mm_cvtps_pd(to), _mm_cvtps_pd(from)), zero);
-        const __m128d high = _mm_max_pd(
-            _mm_sub_pd(_mm_cvtps_pd(_mm_movehl_ps(to, to)), _mm_cvtps_pd(_mm_movehl_ps(from, from))), zero);
+        const __m128d high =
+            _mm_max_pd(_mm_sub_pd(_mm_cvtps_pd(_mm_movehl_ps(to, to)), _mm_cvtps_pd(_mm_movehl_ps(from, from))), zero);
         _mm_storeu_ps(roots + k, _mm_sqrt_ps(_mm_movelh_ps(_mm_cvtpd_ps(low), _mm_cvtpd_ps(high))));
     }
 #endif

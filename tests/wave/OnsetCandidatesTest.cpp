@@ -30,7 +30,8 @@ const double BACKGR_RATIO[] = {5.0, 0.0, 0.0, 0.0};
 const int SEARCH_RANGE[] = {0, 0, 2, 3};
 const double HALF_WIDTH[] = {0.1, 0.1, 0.1, 0.07};
 
-struct Sums {
+struct Sums
+{
     double tick;
     int n;
     std::vector<float> amplSum;
@@ -85,7 +86,8 @@ Sums makeSums(unsigned seed, int n, double tick)
     return s;
 }
 
-struct Candidate {
+struct Candidate
+{
     int pitch;
     float strength;
     int first, last;
@@ -93,8 +95,8 @@ struct Candidate {
 
 bool operator==(const Candidate& a, const Candidate& b)
 {
-    return a.pitch == b.pitch && std::memcmp(&a.strength, &b.strength, sizeof(float)) == 0 && a.first == b.first &&
-           a.last == b.last;
+    return a.pitch == b.pitch && std::memcmp(&a.strength, &b.strength, sizeof(float)) == 0 && a.first == b.first
+           && a.last == b.last;
 }
 
 std::ostream& operator<<(std::ostream& os, const Candidate& c)
@@ -226,10 +228,20 @@ std::vector<Candidate> plainBasic(const Sums& s, int level)
 
 TEST(OnsetCandidates, SharpAndBasicOnsetsFollowThePlainFormulas)
 {
-    const struct {
+    const struct
+    {
         int n;
         double tick;
-    } cases[] = {{1, 0.01}, {2, 0.01}, {3, 0.01}, {4, 0.01}, {9, 0.01}, {23, 0.01}, {301, 0.01}, {157, 0.0137}, {64, 0.004}};
+    } cases[] = {{1, 0.01},  {2, 0.01},   {3, 0.01},     {4, 0.01},  {9, 0.01},
+                 {23, 0.01}, {301, 0.01}, {157, 0.0137}, {64, 0.004}};
+    const struct Finder
+    {
+        const char* what;
+        int first, last;
+        void (OnsetDetector::*find)(QVector<FuzzyArea>&, QVector<OnsetInfo>&, int);
+        std::vector<Candidate> (*plain)(const Sums&, int);
+    } finders[] = {{"sharp pass ", 1, 4, &OnsetDetector::findSharpOnsets, plainSharp},
+                   {"basic level ", 0, 2, &OnsetDetector::findBasicOnsets, plainBasic}};
     unsigned seed = 1;
     for (const auto& c : cases) {
         Sums s = makeSums(seed++, c.n, c.tick);
@@ -239,23 +251,15 @@ TEST(OnsetCandidates, SharpAndBasicOnsetsFollowThePlainFormulas)
         det.setHelpValues(&values, c.tick, s.amplSum, s.profile, s.backgr);
         det.calcGeneralValues();
         s.fullAmpl = values.fullAmpl();
-        for (int pass = 1; pass <= 4; ++pass) {
-            QVector<FuzzyArea> areas;
-            QVector<OnsetInfo> infos;
-            det.findSharpOnsets(areas, infos, pass);
-            EXPECT_EQ(candidates(areas, infos), plainSharp(s, pass)) << c.n << " samples, pass " << pass;
-            if (c.n > 100) {
-                EXPECT_GT(areas.size(), 10) << c.n << " samples, pass " << pass;
+        for (const Finder& f : finders)
+            for (int param = f.first; param <= f.last; ++param) {
+                QVector<FuzzyArea> areas;
+                QVector<OnsetInfo> infos;
+                (det.*f.find)(areas, infos, param);
+                EXPECT_EQ(candidates(areas, infos), f.plain(s, param)) << c.n << " samples, " << f.what << param;
+                if (c.n > 100) {
+                    EXPECT_GT(areas.size(), 10) << c.n << " samples, " << f.what << param;
+                }
             }
-        }
-        for (int level = 0; level < 3; ++level) {
-            QVector<FuzzyArea> areas;
-            QVector<OnsetInfo> infos;
-            det.findBasicOnsets(areas, infos, level);
-            EXPECT_EQ(candidates(areas, infos), plainBasic(s, level)) << c.n << " samples, level " << level;
-            if (c.n > 100) {
-                EXPECT_GT(areas.size(), 10) << c.n << " samples, level " << level;
-            }
-        }
     }
 }
