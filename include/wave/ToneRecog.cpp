@@ -348,9 +348,14 @@ void ToneRecog::getCarpetBackgrAmpls(int first, int last, int channel, int windo
         // Frames past the end count as 0.
         const int numTaken = std::min(window, m_numSamples - frame);
         order.persisting(&rows[size_t(frame - first)], numTaken, m_numBaseT0, persisting.data());
+        // Each pitch adds its ten rows in row order.
         std::vector<double>& frameOut = out[size_t(frame - first)];
-        for (int j = 0; j < m_numBaseT0; ++j)
-            frameOut[j / 10] += value[persisting[size_t(j)]];
+        for (int j = 0; j < m_numBaseT0; j += 10) {
+            double sum = frameOut[size_t(j / 10)];
+            for (int r = j; r < std::min(j + 10, m_numBaseT0); ++r)
+                sum += value[persisting[size_t(r)]];
+            frameOut[size_t(j / 10)] = sum;
+        }
     }
     for (CCarpetCacheSample* s : taken)
         m_carpetEcoCache.unlockObject(s);
