@@ -160,6 +160,20 @@ void windowExtremes(const double* mean, int N, int h, double* low, double* high)
         extremes(i);
 }
 
+// Runs perPitch(p, buffers) for the pitches 0..numPitches - 1 on the parallel loop, a few
+// pitches per task: a task makes the working buffers (a sample count long each) once for its
+// pitches and frees them when it ends.
+template <class Buffers, class F>
+void forEachPitch(int numPitches, F perPitch)
+{
+    const int perTask = 4;
+    parallelLoop(0, (numPitches + perTask - 1) / perTask - 1, [&](int task) {
+        Buffers buffers;
+        for (int p = task * perTask; p < std::min(numPitches, (task + 1) * perTask); ++p)
+            perPitch(p, buffers);
+    });
+}
+
 } // namespace
 
 void OnsetDetector::findSmoothOnsets(QVector<FuzzyArea>& areas, QVector<OnsetInfo>& infos)
@@ -226,10 +240,16 @@ void OnsetDetector::findSharpOnsetPasses(int firstPass, int lastPass, Candidates
     const int wSep = std::max(1, dur(0.2));
     std::vector<Candidates> found(size_t(std::max(0, P)) * size_t(numPasses)); // [pitch][pass]
 
-    parallelLoop(0, P - 1, [&](int p) {
-        // Per-thread buffers: every pitch needs them at full length.
-        thread_local std::vector<double> A, B, level;
-        thread_local std::vector<float> curve, roots;
+    struct Buffers {
+        std::vector<double> A, B, level;
+        std::vector<float> curve, roots;
+    };
+    forEachPitch<Buffers>(P, [&](int p, Buffers& buffers) {
+        std::vector<double>& A = buffers.A;
+        std::vector<double>& B = buffers.B;
+        std::vector<double>& level = buffers.level;
+        std::vector<float>& curve = buffers.curve;
+        std::vector<float>& roots = buffers.roots;
         A.assign(size_t(N), 0.0);
         B.assign(size_t(N), 0.0);
         level.resize(size_t(N));
@@ -315,8 +335,13 @@ void OnsetDetector::findBasicOnsetLevels(int firstLevel, int lastLevel, Candidat
     const float strength = float(m_values->fullAmpl() * 1e-9);
     std::vector<Candidates> found(size_t(std::max(0, P)) * size_t(numLevels)); // [pitch][level]
 
-    parallelLoop(0, P - 1, [&](int p) {
-        thread_local std::vector<double> mean, low, high;
+    struct Buffers {
+        std::vector<double> mean, low, high;
+    };
+    forEachPitch<Buffers>(P, [&](int p, Buffers& buffers) {
+        std::vector<double>& mean = buffers.mean;
+        std::vector<double>& low = buffers.low;
+        std::vector<double>& high = buffers.high;
         // The two-sample means of the background, m_k = G[p][k..k + 2) / 2, k = 0..N - 2.
         mean.resize(size_t(std::max(0, N - 1)));
         for (int k = 0; k + 1 < N; ++k)
