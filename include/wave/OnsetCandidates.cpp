@@ -240,7 +240,8 @@ void OnsetDetector::findSharpOnsetPasses(int firstPass, int lastPass, Candidates
     const int wSep = std::max(1, dur(0.2));
     std::vector<Candidates> found(size_t(std::max(0, P)) * size_t(numPasses)); // [pitch][pass]
 
-    struct Buffers {
+    struct Buffers
+    {
         std::vector<double> A, B, level;
         std::vector<float> curve, roots;
     };
@@ -335,7 +336,8 @@ void OnsetDetector::findBasicOnsetLevels(int firstLevel, int lastLevel, Candidat
     const float strength = float(m_values->fullAmpl() * 1e-9);
     std::vector<Candidates> found(size_t(std::max(0, P)) * size_t(numLevels)); // [pitch][level]
 
-    struct Buffers {
+    struct Buffers
+    {
         std::vector<double> mean, low, high;
     };
     forEachPitch<Buffers>(P, [&](int p, Buffers& buffers) {
