@@ -14,8 +14,9 @@ namespace {
 // the tone profile's value is 0 or the weights sum to 0.0001 or less), the sum of the weights
 // (1 where nothing is shared, so that every lane divides by a usable divisor), its reciprocal,
 // and how many indices before k share their value (n + 1 counts). Padded past the last index
-// with zeros, 1 and 1; n is a multiple of the widest vector. The arrays are the thread's (thread_local): the kernels
-// get their addresses, not the thread-local object, which would make GCC look its address up again and again.
+// with zeros, 1 and 1; n is a multiple of the widest vector. The arrays are the thread's
+// (thread_local): the kernels get their addresses, not the thread-local object, whose address
+// GCC would look up again and again.
 struct IndexArrays
 {
     double *values, *sums, *recips;
