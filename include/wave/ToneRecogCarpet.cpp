@@ -12,6 +12,7 @@
 #include "wave/otProfiles.h"
 #include "wave/transpose4x4.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -269,26 +270,34 @@ const double TINY_PARTIAL = 0.99 * MIN_NORM / 4;
 typedef double Quad __attribute__((vector_size(32)));
 typedef long long QuadMask __attribute__((vector_size(32))); // all bits set where true
 
-// x[h][b] = s[b]->ot[h] and back: four structures as one vector per partial, turned by
-// shuffles (they only move values, through memcpy).
-__attribute__((always_inline)) inline void toRows(COTStruct* const (&s)[4], Quad (&x)[COTStruct::NUM_OT])
+// x[h][b] = s[b][h] and back: the partials of four structures as one vector per partial,
+// turned by shuffles (they only move values, through memcpy).
+__attribute__((always_inline)) inline void toRows(double* const (&s)[4], Quad (&x)[COTStruct::NUM_OT])
 {
     double* rows = reinterpret_cast<double*>(x);
     for (int h = 0; h < COTStruct::NUM_OT; h += 4) {
-        const double* from[4] = {s[0]->ot + h, s[1]->ot + h, s[2]->ot + h, s[3]->ot + h};
+        const double* from[4] = {s[0] + h, s[1] + h, s[2] + h, s[3] + h};
         double* to[4] = {rows + 4 * h, rows + 4 * (h + 1), rows + 4 * (h + 2), rows + 4 * (h + 3)};
         transpose4x4(from, to);
     }
 }
 
-__attribute__((always_inline)) inline void fromRows(const Quad (&x)[COTStruct::NUM_OT], COTStruct* const (&s)[4])
+__attribute__((always_inline)) inline void fromRows(const Quad (&x)[COTStruct::NUM_OT], double* const (&s)[4])
 {
     const double* rows = reinterpret_cast<const double*>(x);
     for (int h = 0; h < COTStruct::NUM_OT; h += 4) {
         const double* from[4] = {rows + 4 * h, rows + 4 * (h + 1), rows + 4 * (h + 2), rows + 4 * (h + 3)};
-        double* to[4] = {s[0]->ot + h, s[1]->ot + h, s[2]->ot + h, s[3]->ot + h};
+        double* to[4] = {s[0] + h, s[1] + h, s[2] + h, s[3] + h};
         transpose4x4(from, to);
     }
+}
+
+// The 16 partials at x set to +0, four at a time.
+__attribute__((always_inline)) inline void clearPartials(double* x)
+{
+    const Quad zero = {};
+    for (int h = 0; h < COTStruct::NUM_OT; h += 4)
+        std::memcpy(x + h, &zero, sizeof zero);
 }
 
 // The correction is built for three kinds of processor, chosen when the program starts. The
@@ -317,7 +326,7 @@ __attribute__((always_inline)) inline bool allLanes(const QuadMask& lanes)
     return m[0] != 0;
 }
 
-// Rescales the m <= 4 structures s[0..m-1] by their correlation with a falling line and clips
+// Rescales the m <= 4 structures with the partials s[0..m-1] by their correlation with a falling line and clips
 // what does not look like a harmonic tone, four side by side (one lane each, x[h] their
 // partial h). Each lane goes through the operations of one structure at a time in the same
 // order, and element-wise vector operations round as the single ones, so the bits do not
@@ -327,13 +336,13 @@ __attribute__((always_inline)) inline bool allLanes(const QuadMask& lanes)
 // beyond the midpoint between 1/16 and the next double), and x / S rounds below 1/128
 // exactly when x < S / 128 (likewise below the midpoint under 1/128).
 MRV_CORRECTION_VERSIONS
-void correctBlock(COTStruct* (&s)[4], int m, double maxSquare)
+void correctBlock(double* (&s)[4], int m, double maxSquare)
 {
     const int N = COTStruct::NUM_OT;
-    COTStruct unused[4];
+    double unused[4][N];
     for (int b = m; b < 4; ++b) {
-        unused[b].clear();
-        s[b] = &unused[b];
+        std::fill(unused[b], unused[b] + N, 0.0);
+        s[b] = unused[b];
     }
     Quad x[N];
     toRows(s, x);
@@ -354,7 +363,7 @@ void correctBlock(COTStruct* (&s)[4], int m, double maxSquare)
     QuadMask clear = (sigma2 >= 0) & (sigma2 <= maxSquare);
     if (allLanes(clear)) {
         for (int b = 0; b < m; ++b)
-            s[b]->clear();
+            clearPartials(s[b]);
         return;
     }
     rho /= Quad{std::sqrt(sigma2[0]), std::sqrt(sigma2[1]), std::sqrt(sigma2[2]), std::sqrt(sigma2[3])};
@@ -422,7 +431,7 @@ void correctStructures(COTStruct* p, int n)
 {
     const double maxSquare = maxSquareOfMinNorm();
     const QuadMask magnitude = {~(1LL << 63), ~(1LL << 63), ~(1LL << 63), ~(1LL << 63)};
-    COTStruct* block[4];
+    double* block[4];
     int m = 0;
     for (int j = 0; j < n; ++j) {
         // Every partial within TINY_PARTIAL of 0 (false for NaN); also the flat and the never
@@ -438,12 +447,10 @@ void correctStructures(COTStruct* p, int n)
             tiny &= v <= TINY_PARTIAL;
         }
         if (allLanes(tiny)) {
-            const Quad zero = {};
-            for (int h = 0; h < COTStruct::NUM_OT; h += 4)
-                std::memcpy(p[j].ot + h, &zero, sizeof zero);
+            clearPartials(p[j].ot);
             continue;
         }
-        block[m++] = &p[j];
+        block[m++] = p[j].ot;
         if (m == 4) {
             correctBlock(block, m, maxSquare);
             m = 0;
