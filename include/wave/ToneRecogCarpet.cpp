@@ -260,12 +260,12 @@ double maxSquareOfMinNorm()
     return limit;
 }
 
-// Most structures of a shared profile are faint remains of other tones: when every partial is
-// within this of 0, the spread about the mean is at most MIN_NORM and the structure is cleared
-// without the sums. The spread sqrt(sum of (x - mean)^2) is at most the norm sqrt(sum of x^2),
-// which is at most 4 * max |x| for 16 partials; the 1 % margin is far above the rounding of
-// the sums.
-const double TINY_PARTIAL = 0.99 * MIN_NORM / 4;
+// Most structures of a shared profile are faint remains of other tones: when the sum of the
+// squares of the partials is at most this, the spread about the mean is below MIN_NORM and the
+// structure is cleared without the sums. The sum of the squares about the mean is the sum of
+// the squares less 16 * mean^2; the 1 % margin is far above the rounding of the sums, so the
+// squares may be added in any order.
+const double FAINT_SQUARE = (0.99 * MIN_NORM) * (0.99 * MIN_NORM);
 
 typedef double Quad __attribute__((vector_size(32)));
 typedef long long QuadMask __attribute__((vector_size(32))); // all bits set where true
@@ -290,6 +290,18 @@ __attribute__((always_inline)) inline void fromRows(const Quad (&x)[COTStruct::N
         double* to[4] = {s[0] + h, s[1] + h, s[2] + h, s[3] + h};
         transpose4x4(from, to);
     }
+}
+
+// The sum of the lanes of v, in some order.
+__attribute__((always_inline)) inline double sumOfLanes(const Quad& v)
+{
+#ifdef __clang__
+    const Quad pairs = v + __builtin_shufflevector(v, v, 2, 3, 0, 1);
+    return (pairs + __builtin_shufflevector(pairs, pairs, 1, 0, 3, 2))[0];
+#else
+    const Quad pairs = v + __builtin_shuffle(v, QuadMask{2, 3, 0, 1});
+    return (pairs + __builtin_shuffle(pairs, QuadMask{1, 0, 3, 2}))[0];
+#endif
 }
 
 // The 16 partials at x set to +0, four at a time.
@@ -326,15 +338,14 @@ __attribute__((always_inline)) inline bool allLanes(const QuadMask& lanes)
     return m[0] != 0;
 }
 
-// Rescales the m <= 4 structures with the partials s[0..m-1] by their correlation with a falling line and clips
-// what does not look like a harmonic tone, four side by side (one lane each, x[h] their
-// partial h). Each lane goes through the operations of one structure at a time in the same
-// order, and element-wise vector operations round as the single ones, so the bits do not
-// change. The divisions of the shares by the partials' sum S are left out: for S > 0.0001
-// (so that S / 16 and S / 128 are exact) and any double x, x / S rounds above 1/16 exactly
-// when x > S / 16 (then x is at least the next double above S / 16, whose quotient lies
-// beyond the midpoint between 1/16 and the next double), and x / S rounds below 1/128
-// exactly when x < S / 128 (likewise below the midpoint under 1/128).
+// Rescales the m <= 4 structures with the partials s[0..m-1] by their correlation with a
+// falling line and clips what does not look like a harmonic tone, four side by side (one lane
+// each, x[h] their partial h; the lanes past m correct zeros). Each lane goes through the operations of one structure
+// at a time in the same order, and element-wise vector operations round as the single ones, so the bits do not change.
+// The divisions of the shares by the partials' sum S are left out: for S > 0.0001 (so that S / 16 and S / 128 are
+// exact) and any double x, x / S rounds above 1/16 exactly when x > S / 16 (then x is at least the next double above S
+// / 16, whose quotient lies beyond the midpoint between 1/16 and the next double), and x / S rounds below 1/128 exactly
+// when x < S / 128 (likewise below the midpoint under 1/128).
 MRV_CORRECTION_VERSIONS
 void correctBlock(double* (&s)[4], int m, double maxSquare)
 {
@@ -425,28 +436,23 @@ void correctBlock(double* (&s)[4], int m, double maxSquare)
     fromRows(x, s);
 }
 
-// Clears the tiny structures at once and corrects the others four at a time.
+// Clears the faint structures at once and corrects the others four at a time.
 MRV_CORRECTION_VERSIONS
 void correctStructures(COTStruct* p, int n)
 {
     const double maxSquare = maxSquareOfMinNorm();
-    const QuadMask magnitude = {~(1LL << 63), ~(1LL << 63), ~(1LL << 63), ~(1LL << 63)};
     double* block[4];
     int m = 0;
     for (int j = 0; j < n; ++j) {
-        // Every partial within TINY_PARTIAL of 0 (false for NaN); also the flat and the never
-        // filled structures.
-        QuadMask tiny = ~QuadMask{};
-#pragma GCC unroll 16
+        // Also the flat and the never filled structures; not those with NaN or infinite partials.
+        Quad squares = {};
+#pragma GCC unroll 4
         for (int h = 0; h < COTStruct::NUM_OT; h += 4) {
-            QuadMask bits;
-            std::memcpy(&bits, p[j].ot + h, sizeof bits);
-            bits &= magnitude;
             Quad v;
-            std::memcpy(&v, &bits, sizeof v);
-            tiny &= v <= TINY_PARTIAL;
+            std::memcpy(&v, p[j].ot + h, sizeof v);
+            squares += v * v;
         }
-        if (allLanes(tiny)) {
+        if (sumOfLanes(squares) <= FAINT_SQUARE) {
             clearPartials(p[j].ot);
             continue;
         }

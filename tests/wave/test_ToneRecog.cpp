@@ -264,7 +264,7 @@ TEST(ToneRecogTest, OvertoneCorrectionGivesTheBitsOfThePlainOne)
     // Small whole numbers, some with one partial at 1/16 or the fundamental at 1/128 of the sum,
     // some with signs, put the shares right at their thresholds after the rescaling, and a
     // dominant partial or pair at the clipping shares. Each pattern also comes scaled to the
-    // edges of the thresholds: a spread of 0.0001, partials of a quarter of that.
+    // edges of the thresholds: a spread of 0.0001, a norm of 0.99 of that.
     auto draw = [&](int n) { return std::uniform_int_distribution<int>(0, n)(random); };
     for (int i = 0; i < 3000; ++i) {
         COTStruct p;
@@ -282,13 +282,13 @@ TEST(ToneRecogTest, OvertoneCorrectionGivesTheBitsOfThePlainOne)
         if (i % 7 == 0)
             for (int h = 0; h < 16; ++h)
                 p[h] *= draw(1) ? 1 : -1;
-        const double sigma = spread(p), most = std::max(getMax(p), -getMin(p));
+        const double sigma = spread(p), norm = abs(p);
         std::vector<double> scales = {1, 1e-3, 1e-300, 1e300};
         for (int k = -2; k <= 2; ++k) {
             if (sigma > 0)
                 scales.push_back(0.0001 / sigma * (1 + k * 0x1p-52));
-            if (most > 0)
-                scales.push_back(0.99 * 0.0001 / 4 / most * (1 + k * 0x1p-52));
+            if (norm > 0)
+                scales.push_back(0.99 * 0.0001 / norm * (1 + k * 0x1p-52));
         }
         for (double f : scales) {
             COTStruct scaled = p;
