@@ -12,7 +12,9 @@
 #include "wave/otProfiles.h"
 #include "wave/transpose4x4.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 struct ToneRecog::Scratch {
@@ -233,137 +235,234 @@ const double MIN_FUNDAMENTAL_SHARE = 1.0 / 128;
 const double PAIR_CLIP_SHARE = 0.5;
 const double SINGLE_CLIP_SHARE = 1.0 / 3;
 
-// Rescales one structure by its correlation with a falling line (sigma2: its summed squared
-// deviations from the mean) and clips what does not look like a harmonic tone.
-void correctStructure(COTStruct& s, double sigma2, double rho)
+// A structure whose spread about its mean, or whose norm after the clipping, is no more than
+// this is cleared.
+const double MIN_NORM = 0.0001;
+
+// The largest v with sqrt(v) <= MIN_NORM. The square root rounds monotonically, so for v >= 0
+// sqrt(v) <= MIN_NORM exactly when v <= this: the tests need no square root.
+double maxSquareOfMinNorm()
+{
+    static const double limit = [] {
+        double v = MIN_NORM * MIN_NORM;
+        while (std::sqrt(v) > MIN_NORM)
+            v = std::nextafter(v, 0.0);
+        while (std::sqrt(std::nextafter(v, 1.0)) <= MIN_NORM)
+            v = std::nextafter(v, 1.0);
+        return v;
+    }();
+    return limit;
+}
+
+// Most structures of a shared profile are faint remains of other tones: when the sum of the
+// squares of the partials is at most this, the spread about the mean is below MIN_NORM and the
+// structure is cleared without the sums. The sum of the squares about the mean is the sum of
+// the squares less 16 * mean^2; the 1 % margin is far above the rounding of the sums, so the
+// squares may be added in any order.
+const double FAINT_SQUARE = (0.99 * MIN_NORM) * (0.99 * MIN_NORM);
+
+typedef double Quad __attribute__((vector_size(32)));
+typedef long long QuadMask __attribute__((vector_size(32))); // all bits set where true
+
+// x[h][b] = s[b][h] and back: the partials of four structures as one vector per partial,
+// turned by shuffles (they only move values, through memcpy).
+__attribute__((always_inline)) inline void toRows(double* const (&s)[4], Quad (&x)[COTStruct::NUM_OT])
+{
+    double* rows = reinterpret_cast<double*>(x);
+    for (int h = 0; h < COTStruct::NUM_OT; h += 4) {
+        const double* from[4] = {s[0] + h, s[1] + h, s[2] + h, s[3] + h};
+        double* to[4] = {rows + 4 * h, rows + 4 * (h + 1), rows + 4 * (h + 2), rows + 4 * (h + 3)};
+        transpose4x4(from, to);
+    }
+}
+
+__attribute__((always_inline)) inline void fromRows(const Quad (&x)[COTStruct::NUM_OT], double* const (&s)[4])
+{
+    const double* rows = reinterpret_cast<const double*>(x);
+    for (int h = 0; h < COTStruct::NUM_OT; h += 4) {
+        const double* from[4] = {rows + 4 * h, rows + 4 * (h + 1), rows + 4 * (h + 2), rows + 4 * (h + 3)};
+        double* to[4] = {s[0] + h, s[1] + h, s[2] + h, s[3] + h};
+        transpose4x4(from, to);
+    }
+}
+
+// The sum of the lanes of v, in some order.
+__attribute__((always_inline)) inline double sumOfLanes(const Quad& v)
+{
+#ifdef __clang__
+    const Quad pairs = v + __builtin_shufflevector(v, v, 2, 3, 0, 1);
+    return (pairs + __builtin_shufflevector(pairs, pairs, 1, 0, 3, 2))[0];
+#else
+    const Quad pairs = v + __builtin_shuffle(v, QuadMask{2, 3, 0, 1});
+    return (pairs + __builtin_shuffle(pairs, QuadMask{1, 0, 3, 2}))[0];
+#endif
+}
+
+// The 16 partials at x set to +0, four at a time.
+__attribute__((always_inline)) inline void clearPartials(double* x)
+{
+    const Quad zero = {};
+    for (int h = 0; h < COTStruct::NUM_OT; h += 4)
+        std::memcpy(x + h, &zero, sizeof zero);
+}
+
+// The correction is built for three kinds of processor, chosen when the program starts. The
+// comparisons stand in the built functions themselves: in an inlined helper the compiler
+// would make them for the plain processor, before it knows where they end up. Not under
+// ThreadSanitizer: it instruments the clones' resolver, which the loader runs before the
+// sanitizer is set up. Not with clang either (the fuzz build): it refuses clones of a
+// function already called above its definition.
+#if !defined(__SANITIZE_THREAD__) && !defined(__clang__)
+#define MRV_CORRECTION_VERSIONS __attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
+#else
+#define MRV_CORRECTION_VERSIONS
+#endif
+
+// True when every lane of m is set: the lanes are folded onto the first by shuffles.
+__attribute__((always_inline)) inline bool allLanes(const QuadMask& lanes)
+{
+    QuadMask m = lanes;
+#ifdef __clang__
+    m &= __builtin_shufflevector(m, m, 2, 3, 0, 1);
+    m &= __builtin_shufflevector(m, m, 1, 0, 3, 2);
+#else
+    m &= __builtin_shuffle(m, QuadMask{2, 3, 0, 1});
+    m &= __builtin_shuffle(m, QuadMask{1, 0, 3, 2});
+#endif
+    return m[0] != 0;
+}
+
+// Rescales the m <= 4 structures with the partials s[0..m-1] by their correlation with a
+// falling line and clips what does not look like a harmonic tone, four side by side (one lane
+// each, x[h] their partial h; the lanes past m correct zeros). Each lane goes through the operations of one structure
+// at a time in the same order, and element-wise vector operations round as the single ones, so the bits do not change.
+// The divisions of the shares by the partials' sum S are left out: for S > 0.0001 (so that S / 16 and S / 128 are
+// exact) and any double x, x / S rounds above 1/16 exactly when x > S / 16 (then x is at least the next double above S
+// / 16, whose quotient lies beyond the midpoint between 1/16 and the next double), and x / S rounds below 1/128 exactly
+// when x < S / 128 (likewise below the midpoint under 1/128).
+MRV_CORRECTION_VERSIONS
+void correctBlock(double* (&s)[4], int m, double maxSquare)
 {
     const int N = COTStruct::NUM_OT;
-    double* x = s.ot;
-    const double sigma = std::sqrt(sigma2);
-    if (sigma <= 0.0001) {
-        s.clear();
+    double unused[4][N];
+    for (int b = m; b < 4; ++b) {
+        std::fill(unused[b], unused[b] + N, 0.0);
+        s[b] = unused[b];
+    }
+    Quad x[N];
+    toRows(s, x);
+
+    const double* w = fallingLineWeights();
+    Quad sum = {};
+#pragma GCC unroll 16
+    for (int h = 0; h < N; ++h)
+        sum += x[h];
+    const Quad mean = sum / double(N);
+    Quad sigma2 = {}, rho = {};
+#pragma GCC unroll 16
+    for (int h = 0; h < N; ++h) {
+        const Quad d = x[h] - mean;
+        sigma2 += d * d;
+        rho += d * w[h];
+    }
+    QuadMask clear = (sigma2 >= 0) & (sigma2 <= maxSquare);
+    if (allLanes(clear)) {
+        for (int b = 0; b < m; ++b)
+            clearPartials(s[b]);
         return;
     }
-    rho /= sigma;
-    if (rho <= 0) { // rising rather than falling over the partials
-        s.clear();
-        return;
-    }
-    double sum = 0;
+    rho /= Quad{std::sqrt(sigma2[0]), std::sqrt(sigma2[1]), std::sqrt(sigma2[2]), std::sqrt(sigma2[3])};
+    clear |= rho <= 0; // rising rather than falling over the partials
+
+    Quad total = {};
+#pragma GCC unroll 16
     for (int h = 0; h < N; ++h) {
         x[h] *= rho;
-        sum += x[h];
+        total += x[h];
     }
-    bool strong[N];
+    const QuadMask big = total > 0.0001;
+    const Quad strongFrom = total * (1.0 / 16);
+    QuadMask strong[N];
+#pragma GCC unroll 16
     for (int h = 0; h < N; ++h)
-        strong[h] = sum > 0.0001 ? x[h] / sum > 1.0 / 16 : h == 0;
-    if (!strong[0]) {
-        // A weak fundamental is accepted only with enough strong partials above it, and only
-        // when it is there at all: partials without any fundamental are the common sub-octave
-        // of other tones (the root and fifth of a chord), not a tone of their own.
-        int f = 0;
-        for (int h = 1; h <= 3 && !f; ++h)
-            if (strong[h])
-                f = h;
-        int numStrong = 0;
-        for (int h = f; f && h < N; ++h)
-            numStrong += strong[h];
-        const bool absent = sum > 0.0001 && x[0] / sum < MIN_FUNDAMENTAL_SHARE;
-        if (!f || numStrong < f + 2 || absent) {
-            s.clear();
-            return;
-        }
-    }
-    // Clip single partials and neighbouring pairs that carry too much of the energy.
-    const double single = sum * SINGLE_CLIP_SHARE;
-    const double pair = sum * PAIR_CLIP_SHARE;
-    double a[N];
-    std::copy(x, x + N, a);
+        strong[h] = (big & (x[h] > strongFrom)) | (h == 0 ? ~big : QuadMask{});
+    // A weak fundamental is accepted only with enough strong partials above it (those below
+    // the first strong one are not), and only when it is there at all: partials without any
+    // fundamental are the common sub-octave of other tones (the root and fifth of a chord),
+    // not a tone of their own.
+    QuadMask numStrong = {};
+#pragma GCC unroll 16
     for (int h = 1; h < N; ++h)
-        if (a[h] > single)
-            x[h] = std::min(x[h], h <= 14 ? std::min(a[h - 1], a[h + 1]) : 0.0);
-    for (int h = 2; h < N - 1; ++h)
-        if (a[h] + a[h + 1] > pair) {
-            double c = h <= 13 ? std::min(a[h - 1], a[h + 2]) : 0.0;
-            x[h] = std::min(x[h], c);
-            x[h + 1] = std::min(x[h + 1], c);
-        }
-    if (abs(s) <= 0.0001)
-        s.clear();
+        numStrong -= strong[h];
+    const QuadMask enough = (strong[1] & (numStrong >= 3)) | (~strong[1] & strong[2] & (numStrong >= 4))
+                            | (~strong[1] & ~strong[2] & strong[3] & (numStrong >= 5));
+    const QuadMask absent = big & (x[0] < total * MIN_FUNDAMENTAL_SHARE);
+    clear |= ~strong[0] & (~enough | absent);
+
+    // Clip single partials and neighbouring pairs that carry too much of the energy
+    // (min(p, q) as std::min: q < p ? q : p).
+    const Quad single = total * SINGLE_CLIP_SHARE;
+    const Quad pair = total * PAIR_CLIP_SHARE;
+    Quad a[N];
+#pragma GCC unroll 16
+    for (int h = 0; h < N; ++h)
+        a[h] = x[h];
+#pragma GCC unroll 16
+    for (int h = 1; h < N; ++h) {
+        const Quad c = h <= 14 ? (a[h + 1] < a[h - 1] ? a[h + 1] : a[h - 1]) : Quad{};
+        x[h] = ((a[h] > single) & (c < x[h])) ? c : x[h];
+    }
+#pragma GCC unroll 16
+    for (int h = 2; h < N - 1; ++h) {
+        const QuadMask over = a[h] + a[h + 1] > pair;
+        const Quad c = h <= 13 ? (a[h + 2] < a[h - 1] ? a[h + 2] : a[h - 1]) : Quad{};
+        x[h] = (over & (c < x[h])) ? c : x[h];
+        x[h + 1] = (over & (c < x[h + 1])) ? c : x[h + 1];
+    }
+    Quad norm2 = {};
+#pragma GCC unroll 16
+    for (int h = 0; h < N; ++h)
+        norm2 += x[h] * x[h];
+    clear |= (norm2 >= 0) & (norm2 <= maxSquare);
+#pragma GCC unroll 16
+    for (int h = 0; h < N; ++h)
+        x[h] = clear ? Quad{} : x[h];
+    fromRows(x, s);
 }
 
-// The sums of correctStructure for the m <= CORRECT_BLOCK structures otProfile[idx[..]]. Each
-// sum runs over the partials in order as for a single structure, but the block is turned into
-// one row per partial (four structures at a time by shuffles) and the sums of all its
-// structures run side by side (a vector of them at a time; unused columns hold zeros).
-// Element-wise vector operations round as the single ones, and nothing is contracted into
-// fused multiply-adds, so the bits do not change.
-// Not under ThreadSanitizer: it instruments the clones' resolver, which the loader runs before
-// the sanitizer is set up.
-const int CORRECT_BLOCK = 8;
-
-#ifndef __SANITIZE_THREAD__
-__attribute__((target_clones("avx2", "default")))
-#endif
-void correctionSums(const std::vector<COTStruct>& otProfile, const int* idx, int m, double (&sigma2)[CORRECT_BLOCK],
-                    double (&rho)[CORRECT_BLOCK])
+// Clears the faint structures at once and corrects the others four at a time.
+MRV_CORRECTION_VERSIONS
+void correctStructures(COTStruct* p, int n)
 {
-    const int N = COTStruct::NUM_OT;
-    double x[COTStruct::NUM_OT][CORRECT_BLOCK] = {};
-    const int whole = m & ~3;
-    for (int b = 0; b < whole; b += 4) {
-        const double* in[4] = {otProfile[size_t(idx[b])].ot, otProfile[size_t(idx[b + 1])].ot,
-                               otProfile[size_t(idx[b + 2])].ot, otProfile[size_t(idx[b + 3])].ot};
-        for (int h = 0; h < N; h += 4) {
-            const double* from[4] = {in[0] + h, in[1] + h, in[2] + h, in[3] + h};
-            double* to[4] = {&x[h][b], &x[h + 1][b], &x[h + 2][b], &x[h + 3][b]};
-            transpose4x4(from, to);
+    const double maxSquare = maxSquareOfMinNorm();
+    double* block[4];
+    int m = 0;
+    for (int j = 0; j < n; ++j) {
+        // Also the flat and the never filled structures; not those with NaN or infinite partials.
+        Quad squares = {};
+#pragma GCC unroll 4
+        for (int h = 0; h < COTStruct::NUM_OT; h += 4) {
+            Quad v;
+            std::memcpy(&v, p[j].ot + h, sizeof v);
+            squares += v * v;
+        }
+        if (sumOfLanes(squares) <= FAINT_SQUARE) {
+            clearPartials(p[j].ot);
+            continue;
+        }
+        block[m++] = p[j].ot;
+        if (m == 4) {
+            correctBlock(block, m, maxSquare);
+            m = 0;
         }
     }
-    for (int b = whole; b < m; ++b)
-        for (int h = 0; h < N; ++h)
-            x[h][b] = otProfile[size_t(idx[b])].ot[h];
-    const double* w = fallingLineWeights();
-    double mean[CORRECT_BLOCK] = {};
-    for (int h = 0; h < N; ++h)
-        for (int b = 0; b < CORRECT_BLOCK; ++b)
-            mean[b] += x[h][b];
-    for (int b = 0; b < CORRECT_BLOCK; ++b) {
-        mean[b] /= N;
-        sigma2[b] = 0;
-        rho[b] = 0;
-    }
-    for (int h = 0; h < N; ++h)
-        for (int b = 0; b < CORRECT_BLOCK; ++b) {
-            const double d = x[h][b] - mean[b];
-            sigma2[b] += d * d;
-            rho[b] += d * w[h];
-        }
-}
-
-void correctBlock(std::vector<COTStruct>& otProfile, const int* idx, int m)
-{
-    double sigma2[CORRECT_BLOCK], rho[CORRECT_BLOCK];
-    correctionSums(otProfile, idx, m, sigma2, rho);
-    for (int b = 0; b < m; ++b)
-        correctStructure(otProfile[size_t(idx[b])], sigma2[b], rho[b]);
+    if (m > 0)
+        correctBlock(block, m, maxSquare);
 }
 
 } // namespace
 
 void ToneRecog::correctOTProfile(std::vector<COTStruct>& otProfile) const
 {
-    int idx[CORRECT_BLOCK];
-    int m = 0;
-    for (int j = 0; j < int(otProfile.size()); ++j) {
-        if (otProfile[size_t(j)].isAllPlusZero()) // flat: sigma 0, stays zeros
-            continue;
-        idx[m++] = j;
-        if (m == CORRECT_BLOCK) {
-            correctBlock(otProfile, idx, m);
-            m = 0;
-        }
-    }
-    if (m > 0)
-        correctBlock(otProfile, idx, m);
+    correctStructures(otProfile.data(), int(otProfile.size()));
 }

@@ -6,6 +6,7 @@
 #include "wave/CFilterWindow.h"
 #include "wave/CSpecSample.h"
 #include "wave/CWaveSpectrum.h"
+#include "wave/transpose4x4.h"
 
 #include <QDebug>
 #include <algorithm>
@@ -192,13 +193,44 @@ void getOTProfileFromSpectrumMapOT(const CWaveSpectrum* spectrum, const CSpecSam
                        [&](int b, int h) { return plausibility[b].ot[h]; }, out);
 }
 
+namespace {
+
+// out[i].ot[h] = tone[i + shift[h]] for the base indices i of whole blocks of four whose
+// partials all lie inside the profile: four values of one partial for four fundamentals are
+// four neighbouring values of the profile, turned into four structures by shuffles. Returns
+// the first index left to do.
+// Not under ThreadSanitizer: it instruments the clones' resolver, which the loader runs before
+// the sanitizer is set up.
+#ifndef __SANITIZE_THREAD__
+__attribute__((target_clones("avx2", "default")))
+#endif
+int spreadWholeBlocks(const double* tone, int numExt, const int* shift, int numBase, COTStruct* out)
+{
+    int maxShift = 0;
+    for (int h = 0; h < COTStruct::NUM_OT; ++h)
+        maxShift = std::max(maxShift, shift[h]);
+    int i = 0;
+    for (; i + 3 < numBase && i + 3 + maxShift < numExt; i += 4)
+        for (int h = 0; h < COTStruct::NUM_OT; h += 4) {
+            const double* from[4] = {tone + i + shift[h], tone + i + shift[h + 1], tone + i + shift[h + 2],
+                                     tone + i + shift[h + 3]};
+            double* to[4] = {out[i].ot + h, out[i + 1].ot + h, out[i + 2].ot + h, out[i + 3].ot + h};
+            transpose4x4(from, to);
+        }
+    return i;
+}
+
+} // namespace
+
 void getOTProfileFromToneProfile(const COTProfileFormat& grid, const CToneProfile& toneProfile,
                                  COTProfile& out)
 {
     if (int(toneProfile.size()) != grid.numExtPitches)
         ERR("getOTProfileFromToneProfile - Invalid tone profile size");
     out.resize(grid.numBasePitches);
-    for (int i = 0; i < grid.numBasePitches; ++i)
+    const int done =
+        spreadWholeBlocks(toneProfile.data(), grid.numExtPitches, grid.otShift, grid.numBasePitches, out.data());
+    for (int i = done; i < grid.numBasePitches; ++i)
         for (int h = 0; h < COTStruct::NUM_OT; ++h) {
             int j = i + grid.otShift[h];
             out[i].ot[h] = j < grid.numExtPitches ? toneProfile[j] : 0.0;

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <random>
 
 using namespace carpettest;
 
@@ -173,6 +174,158 @@ TEST(ToneRecogTest, OvertoneCorrection)
         e.tr.correctOTProfile(alone);
         EXPECT_EQ(std::memcmp(alone[0].ot, together[j].ot, sizeof(alone[0].ot)), 0) << j;
     }
+}
+
+namespace {
+
+// The overtone correction of one structure as plainly written down, with its divisions and
+// square roots: the correction of whole profiles must give the same bits. Counts the shares
+// that come out exactly at the thresholds of 1/16 and 1/128.
+void correctPlainly(COTStruct& s, int (&atThreshold)[2])
+{
+    const int N = 16;
+    double* x = s.ot;
+    double mean = 0;
+    for (int h = 0; h < N; ++h)
+        mean += x[h];
+    mean /= N;
+    double sigma2 = 0, rho = 0;
+    for (int h = 0; h < N; ++h) {
+        const double d = x[h] - mean;
+        sigma2 += d * d;
+        rho += d * ((7.5 - h) / std::sqrt(340.0));
+    }
+    const double sigma = std::sqrt(sigma2);
+    if (sigma <= 0.0001) {
+        s.clear();
+        return;
+    }
+    rho /= sigma;
+    if (rho <= 0) {
+        s.clear();
+        return;
+    }
+    double sum = 0;
+    for (int h = 0; h < N; ++h) {
+        x[h] *= rho;
+        sum += x[h];
+    }
+    bool strong[N];
+    for (int h = 0; h < N; ++h) {
+        strong[h] = sum > 0.0001 ? x[h] / sum > 1.0 / 16 : h == 0;
+        atThreshold[0] += sum > 0.0001 && x[h] / sum == 1.0 / 16;
+    }
+    if (!strong[0]) {
+        atThreshold[1] += sum > 0.0001 && x[0] / sum == 1.0 / 128;
+        int f = 0;
+        for (int h = 1; h <= 3 && !f; ++h)
+            if (strong[h])
+                f = h;
+        int numStrong = 0;
+        for (int h = f; f && h < N; ++h)
+            numStrong += strong[h];
+        const bool absent = sum > 0.0001 && x[0] / sum < 1.0 / 128;
+        if (!f || numStrong < f + 2 || absent) {
+            s.clear();
+            return;
+        }
+    }
+    double a[N];
+    std::copy(x, x + N, a);
+    for (int h = 1; h < N; ++h)
+        if (a[h] > sum * (1.0 / 3))
+            x[h] = std::min(x[h], h <= 14 ? std::min(a[h - 1], a[h + 1]) : 0.0);
+    for (int h = 2; h < N - 1; ++h)
+        if (a[h] + a[h + 1] > sum * 0.5) {
+            double c = h <= 13 ? std::min(a[h - 1], a[h + 2]) : 0.0;
+            x[h] = std::min(x[h], c);
+            x[h + 1] = std::min(x[h + 1], c);
+        }
+    if (abs(s) <= 0.0001)
+        s.clear();
+}
+
+double spread(const COTStruct& s)
+{
+    const double mean = getSum(s) / 16;
+    double sigma2 = 0;
+    for (double v : s.ot)
+        sigma2 += (v - mean) * (v - mean);
+    return std::sqrt(sigma2);
+}
+
+} // namespace
+
+TEST(ToneRecogTest, OvertoneCorrectionGivesTheBitsOfThePlainOne)
+{
+    Engine e(makeFFTSpectrum(1));
+    std::mt19937_64 random(11);
+    std::vector<COTStruct> cases;
+    // Small whole numbers, some with one partial at 1/16 or the fundamental at 1/128 of the sum,
+    // some with signs, put the shares right at their thresholds after the rescaling, and a
+    // dominant partial or pair at the clipping shares. Each pattern also comes scaled to the
+    // edges of the thresholds: a spread of 0.0001, a norm of 0.99 of that.
+    auto draw = [&](int n) { return std::uniform_int_distribution<int>(0, n)(random); };
+    for (int i = 0; i < 3000; ++i) {
+        COTStruct p;
+        const int top = i % 3 == 0 ? 4 : i % 3 == 1 ? 32 : 200;
+        for (int h = 0; h < 16; ++h)
+            p[h] = double(draw(top) * (h < 8 || i % 2 ? 1 : 0));
+        if (i % 5 == 0)
+            p[draw(15)] *= 8;
+        if (i % 4 == 1 || i % 4 == 2) { // partial k gets 1/16 of the sum, or the fundamental 1/128
+            const int k = i % 4 == 1 ? draw(15) : 0, parts = i % 4 == 1 ? 15 : 127;
+            const double others = getSum(p) - p[k];
+            p[k] = std::ceil(others / parts) + draw(3);
+            p[k == 1 ? 2 : 1] += parts * p[k] - others;
+        }
+        if (i % 7 == 0)
+            for (int h = 0; h < 16; ++h)
+                p[h] *= draw(1) ? 1 : -1;
+        const double sigma = spread(p), norm = abs(p);
+        std::vector<double> scales = {1, 1e-3, 1e-300, 1e300};
+        for (int k = -2; k <= 2; ++k) {
+            if (sigma > 0)
+                scales.push_back(0.0001 / sigma * (1 + k * 0x1p-52));
+            if (norm > 0)
+                scales.push_back(0.99 * 0.0001 / norm * (1 + k * 0x1p-52));
+        }
+        for (double f : scales) {
+            COTStruct scaled = p;
+            scaled.mult(f);
+            cases.push_back(scaled);
+        }
+    }
+    const double edges[] = {0.0,      -0.0,  0x1p-1074, -0x1p-1074, 0x1p-1022, 1e-5,
+                            2.475e-5, 1e308, -1.0,      INFINITY,   -INFINITY, NAN};
+    for (double v : edges)
+        for (int h : {0, 1, 5, 15}) {
+            COTStruct s;
+            s.setNat();
+            s.mult(0.5);
+            s[h] = v;
+            cases.push_back(s);
+            s.setAllOt(v);
+            cases.push_back(s);
+        }
+
+    std::vector<COTStruct> corrected = cases;
+    e.tr.correctOTProfile(corrected);
+    int differing = 0, atThreshold[2] = {0, 0};
+    for (size_t j = 0; j < cases.size(); ++j) {
+        COTStruct plain = cases[j];
+        correctPlainly(plain, atThreshold);
+        for (int h = 0; h < 16; ++h) {
+            const double a = plain[h], b = corrected[j][h];
+            const bool same = std::memcmp(&a, &b, sizeof a) == 0 || (std::isnan(a) && std::isnan(b));
+            differing += !same;
+            EXPECT_TRUE(same) << j << " " << h << " " << a << " " << b;
+            if (differing > 10)
+                return;
+        }
+    }
+    EXPECT_GT(atThreshold[0], 100);
+    EXPECT_GT(atThreshold[1], 20);
 }
 
 TEST(ToneRecogTest, HarmonicToneLightsItsPitchOnly)

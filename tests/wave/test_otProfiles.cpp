@@ -96,6 +96,31 @@ TEST(OTProfilesTest, OvertoneProfileFromToneProfile)
     EXPECT_EQ(ot[9][1], 0); // 9 + 36 lies beyond the extended range
 }
 
+TEST(OTProfilesTest, OvertoneProfileFromToneProfileOnWholeGrids)
+{
+    // Every partial of every fundamental, on the reduced grid of the carpet (all partials inside
+    // the extended range) and on grids whose range cuts the upper partials of the last ones.
+    std::vector<COTProfileFormat> grids = {grid21to108(3)};
+    for (int extra : {150, 143, 100, 37}) {
+        COTProfileFormat g;
+        g.initDirect(0, 1.0 / 3, 67, 67 + extra, 440);
+        grids.push_back(g);
+    }
+    for (const COTProfileFormat& g : grids) {
+        CToneProfile tp(g.numExtPitches);
+        for (int j = 0; j < g.numExtPitches; ++j)
+            tp[j] = 1 + j * 0.5;
+        COTProfile ot;
+        getOTProfileFromToneProfile(g, tp, ot);
+        ASSERT_EQ(int(ot.size()), g.numBasePitches);
+        for (int i = 0; i < g.numBasePitches; ++i)
+            for (int h = 0; h < COTStruct::NUM_OT; ++h) {
+                const int j = i + g.otShift[h];
+                ASSERT_EQ(ot[i][h], j < g.numExtPitches ? tp[j] : 0.0) << g.numExtPitches << " " << i << " " << h;
+            }
+    }
+}
+
 TEST(OTProfilesTest, OvertoneMapListsFundamentalFirst)
 {
     COTProfileFormat g = grid21to108(3);
