@@ -91,8 +91,9 @@ void fillReal8()
     }
 }
 
-// A plain copy of the amplitude thresholds for the scan of encodeRealc8.
-double SEP_COPY[REAL8_TOP];
+// A plain copy of the amplitude thresholds for encodeRealc8, followed by three NaNs, which no
+// value reaches, so that the count in a bucket reads past the top without a test.
+double SEP_COPY[REAL8_TOP + 3];
 // Per bucket of doubles with equal sign, exponent and first four mantissa bits (the top 16 bits):
 // how many thresholds lie at or below the smallest value of the bucket. On the cube scale a
 // bucket holds at most three thresholds, so a short scan from there finds the code.
@@ -116,6 +117,7 @@ void fillSepBuckets()
 {
   const std::vector<double>& sep = REALC8_SEP_VALUE[0];
   std::copy(sep.begin(), sep.end(), SEP_COPY);
+  std::fill(SEP_COPY + REAL8_TOP, SEP_COPY + REAL8_TOP + 3, std::nan(""));
   const std::uint64_t rest = (std::uint64_t(1) << 48) - 1;
   for (std::uint64_t b = 0; b < 65536; ++b) {
     const bool negative = b & 0x8000;
@@ -178,11 +180,12 @@ unsigned char encodeRealc8(double x)
 {
   if (std::isnan(x))
     return 127;
-  // The carpet encodes millions of values: start at the bucket's count instead of a binary search.
-  int n = SEP_BUCKET_START[bitsOf(x) >> 48];
-  while (n < REAL8_TOP && SEP_COPY[n] <= x)
-    ++n;
-  return (unsigned char)n;
+  // The carpet and the spectrum encode millions of values: start at the bucket's count instead
+  // of a binary search, and count the at most three thresholds inside the bucket without a
+  // branch (they ascend, so those not above x come first).
+  const int start = SEP_BUCKET_START[bitsOf(x) >> 48];
+  const double* s = SEP_COPY + start;
+  return (unsigned char)(start + (s[0] <= x) + (s[1] <= x) + (s[2] <= x));
 }
 
 unsigned char encodeReal8(int row, double x)

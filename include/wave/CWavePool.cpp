@@ -265,7 +265,7 @@ QString CWavePool::getWavePoolStToMoText(int mode)
     ERR("CWavePool::getWavePoolStToMoText - Invalid stereo mode");
 }
 
-float getWavePoolStToMoSample(CWavePool* left, CWavePool* right, int mode, int index)
+float getWavePoolStToMoSample(const CWavePool* left, const CWavePool* right, int mode, int index)
 {
     auto at = [index](const CWavePool* p) {
         return index >= 0 && index < p->getSize() ? (*p)[index] : 0.f;
@@ -277,6 +277,44 @@ float getWavePoolStToMoSample(CWavePool* left, CWavePool* right, int mode, int i
     case 3: return (at(left) - at(right)) * 0.5f;
     }
     ERR("getWavePoolStToMoSample - Invalid stereo mode");
+}
+
+void getWavePoolStToMoSamples(const CWavePool* left, const CWavePool* right, int mode, int first, int n, float* out)
+{
+    if (mode < 0 || mode > 3)
+        ERR("getWavePoolStToMoSamples - Invalid stereo mode");
+    const bool useLeft = mode != 2, useRight = mode != 1;
+    // Within [lo, hi) every pool used holds the sample; outside, the single-sample rule decides.
+    qint64 lo = std::max(first, 0), hi = qint64(first) + n;
+    if (useLeft)
+        hi = std::min<qint64>(hi, left->getSize());
+    if (useRight)
+        hi = std::min<qint64>(hi, right->getSize());
+    hi = std::max(hi, lo);
+    for (qint64 i = first; i < std::min(lo, qint64(first) + n); ++i)
+        out[i - first] = getWavePoolStToMoSample(left, right, mode, int(i));
+    const float* a = useLeft ? left->data() : nullptr;
+    const float* b = useRight ? right->data() : nullptr;
+    float* o = out + (lo - first);
+    const qint64 count = hi - lo;
+    switch (count > 0 ? mode : -1) {
+    case 0:
+        for (qint64 j = 0; j < count; ++j)
+            o[j] = (a[lo + j] + b[lo + j]) * 0.5f;
+        break;
+    case 1:
+        std::copy(a + lo, a + hi, o);
+        break;
+    case 2:
+        std::copy(b + lo, b + hi, o);
+        break;
+    case 3:
+        for (qint64 j = 0; j < count; ++j)
+            o[j] = (a[lo + j] - b[lo + j]) * 0.5f;
+        break;
+    }
+    for (qint64 i = hi; i < qint64(first) + n; ++i)
+        out[i - first] = getWavePoolStToMoSample(left, right, mode, int(i));
 }
 
 short CWavePool::toInt16(float x)

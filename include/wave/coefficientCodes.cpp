@@ -9,28 +9,32 @@
 // The phase code is floor(w * 254 / (2 pi) + 0.5) for w = atan2(-re, -im) + pi, the angle of
 // the point (im, re) in [0, 2 pi). The code changes at the angles b_c = (c - 0.5) * 2 pi / 254.
 // Within one eighth of the circle the angle is base + sign * atan(r) for the ratio r of the
-// smaller to the larger of |im| and |re|; so the code follows from where r lies among the
-// tangents of the boundaries' distances from the base, with one division and a few
-// comparisons. Where r lies within 1e-10 of such a tangent (an angle within 5e-11 of a
-// boundary, far more than the few units in the last place by which either way of computing
-// can err), and at the axes and the ends of the eighths, the code is computed the plain way.
+// smaller to the larger of |im| and |re|; so the code follows from how many tangents of the
+// boundaries' distances from the base lie at or below r, with one division and a table. Where r
+// lies within 1e-10 of such a tangent (an angle within 5e-11 of a boundary, far more than the
+// few units in the last place by which either way of computing can err), and at the axes and
+// the ends of the eighths, the code is computed the plain way.
 namespace {
 
 const double PI = 3.14159265358979323846;
 const double MARGIN = 1e-10;
-const double SPACING = 2 * PI / 254; // between two boundaries
 
-// Boundaries per eighth: at most 32 (an eighth spans 31.75 codes), padded with infinity.
+// Boundaries per eighth: at most 32 (an eighth spans 31.75 codes).
 const int MAX_BOUNDARIES = 32;
+// Steps of r in which the count of tangents is tabled. Neighbouring tangents lie at least
+// 2 pi / 254 apart (the tangent grows at least as fast as its angle), so a step of r holds
+// at most one of them.
+const int STEPS = 1024;
 
 struct Eighth
 {
-    double base = 0;                          // angle at r = 0
-    int sign = 1;                             // +1: the angle grows with r, -1: it falls
-    double tangents[MAX_BOUNDARIES + 1] = {}; // of the boundaries inside, ascending
-    int count = 0;                            // boundaries inside
-    double first = 0;                         // distance of the first one from the base
-    int codeAtBase = 0;                       // the code at r = 0 (past the boundary there, if any)
+    double base = 0; // angle at r = 0
+    int sign = 1;    // +1: the angle grows with r, -1: it falls
+    // bounds[0] = 0, then the tangents of the boundaries inside, ascending, then infinity:
+    // bounds[n] and bounds[n + 1] enclose an r above exactly n tangents.
+    double bounds[MAX_BOUNDARIES + 2] = {};
+    unsigned char countAtStep[STEPS + 1] = {}; // tangents not above s / STEPS
+    int codeAtBase = 0;                        // the code at r = 0 (past the boundary there, if any)
 };
 
 class PhaseSectors
@@ -57,13 +61,14 @@ public:
                     distances.push_back(d);
             }
             std::sort(distances.begin(), distances.end());
-            std::vector<double> tangents;
-            for (double d : distances)
-                tangents.push_back(std::tan(d));
-            e.count = int(tangents.size());
-            e.first = distances.empty() ? 0 : distances[0];
-            std::fill(std::begin(e.tangents), std::end(e.tangents), HUGE_VAL);
-            std::copy(tangents.begin(), tangents.end(), e.tangents);
+            std::fill(std::begin(e.bounds), std::end(e.bounds), HUGE_VAL);
+            e.bounds[0] = 0;
+            for (size_t i = 0; i < distances.size(); ++i)
+                e.bounds[i + 1] = std::tan(distances[i]);
+            for (int step = 0; step <= STEPS; ++step)
+                e.countAtStep[step] = (unsigned char)(std::upper_bound(e.bounds + 1, e.bounds + 1 + distances.size(),
+                                                                       double(step) / STEPS)
+                                                      - (e.bounds + 1));
         }
         // Eighth by the signs of im and re and whether the point lies nearer the re axis.
         const int eighthOf[2][2][2] = {{{0, 1}, {7, 6}}, {{3, 2}, {4, 5}}};
@@ -81,15 +86,10 @@ public:
         const bool steep = ay > ax; // nearer the re axis than the im axis
         const Eighth& e = eighths[eighthIndex[x < 0][y < 0][steep]];
         const double r = std::min(ax, ay) / std::max(ax, ay);
-        // The number n of tangents not above r: first from a rough arc tangent (off by less
-        // than 0.004, a sixth of the boundaries' spacing), then set right by comparisons.
-        const double roughAngle = PI / 4 * r + 0.273 * r * (1 - r);
-        int n = std::clamp(int(std::floor((roughAngle - e.first) / SPACING)) + 1, 0, e.count);
-        if (n > 0 && e.tangents[n - 1] > r)
-            --n;
-        else if (e.tangents[n] <= r)
-            ++n;
-        const double below = n > 0 ? e.tangents[n - 1] : 0.0, above = e.tangents[n];
+        // r * STEPS is exact and r <= 1; within the step at most one more tangent lies at or below r.
+        int n = e.countAtStep[int(r * STEPS)];
+        n += e.bounds[n + 1] <= r;
+        const double below = e.bounds[n], above = e.bounds[n + 1];
         if (!(r >= MARGIN && r <= 1 - MARGIN && r - below >= MARGIN && above - r >= MARGIN))
             return -1;
         return e.codeAtBase + e.sign * n;
@@ -124,4 +124,13 @@ unsigned char encodeAmplOfCoefficient(double re, double im)
             return c;
     }
     return encodeRealc8(2 * std::hypot(re, im));
+}
+
+void encodeCoefficients(const double* re, const double* im, int count, unsigned char* ampl, unsigned char* phase,
+                        int stride)
+{
+    for (int k = 0; k < count; ++k) {
+        ampl[size_t(k) * size_t(stride)] = encodeAmplOfCoefficient(re[k], im[k]);
+        phase[size_t(k) * size_t(stride)] = encodePhaseOfCoefficient(re[k], im[k]);
+    }
 }

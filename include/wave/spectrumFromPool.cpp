@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QtConcurrent/QtConcurrentRun>
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <complex>
@@ -153,40 +154,56 @@ bool makePlan(CWavePool* pool0, CWavePool* pool1, int mode, int first, int last,
 }
 
 // One transform of n samples from `start` on: the window applied after removing the
-// mean, the mean returned for line 0.
+// mean, the mean returned for line 0. Only the `count` lowest coefficients are computed.
 class WindowedTransform {
 public:
-    WindowedTransform(int n, int windowType, double windowParam)
-        : m_fft(n), m_window(n, windowType, windowParam), m_samples(size_t(n)), m_values(size_t(n)) {}
+    WindowedTransform(int n, int count, int windowType, double windowParam)
+        : m_fft(n)
+        , m_window(n, windowType, windowParam)
+        , m_count(count)
+        , m_samples(size_t(n))
+        , m_values(size_t(n))
+        , m_re(size_t(count))
+        , m_im(size_t(count))
+    {
+    }
 
     double run(const SpectrumPlan& plan, int start)
     {
         const int n = int(m_samples.size());
+        getWavePoolStToMoSamples(plan.pool0, plan.pool1, plan.mode, start, n, m_samples.data());
         double sum = 0;
-        for (int j = 0; j < n; ++j) {
-            m_samples[size_t(j)] = getWavePoolStToMoSample(plan.pool0, plan.pool1, plan.mode, start + j);
-            sum += m_samples[size_t(j)];
-        }
-        const double mean = sum / n;
         for (int j = 0; j < n; ++j)
-            m_values[size_t(j)] = m_window[j] * (m_samples[size_t(j)] - mean);
-        m_fft.calcFFT(m_values);
+            sum += m_samples[size_t(j)];
+        const double mean = sum / n;
+        const std::vector<double>& window = m_window.values();
+        for (int j = 0; j < n; ++j)
+            m_values[size_t(j)] = window[size_t(j)] * (m_samples[size_t(j)] - mean);
+        m_fft.calcFFTOfReal(m_values.data(), n, m_count, m_re.data(), m_im.data());
         return mean;
     }
-    const std::vector<std::complex<double>>& values() const { return m_values; }
+    // Fills frame from the coefficients of a transform whose half spectrum has `lines` + 1 lines.
+    void store(const CWaveSpectrum& spec, CSpecSample& frame, int lines, double mean) const
+    {
+        spec.fillFromFFT(frame, m_re.data(), m_im.data(), lines, lines == int(m_samples.size()));
+        frame[0].ampl = encodeRealc8(mean);
+    }
 
 private:
     CFourierTransform m_fft;
     CFilterWindow m_window;
+    int m_count;
     std::vector<float> m_samples;
-    std::vector<std::complex<double>> m_values;
+    std::vector<double> m_values;
+    std::vector<double> m_re;
+    std::vector<double> m_im;
 };
 
-// A transformed frame into a spectrum frame; line 0 holds the mean of the samples.
-void storeFrame(const CWaveSpectrum& spec, CSpecSample& frame, const WindowedTransform& t, int lines, double mean)
+// The coefficients a frame of `lines` (a transform size of at most n) takes from a transform
+// of n values: the lower half of them, and the middle one only when the sizes agree.
+int coefficientsNeeded(int lines, int n)
 {
-    spec.fillFromFFT(frame, t.values(), lines);
-    frame[0].ampl = encodeRealc8(mean);
+    return lines == n ? n / 2 + 1 : std::max(lines / 2, 1);
 }
 
 struct Task {
@@ -202,9 +219,12 @@ struct Task {
 class ShortPass {
 public:
     explicit ShortPass(const SpectrumPlan& plan)
-        : m_e(plan.size / SHORT_DIV), m_d(plan.m / SHORT_DIV), m_offset(plan.size / 2 - m_e / 2),
-          m_transform(m_e, plan.windowType, plan.windowParam), m_weights(size_t(plan.numLines)),
-          m_prev(size_t(plan.numLines))
+        : m_e(plan.size / SHORT_DIV)
+        , m_d(plan.m / SHORT_DIV)
+        , m_offset(plan.size / 2 - m_e / 2)
+        , m_transform(m_e, coefficientsNeeded(m_d, m_e), plan.windowType, plan.windowParam)
+        , m_weights(size_t(plan.numLines))
+        , m_prev(size_t(plan.numLines))
     {
         m_short.setSize(2, m_d / 2 + 1);
         m_short.setSampleRate(plan.specRate);
@@ -232,7 +252,7 @@ public:
             m_short[0].copyFrom(m_short[1]);
         const int s = plan.frameOffset(i);
         const double mean = m_transform.run(plan, plan.first + s + m_offset);
-        storeFrame(m_short, m_short[1], m_transform, m_d, mean);
+        m_transform.store(m_short, m_short[1], m_d, mean);
         if (!firstOfTask)
             m_short[1].setExactTime(s * plan.waveTick - spec.getSampleTime(i - 1));
     }
@@ -242,8 +262,7 @@ public:
     {
         for (int k = 0; k < frame.getSize(); ++k)
             m_prev[size_t(k)] = frame[k].getAmpl();
-        for (int k = 0; k < m_short.getNumFrqs(); ++k)
-            m_short.calcRealFrqOffset(0, k, 1);
+        m_short.calcRealFrqOffsets(0);
         spec.regroupRealFrqs(&m_short, m_short[0], m_merged, REGROUP_SMOOTH);
         for (int k = 0; k < frame.getSize(); ++k) {
             const double v = m_weights[size_t(k)];
@@ -266,7 +285,7 @@ private:
 // frame is merged once the next short frame gives its phase advance.
 void runTask(const SpectrumPlan& plan, CWaveSpectrum& spec, Task& task)
 {
-    WindowedTransform main(plan.size, plan.windowType, plan.windowParam);
+    WindowedTransform main(plan.size, coefficientsNeeded(plan.m, plan.size), plan.windowType, plan.windowParam);
     std::unique_ptr<ShortPass> shortPass;
     if (plan.shortPass)
         shortPass = std::make_unique<ShortPass>(plan);
@@ -276,7 +295,7 @@ void runTask(const SpectrumPlan& plan, CWaveSpectrum& spec, Task& task)
         if (i <= b) {
             const int s = plan.frameOffset(i);
             const double mean = main.run(plan, plan.first + s);
-            storeFrame(spec, spec[i], main, plan.m, mean);
+            main.store(spec, spec[i], plan.m, mean);
             spec[i].setExactTime(s * plan.waveTick);
         }
         if (shortPass && i < plan.numFrames) {

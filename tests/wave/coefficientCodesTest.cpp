@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 #include <random>
+#include <vector>
 
 namespace {
 
@@ -47,6 +48,14 @@ TEST(CoefficientCodes, PhaseEqualsTheCodeOfTheArcTangent)
                 expectPlainCode(std::nextafter(r * std::sin(w), inf), r * std::cos(w));
             }
         }
+    // Ratios of the smaller to the larger part on and next to the steps of the phase table.
+    for (int step = 0; step <= 1024; ++step)
+        for (double r : {step / 1024.0, std::nextafter(step / 1024.0, 0.0), std::nextafter(step / 1024.0, 2.0)})
+            for (double sre : {1.0, -1.0})
+                for (double sim : {1.0, -1.0}) {
+                    expectPlainCode(sre * r * 3, sim * 3);
+                    expectPlainCode(sre * 5, sim * r * 5);
+                }
     // Coefficients of every size and direction.
     std::mt19937_64 gen(11);
     std::uniform_real_distribution<double> angle(-pi, pi), exponent(-40, 40);
@@ -83,5 +92,29 @@ TEST(CoefficientCodes, AmplitudeEqualsTheCodeOfTheHypot)
     for (int i = 0; i < 200000; ++i) {
         const double r = std::pow(10.0, exponent(gen)), w = angle(gen);
         expectHypotCode(r * std::cos(w), r * std::sin(w));
+    }
+}
+
+TEST(CoefficientCodes, RowsGiveTheCodesOfSingleCoefficients)
+{
+    Tools tools;
+    const double inf = std::numeric_limits<double>::infinity(), nan = std::nan("");
+    std::vector<double> re{0.0, -0.0, 1.0, -1.0, 1e-300, -1e300, inf, nan, 0.25, 1e-8};
+    std::vector<double> im{-0.0, 0.0, 1.0, 2.0, -1e-300, 1e300, 1.0, 1.0, -0.5, 3e-8};
+    std::mt19937_64 gen(13);
+    std::uniform_real_distribution<double> part(-1, 1);
+    for (int i = 0; i < 1000; ++i) {
+        re.push_back(part(gen));
+        im.push_back(part(gen) * 1e-3);
+    }
+    // Codes written with a stride, as into the lines of a frame, for rows of every length.
+    for (size_t count : {size_t(0), size_t(1), size_t(7), size_t(9), re.size()}) {
+        std::vector<unsigned char> codes(2 * count + 2, 77);
+        encodeCoefficients(re.data(), im.data(), int(count), codes.data(), codes.data() + 1, 2);
+        for (size_t k = 0; k < count; ++k) {
+            ASSERT_EQ(int(codes[2 * k]), int(encodeAmplOfCoefficient(re[k], im[k]))) << k;
+            ASSERT_EQ(int(codes[2 * k + 1]), int(encodePhaseOfCoefficient(re[k], im[k]))) << k;
+        }
+        EXPECT_EQ(codes[2 * count], 77);
     }
 }
