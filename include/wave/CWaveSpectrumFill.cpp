@@ -175,9 +175,11 @@ void CWaveSpectrum::calcRealFrqOffsetsLine(int k, bool rebuild)
 
 void CWaveSpectrum::calcAllRealFrqOffsets()
 {
-    // Bands of neighbouring lines share the cache lines of each frame; bands are
-    // independent, so they run in parallel, each starting its thread's step table anew.
-    const int bandWidth = 32;
+    // Bands of neighbouring lines share the cache lines of each frame (128 lines: eight cache
+    // lines per frame, and the band's code table, 128 x 3 x 256 codes, stays in the second-level
+    // cache); bands are independent, so they run in parallel, each starting its thread's step
+    // table anew.
+    const int bandWidth = 128;
     std::vector<int> bandStarts;
     for (int k = 0; k < m_numFrqs; k += bandWidth)
         bandStarts.push_back(k);

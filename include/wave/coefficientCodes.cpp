@@ -100,16 +100,19 @@ private:
     int eighthIndex[2][2][2];
 };
 
-} // namespace
-
-unsigned char encodePhaseOfCoefficient(double re, double im)
+const PhaseSectors& phaseSectors()
 {
     static const PhaseSectors sectors;
+    return sectors;
+}
+
+inline unsigned char phaseCode(const PhaseSectors& sectors, double re, double im)
+{
     const int c = sectors.code(re, im);
     return c >= 0 ? (unsigned char)c : encodeReal8(2, std::atan2(-re, -im));
 }
 
-unsigned char encodeAmplOfCoefficient(double re, double im)
+inline unsigned char amplCode(double re, double im)
 {
     // The root of the squares is off from hypot by a few units in the last place; where it
     // lies within a relative 1e-13 of a code's border, or the squares leave the normal
@@ -118,19 +121,33 @@ unsigned char encodeAmplOfCoefficient(double re, double im)
     if (squares >= 1e-290 && squares <= 1e290) {
         const double a = 2 * std::sqrt(squares);
         const unsigned char c = encodeRealc8(a);
-        const std::vector<double>& border = REALC8_SEP_VALUE[0];
+        const double* border = REALC8_SEP_VALUE[0].data();
+        const int borders = int(REALC8_SEP_VALUE[0].size());
         const double margin = 1e-13 * a;
-        if ((c == 0 || a - border[c - 1] >= margin) && (size_t(c) >= border.size() || border[c] - a >= margin))
+        if ((c == 0 || a - border[c - 1] >= margin) && (c >= borders || border[c] - a >= margin))
             return c;
     }
     return encodeRealc8(2 * std::hypot(re, im));
 }
 
+} // namespace
+
+unsigned char encodePhaseOfCoefficient(double re, double im)
+{
+    return phaseCode(phaseSectors(), re, im);
+}
+
+unsigned char encodeAmplOfCoefficient(double re, double im)
+{
+    return amplCode(re, im);
+}
+
 void encodeCoefficients(const double* re, const double* im, int count, unsigned char* ampl, unsigned char* phase,
                         int stride)
 {
+    const PhaseSectors& sectors = phaseSectors();
     for (int k = 0; k < count; ++k) {
-        ampl[size_t(k) * size_t(stride)] = encodeAmplOfCoefficient(re[k], im[k]);
-        phase[size_t(k) * size_t(stride)] = encodePhaseOfCoefficient(re[k], im[k]);
+        ampl[size_t(k) * size_t(stride)] = amplCode(re[k], im[k]);
+        phase[size_t(k) * size_t(stride)] = phaseCode(sectors, re[k], im[k]);
     }
 }

@@ -153,19 +153,45 @@ bool makePlan(CWavePool* pool0, CWavePool* pool1, int mode, int first, int last,
     return true;
 }
 
+// out[j] = window[j] * (samples[j] - mean) for j < n; the wider builds take eight values at
+// once, each through the same two operations.
+#if !defined(__SANITIZE_THREAD__) && !defined(__clang__)
+__attribute__((target_clones("avx512f", "avx2", "default")))
+#endif
+void applyWindow(const float* samples, const double* window, double mean, int n, double* out)
+{
+    typedef float v8f __attribute__((vector_size(32)));
+    typedef double v8d __attribute__((vector_size(64)));
+    int j = 0;
+    for (; j + 8 <= n; j += 8) {
+        v8f s;
+        v8d w;
+        __builtin_memcpy(&s, samples + j, sizeof s);
+        __builtin_memcpy(&w, window + j, sizeof w);
+        const v8d v = w * (__builtin_convertvector(s, v8d) - mean);
+        __builtin_memcpy(out + j, &v, sizeof v);
+    }
+    for (; j < n; ++j)
+        out[j] = window[j] * (samples[j] - mean);
+}
+
 // One transform of n samples from `start` on: the window applied after removing the
 // mean, the mean returned for line 0. Only the `count` lowest coefficients are computed.
 class WindowedTransform {
 public:
     WindowedTransform(int n, int count, int windowType, double windowParam)
         : m_fft(n)
-        , m_window(n, windowType, windowParam)
         , m_count(count)
         , m_samples(size_t(n))
         , m_values(size_t(n))
         , m_re(size_t(count))
         , m_im(size_t(count))
     {
+        // A window of an unknown type weighs every sample 0.
+        const CFilterWindow window(n, windowType, windowParam);
+        m_weights.resize(size_t(n));
+        for (int j = 0; j < n; ++j)
+            m_weights[size_t(j)] = window[j];
     }
 
     double run(const SpectrumPlan& plan, int start)
@@ -176,9 +202,7 @@ public:
         for (int j = 0; j < n; ++j)
             sum += m_samples[size_t(j)];
         const double mean = sum / n;
-        const std::vector<double>& window = m_window.values();
-        for (int j = 0; j < n; ++j)
-            m_values[size_t(j)] = window[size_t(j)] * (m_samples[size_t(j)] - mean);
+        applyWindow(m_samples.data(), m_weights.data(), mean, n, m_values.data());
         m_fft.calcFFTOfReal(m_values.data(), n, m_count, m_re.data(), m_im.data());
         return mean;
     }
@@ -191,7 +215,7 @@ public:
 
 private:
     CFourierTransform m_fft;
-    CFilterWindow m_window;
+    std::vector<double> m_weights; // of the window, one per sample
     int m_count;
     std::vector<float> m_samples;
     std::vector<double> m_values;
