@@ -102,11 +102,29 @@ TEST(CoefficientCodes, RowsGiveTheCodesOfSingleCoefficients)
     std::vector<double> re{0.0, -0.0, 1.0, -1.0, 1e-300, -1e300, inf, nan, 0.25, 1e-8};
     std::vector<double> im{-0.0, 0.0, 1.0, 2.0, -1e-300, 1e300, 1.0, 1.0, -0.5, 3e-8};
     std::mt19937_64 gen(13);
-    std::uniform_real_distribution<double> part(-1, 1);
+    std::uniform_real_distribution<double> part(-1, 1), angle(-3.2, 3.2), exponent(-150, 150);
     for (int i = 0; i < 1000; ++i) {
         re.push_back(part(gen));
         im.push_back(part(gen) * 1e-3);
     }
+    // Every size and direction, ratios on the steps of the phase table, and amplitudes on and
+    // next to the codes' borders, so that rows meet each way through the quick and the plain code.
+    for (int i = 0; i < 20000; ++i) {
+        const double r = std::pow(10.0, exponent(gen)), w = angle(gen);
+        re.push_back(r * std::cos(w));
+        im.push_back(r * std::sin(w));
+    }
+    for (int step = 0; step <= 1024; ++step) {
+        re.push_back(step / 1024.0);
+        im.push_back(step % 2 ? -1.0 : 1.0);
+        re.push_back(-2.0);
+        im.push_back(std::nextafter(step / 512.0, 5.0));
+    }
+    for (double border : REALC8_SEP_VALUE[0])
+        for (double a : {border, std::nextafter(border, 0.0), std::nextafter(border, inf), border * (1 + 1e-14)}) {
+            re.push_back(a / 2 * 0.6);
+            im.push_back(a / 2 * 0.8);
+        }
     // Codes written with a stride, as into the lines of a frame, for rows of every length.
     for (size_t count : {size_t(0), size_t(1), size_t(7), size_t(9), re.size()}) {
         std::vector<unsigned char> codes(2 * count + 2, 77);
