@@ -9,6 +9,7 @@
 
 double REAL16_VALUE[4][65536];
 double REAL16_F[4];
+double REAL16_STEP[4];
 double REAL8_VALUE[3][256];
 double REAL8_F[4];
 unsigned char REAL8_OP1_VALUE[3][256];
@@ -49,6 +50,7 @@ void fillReal16()
   for (int r = 0; r < 4; ++r) {
     const double min = REAL16_RANGE[r].min, max = REAL16_RANGE[r].max;
     const double step = (max - min) / REAL16_TOP;
+    REAL16_STEP[r] = step;
     for (int i = 0; i < REAL16_TOP; ++i)
       REAL16_VALUE[r][i] = i * step + min;
     if (std::fabs(min) == max)

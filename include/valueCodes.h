@@ -27,6 +27,8 @@ inline constexpr int REAL16_TOP_CODE = 65534;
 extern double REAL16_VALUE[4][65536];
 // Encode factor of each 16-bit row: 65534 / (max - min).
 extern double REAL16_F[4];
+// Decode step of each 16-bit row: (max - min) / 65534.
+extern double REAL16_STEP[4];
 // Decoded value of each 8-bit code, rows: 0 [0,1], 1 [-1,1], 2 phases [-pi,pi].
 extern double REAL8_VALUE[3][256];
 // Encode factor of each 8-bit row (254, 127, 254 / 2pi); the fourth entry is unused.
@@ -57,6 +59,18 @@ public:
   Tools();
   ~Tools() {}
 };
+
+// REAL16_VALUE[row][c], computed as the table was filled instead of read from it: a row is half
+// a megabyte, and the codes of a spectrum's offsets, read at random, miss the caches.
+inline double decodeReal16(int row, unsigned short c)
+{
+    const Real16Range& range = REAL16_RANGE[row];
+    if (c >= REAL16_TOP_CODE || (row == 2 && c == 0)) // both ends of the phase circle decode to +pi
+        return range.max;
+    if (c == 32767) // every row is symmetric about 0
+        return 0;
+    return c * REAL16_STEP[row] + range.min;
+}
 
 // The tables of encodeRealc8: the 254 thresholds followed by three NaNs, which no value reaches;
 // and per bucket of doubles with equal sign, exponent and first four mantissa bits (the top 16

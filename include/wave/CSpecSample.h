@@ -23,7 +23,7 @@ struct CFrqPhase {
     // Inline: the spectrum's users decode every line of every frame.
     double getAmpl() const { return REALC8_VALUE[0][ampl]; }
     double getPhase() const { return REAL8_VALUE[2][phase]; }          // stored (relative) phase in radians
-    double getFrqOffset() const { return REAL16_VALUE[1][frqOffset]; } // Hz
+    double getFrqOffset() const { return decodeReal16(1, frqOffset); } // Hz
     void setAmpl(double a);
     void setPhase(double p);
     void setFrqOffset(double hz); // clamped to the end codes at +-60 Hz

@@ -317,6 +317,53 @@ void getWavePoolStToMoSamples(const CWavePool* left, const CWavePool* right, int
         out[i - first] = getWavePoolStToMoSample(left, right, mode, int(i));
 }
 
+// The sum of samples[0..n-1] taken in their order, as double. Where every sample is a whole
+// multiple of 2^-40 and at most 1 in size, and n <= 8192, every partial sum in any order is a
+// multiple of 2^-40 below 2^13, so a double holds it exactly: the sum then runs in eight lanes,
+// which gives the same double (an exact zero included: the ordered sum of such values is +0 too).
+// Samples of 8- to 24-bit recordings always qualify; others take the ordered loop.
+#if !defined(__SANITIZE_THREAD__) && !defined(__clang__)
+__attribute__((target_clones("avx512f", "avx2", "default")))
+#endif
+double sumOfSamples(const float* samples, int n)
+{
+    typedef float v8f __attribute__((vector_size(32)));
+    typedef double v8d __attribute__((vector_size(64)));
+    typedef long long v8l __attribute__((vector_size(64)));
+    if (n % 8 == 0 && n <= 8192) {
+        const double scale = 0x1p40, shift = 0x1p52;
+        const v8l magnitude = {~(1LL << 63), ~(1LL << 63), ~(1LL << 63), ~(1LL << 63),
+                               ~(1LL << 63), ~(1LL << 63), ~(1LL << 63), ~(1LL << 63)};
+        v8d lanes = {};
+        v8l outside = {};
+        for (int j = 0; j < n; j += 8) {
+            v8f f;
+            __builtin_memcpy(&f, samples + j, sizeof f);
+            const v8d v = __builtin_convertvector(f, v8d);
+            // |v| 2^40 is a whole number below 2^52 exactly when adding and taking away 2^52
+            // (which rounds it to a whole number) leaves it as it is; NaN fails both tests.
+            const v8d a = (v8d)((v8l)v & magnitude);
+            const v8d t = a * scale;
+            outside |= (a <= 1.0) == 0;
+            outside |= ((t + shift) - shift) != t;
+            lanes += v;
+        }
+        long long anyOutside = 0;
+        for (int l = 0; l < 8; ++l)
+            anyOutside |= outside[l];
+        if (!anyOutside) {
+            double sum = 0;
+            for (int l = 0; l < 8; ++l)
+                sum += lanes[l];
+            return sum;
+        }
+    }
+    double sum = 0;
+    for (int j = 0; j < n; ++j)
+        sum += samples[j];
+    return sum;
+}
+
 short CWavePool::toInt16(float x)
 {
     return short(std::clamp(RND(double(x) * 32768.0), -32768, 32767));

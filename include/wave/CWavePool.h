@@ -82,6 +82,9 @@ float getWavePoolStToMoSample(const CWavePool* left, const CWavePool* right, int
 // The mono samples first..first+n-1 into out, each the value getWavePoolStToMoSample gives; the
 // spectrum reads whole windows at a time.
 void getWavePoolStToMoSamples(const CWavePool* left, const CWavePool* right, int mode, int first, int n, float* out);
+// samples[0] + samples[1] + ... + samples[n - 1] in double, added in this order (the same
+// double, found faster where the order cannot matter).
+double sumOfSamples(const float* samples, int n);
 
 struct RunLengthArea {
     int first = 0;

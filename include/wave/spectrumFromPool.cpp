@@ -198,10 +198,7 @@ public:
     {
         const int n = int(m_samples.size());
         getWavePoolStToMoSamples(plan.pool0, plan.pool1, plan.mode, start, n, m_samples.data());
-        double sum = 0;
-        for (int j = 0; j < n; ++j)
-            sum += m_samples[size_t(j)];
-        const double mean = sum / n;
+        const double mean = sumOfSamples(m_samples.data(), n) / n;
         applyWindow(m_samples.data(), m_weights.data(), mean, n, m_values.data());
         m_fft.calcFFTOfReal(m_values.data(), n, m_count, m_re.data(), m_im.data());
         return mean;

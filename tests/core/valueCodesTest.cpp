@@ -26,6 +26,15 @@ TEST(ValueCodes16, TablesHaveExactZeroAndEnds)
   EXPECT_DOUBLE_EQ(REAL16_VALUE[2][1], -pi + 2 * pi / 65534);
 }
 
+TEST(ValueCodes16, ComputedDecodingEqualsTheTable)
+{
+  for (int row = 0; row < 4; ++row)
+    for (int c = 0; c < 65536; ++c) {
+      const double want = REAL16_VALUE[row][c], got = decodeReal16(row, (unsigned short)c);
+      ASSERT_EQ(std::memcmp(&want, &got, sizeof want), 0) << row << " " << c;
+    }
+}
+
 TEST(ValueCodes16, EncodingClampsAndRoundsToTheNearestCode)
 {
   const struct
