@@ -318,10 +318,14 @@ void getWavePoolStToMoSamples(const CWavePool* left, const CWavePool* right, int
 }
 
 // The sum of samples[0..n-1] taken in their order, as double. Where every sample is a whole
-// multiple of 2^-40 and at most 1 in size, and n <= 8192, every partial sum in any order is a
-// multiple of 2^-40 below 2^13, so a double holds it exactly: the sum then runs in eight lanes,
-// which gives the same double (an exact zero included: the ordered sum of such values is +0 too).
-// Samples of 8- to 24-bit recordings always qualify; others take the ordered loop.
+// multiple of 2^-40, the sum of their sizes stays below 2^13 and n <= 8192, every partial sum in
+// any order is a multiple of 2^-40 below 2^13, so a double holds it exactly: the sum then runs
+// in eight lanes, which gives the same double (an exact zero included: the ordered sum of such
+// values is +0 too). Samples of 8- to 24-bit recordings qualify; others take the ordered loop.
+// The tests are sums too, which the vector units do without comparisons: the size sum is exact
+// while it stays below 2^13 and cannot fall back below once it got there; the rounding error
+// |round(t) - t| of t = |v| 2^40 (round(t) = t + 2^52 - 2^52) adds up to 0 exactly when every
+// t is whole, and NaN or infinity leave it NaN.
 #if !defined(__SANITIZE_THREAD__) && !defined(__clang__)
 __attribute__((target_clones("avx512f", "avx2", "default")))
 #endif
@@ -332,31 +336,28 @@ double sumOfSamples(const float* samples, int n)
     typedef long long v8l __attribute__((vector_size(64)));
     if (n % 8 == 0 && n <= 8192) {
         const double scale = 0x1p40, shift = 0x1p52;
-        const v8l magnitude = {~(1LL << 63), ~(1LL << 63), ~(1LL << 63), ~(1LL << 63),
-                               ~(1LL << 63), ~(1LL << 63), ~(1LL << 63), ~(1LL << 63)};
-        v8d lanes = {};
-        v8l outside = {};
+        const long long m = ~(1LL << 63);
+        const v8l magnitude = {m, m, m, m, m, m, m, m};
+        v8d lanes = {}, sizes = {}, errors = {};
         for (int j = 0; j < n; j += 8) {
             v8f f;
             __builtin_memcpy(&f, samples + j, sizeof f);
             const v8d v = __builtin_convertvector(f, v8d);
-            // |v| 2^40 is a whole number below 2^52 exactly when adding and taking away 2^52
-            // (which rounds it to a whole number) leaves it as it is; NaN fails both tests.
             const v8d a = (v8d)((v8l)v & magnitude);
             const v8d t = a * scale;
-            outside |= (a <= 1.0) == 0;
-            outside |= ((t + shift) - shift) != t;
+            const v8d d = ((t + shift) - shift) - t;
+            errors += (v8d)((v8l)d & magnitude);
+            sizes += a;
             lanes += v;
         }
-        long long anyOutside = 0;
-        for (int l = 0; l < 8; ++l)
-            anyOutside |= outside[l];
-        if (!anyOutside) {
-            double sum = 0;
-            for (int l = 0; l < 8; ++l)
-                sum += lanes[l];
-            return sum;
+        double size = 0, error = 0, sum = 0;
+        for (int l = 0; l < 8; ++l) {
+            size += sizes[l];
+            error += errors[l];
+            sum += lanes[l];
         }
+        if (error == 0 && size < 8192)
+            return sum;
     }
     double sum = 0;
     for (int j = 0; j < n; ++j)
