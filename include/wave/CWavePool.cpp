@@ -279,6 +279,30 @@ float getWavePoolStToMoSample(const CWavePool* left, const CWavePool* right, int
     ERR("getWavePoolStToMoSample - Invalid stereo mode");
 }
 
+namespace {
+
+// out[j] = (a[j] + b[j]) * 0.5f, or (a[j] - b[j]) * 0.5f, for j < count: float operations as
+// for single samples, sixteen at a time where the processor allows.
+#if !defined(__SANITIZE_THREAD__) && !defined(__clang__)
+__attribute__((target_clones("avx512f", "avx2", "default")))
+#endif
+void halfSumsOrDifferences(const float* a, const float* b, qint64 count, bool difference, float* out)
+{
+    typedef float v16f __attribute__((vector_size(64)));
+    qint64 j = 0;
+    for (; j + 16 <= count; j += 16) {
+        v16f x, y;
+        __builtin_memcpy(&x, a + j, sizeof x);
+        __builtin_memcpy(&y, b + j, sizeof y);
+        const v16f v = (difference ? x - y : x + y) * 0.5f;
+        __builtin_memcpy(out + j, &v, sizeof v);
+    }
+    for (; j < count; ++j)
+        out[j] = (difference ? a[j] - b[j] : a[j] + b[j]) * 0.5f;
+}
+
+} // namespace
+
 void getWavePoolStToMoSamples(const CWavePool* left, const CWavePool* right, int mode, int first, int n, float* out)
 {
     if (mode < 0 || mode > 3)
@@ -299,8 +323,7 @@ void getWavePoolStToMoSamples(const CWavePool* left, const CWavePool* right, int
     const qint64 count = hi - lo;
     switch (count > 0 ? mode : -1) {
     case 0:
-        for (qint64 j = 0; j < count; ++j)
-            o[j] = (a[lo + j] + b[lo + j]) * 0.5f;
+        halfSumsOrDifferences(a + lo, b + lo, count, false, o);
         break;
     case 1:
         std::copy(a + lo, a + hi, o);
@@ -309,8 +332,7 @@ void getWavePoolStToMoSamples(const CWavePool* left, const CWavePool* right, int
         std::copy(b + lo, b + hi, o);
         break;
     case 3:
-        for (qint64 j = 0; j < count; ++j)
-            o[j] = (a[lo + j] - b[lo + j]) * 0.5f;
+        halfSumsOrDifferences(a + lo, b + lo, count, true, o);
         break;
     }
     for (qint64 i = hi; i < qint64(first) + n; ++i)
