@@ -219,7 +219,16 @@ void CWaveSpectrum::calcRealFrqOffsetsBand(int k0, int k1, bool rebuild)
             }
         }
     }
+    // Every frame is a block of its own, too far from the one before for the processor to
+    // fetch it ahead by itself: the band's part of a frame a few frames on is asked for early.
+    const int ahead = 6;
+    const size_t bandBytes = size_t(k1 - k0 + 1) * sizeof(CFrqPhase);
     for (int j = 0; j + 1 < m_numSamples; ++j) {
+        if (j + ahead < m_numSamples) {
+            const char* later = reinterpret_cast<const char*>(&m_samples[size_t(j + ahead)][k0]);
+            for (size_t o = 0; o < bandBytes; o += 64)
+                __builtin_prefetch(later + o, 1);
+        }
         CSpecSample& a = m_samples[size_t(j)];
         const CSpecSample& b = m_samples[size_t(j + 1)];
         const unsigned short* codes = &tab.codes[size_t(tab.stepIdx[size_t(j)]) * 256];

@@ -120,10 +120,24 @@ TEST(CoefficientCodes, RowsGiveTheCodesOfSingleCoefficients)
         re.push_back(-2.0);
         im.push_back(std::nextafter(step / 512.0, 5.0));
     }
+    // Right at and around the quick paths' margins, where an estimate of the ratio or the root
+    // that is a few units in the last place off could decide the other way.
     for (double border : REALC8_SEP_VALUE[0])
-        for (double a : {border, std::nextafter(border, 0.0), std::nextafter(border, inf), border * (1 + 1e-14)}) {
+        for (double a : {border, std::nextafter(border, 0.0), std::nextafter(border, inf), border * (1 + 1e-14),
+                         border * (1 + 1e-13), border * (1 - 1e-13), border * (1 + 1.000001e-13),
+                         border * (1 - 1.000001e-13), border * (1 + 0.999999e-13), border * (1 - 0.999999e-13)}) {
             re.push_back(a / 2 * 0.6);
             im.push_back(a / 2 * 0.8);
+        }
+    const double pi = 3.14159265358979323846;
+    for (int c = 0; c <= 255; ++c)
+        for (double d : {0.0, 1e-16, -1e-16, 1e-14, -1e-14, 5e-11, -5e-11, 5.00001e-11, -5.00001e-11, 4.99999e-11,
+                         -4.99999e-11, 1e-10, -1e-10, 1e-9, -1e-9}) {
+            const double w = (c - 0.5) * 2 * pi / 254 + d;
+            for (double size : {1.0, 3e-7, 4e5}) { // w is the angle of (im, re)
+                re.push_back(size * std::sin(w));
+                im.push_back(size * std::cos(w));
+            }
         }
     // Codes written with a stride, as into the lines of a frame, for rows of every length.
     for (size_t count : {size_t(0), size_t(1), size_t(7), size_t(9), re.size()}) {
