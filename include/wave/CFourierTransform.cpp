@@ -206,16 +206,20 @@ bool CFourierTransform::calcInvFFT(std::vector<std::complex<double>>& x)
     return transform(x, m_invLevels, false);
 }
 
+double* CFourierTransform::workArea(std::vector<double>& w) const
+{
+    if (w.size() < 2 * size_t(m_size))
+        w.resize(2 * size_t(m_size));
+    return w.data();
+}
+
 bool CFourierTransform::calcFFTOfReal(const double* in, int n, int count, double* outRe, double* outIm)
 {
     if (n < 1 || !isPowerOfTwo(size_t(n)) || n > m_size || count < 0 || count > n)
         return false;
     auto work = m_scratch.take();
-    std::vector<double>& w = work.obj();
-    if (w.size() < 2 * size_t(m_size))
-        w.resize(2 * size_t(m_size));
-    double* re = w.data();
-    double* im = w.data() + m_size;
+    double* re = workArea(work.obj());
+    double* im = re + m_size;
     std::copy(in, in + n, re);
     std::fill(im, im + n, 0.0);
 
@@ -254,11 +258,8 @@ bool CFourierTransform::transform(std::vector<std::complex<double>>& x, const Le
         return true;
 
     auto work = m_scratch.take();
-    std::vector<double>& w = work.obj();
-    if (w.size() < 2 * size_t(m_size))
-        w.resize(2 * size_t(m_size));
-    double* re = w.data();
-    double* im = w.data() + m_size;
+    double* re = workArea(work.obj());
+    double* im = re + m_size;
     for (int j = 0; j < n; ++j) {
         re[j] = x[size_t(j)].real();
         im[j] = x[size_t(j)].imag();

@@ -45,6 +45,8 @@ private:
 
     bool transform(std::vector<std::complex<double>>& x, const LevelFactors& factors, bool forward);
     void runLevels(double* re, double* im, int n, const LevelFactors& factors, int lowest) const;
+    // The thread's work area w grown to 2 N doubles: the real parts first, the imaginary ones from N on.
+    double* workArea(std::vector<double>& w) const;
     static void fillLevels(const std::vector<std::complex<double>>& table, int size, LevelFactors& out);
 
     int m_size;
