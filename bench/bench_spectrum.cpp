@@ -13,6 +13,25 @@
 
 namespace {
 
+// FNV-1a over every line's codes and every frame's exact time: the same figure on every
+// thread count, and after any change that keeps the spectrum bit for bit.
+unsigned long long checksumOf(const CWaveSpectrum& spec)
+{
+    unsigned long long h = 1469598103934665603ull;
+    auto add = [&h](const void* data, size_t size) {
+        const unsigned char* bytes = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i < size; ++i)
+            h = (h ^ bytes[i]) * 1099511628211ull;
+    };
+    for (int i = 0; i < spec.getNumSamples(); ++i) {
+        const CSpecSample& frame = spec[i];
+        add(frame.lines().data(), frame.lines().size() * sizeof(CFrqPhase));
+        const double t = frame.getExactTime();
+        add(&t, sizeof t);
+    }
+    return h;
+}
+
 CWavePool makePool(const std::vector<float>& samples, int rate)
 {
     CWavePool pool(int(samples.size()));
@@ -53,6 +72,7 @@ int main()
         std::printf("threads_%d_frames_per_second=%.0f\n", threads, spec->getNumSamples() / secs);
         std::printf("threads_%d_frames=%d\n", threads, spec->getNumSamples());
         std::printf("threads_%d_lines=%d\n", threads, spec->getNumFrqs());
+        std::printf("threads_%d_checksum=%016llx\n", threads, checksumOf(*spec));
         std::printf("threads_%d_peak_mb=%.1f\n", threads, bench::peakMB());
     }
     return 0;

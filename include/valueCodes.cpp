@@ -9,6 +9,7 @@
 
 double REAL16_VALUE[4][65536];
 double REAL16_F[4];
+double REAL16_STEP[4];
 double REAL8_VALUE[3][256];
 double REAL8_F[4];
 unsigned char REAL8_OP1_VALUE[3][256];
@@ -16,21 +17,16 @@ unsigned char REAL8_OP2_VALUE[3][3][256][256];
 
 std::vector<std::vector<double>> REALC8_VALUE;
 std::vector<std::vector<double>> REALC8_SEP_VALUE;
+double REALC8_SEP_SCAN[257];
+unsigned char REALC8_SEP_BUCKET[65536];
 std::vector<std::vector<std::vector<unsigned char>>> REALC8_OP1_VALUE;
 std::vector<std::vector<std::vector<std::vector<unsigned char>>>> REALC8_OP2_VALUE;
 
 namespace {
 
 const double PI = 3.14159265358979323846;
-const int REAL16_TOP = 65534; // highest produced 16-bit code; 65535 decodes as max too
+const int REAL16_TOP = REAL16_TOP_CODE;
 const int REAL8_TOP = 254;    // highest produced 8-bit code; 255 decodes as the top too
-
-struct Range
-{
-  double min;
-  double max;
-};
-const Range REAL16_RANGE[4] = {{-1, 1}, {-60, 60}, {-PI, PI}, {-150, 150}};
 
 bool initialised = false;
 
@@ -54,6 +50,7 @@ void fillReal16()
   for (int r = 0; r < 4; ++r) {
     const double min = REAL16_RANGE[r].min, max = REAL16_RANGE[r].max;
     const double step = (max - min) / REAL16_TOP;
+    REAL16_STEP[r] = step;
     for (int i = 0; i < REAL16_TOP; ++i)
       REAL16_VALUE[r][i] = i * step + min;
     if (std::fabs(min) == max)
@@ -91,20 +88,6 @@ void fillReal8()
     }
 }
 
-// A plain copy of the amplitude thresholds for the scan of encodeRealc8.
-double SEP_COPY[REAL8_TOP];
-// Per bucket of doubles with equal sign, exponent and first four mantissa bits (the top 16 bits):
-// how many thresholds lie at or below the smallest value of the bucket. On the cube scale a
-// bucket holds at most three thresholds, so a short scan from there finds the code.
-unsigned char SEP_BUCKET_START[65536];
-
-std::uint64_t bitsOf(double x)
-{
-  std::uint64_t b;
-  std::memcpy(&b, &x, sizeof(b));
-  return b;
-}
-
 double doubleOf(std::uint64_t b)
 {
   double x;
@@ -115,7 +98,8 @@ double doubleOf(std::uint64_t b)
 void fillSepBuckets()
 {
   const std::vector<double>& sep = REALC8_SEP_VALUE[0];
-  std::copy(sep.begin(), sep.end(), SEP_COPY);
+  std::copy(sep.begin(), sep.end(), REALC8_SEP_SCAN);
+  std::fill(REALC8_SEP_SCAN + REAL8_TOP, REALC8_SEP_SCAN + REAL8_TOP + 3, std::nan(""));
   const std::uint64_t rest = (std::uint64_t(1) << 48) - 1;
   for (std::uint64_t b = 0; b < 65536; ++b) {
     const bool negative = b & 0x8000;
@@ -123,7 +107,7 @@ void fillSepBuckets()
     double lowest = doubleOf(negative ? (b << 48) | rest : b << 48);
     if (std::isnan(lowest))
       lowest = negative ? -HUGE_VAL : HUGE_VAL;
-    SEP_BUCKET_START[b] = (unsigned char)(std::upper_bound(sep.begin(), sep.end(), lowest) - sep.begin());
+    REALC8_SEP_BUCKET[b] = (unsigned char)(std::upper_bound(sep.begin(), sep.end(), lowest) - sep.begin());
   }
 }
 
@@ -174,17 +158,6 @@ Tools::Tools()
   initTools();
 }
 
-unsigned char encodeRealc8(double x)
-{
-  if (std::isnan(x))
-    return 127;
-  // The carpet encodes millions of values: start at the bucket's count instead of a binary search.
-  int n = SEP_BUCKET_START[bitsOf(x) >> 48];
-  while (n < REAL8_TOP && SEP_COPY[n] <= x)
-    ++n;
-  return (unsigned char)n;
-}
-
 unsigned char encodeReal8(int row, double x)
 {
   if (std::isnan(x))
@@ -212,18 +185,6 @@ unsigned char encodeReal8(int row, double x)
     return (unsigned char)(w * REAL8_F[2] + 0.5);
   }
   }
-}
-
-unsigned short encodeReal16(int row, double x)
-{
-  const Range& range = REAL16_RANGE[row];
-  if (std::isnan(x))
-    x = 0;
-  if (x <= range.min)
-    return 0;
-  if (x >= range.max)
-    return REAL16_TOP;
-  return (unsigned short)((x - range.min) * REAL16_F[row] + 0.5);
 }
 
 // The tables exist before main and before any worker thread starts.

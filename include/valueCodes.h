@@ -9,12 +9,26 @@
 // during static initialisation (before main) and only read afterwards, so every
 // thread may read them without locks.
 
+#include <cstdint>
+#include <cstring>
 #include <vector>
+
+// The value range of each 16-bit row, and the highest code produced (65535 decodes as the top too).
+struct Real16Range
+{
+    double min;
+    double max;
+};
+inline constexpr Real16Range REAL16_RANGE[4] = {
+    {-1, 1}, {-60, 60}, {-3.14159265358979323846, 3.14159265358979323846}, {-150, 150}};
+inline constexpr int REAL16_TOP_CODE = 65534;
 
 // Decoded value of each 16-bit code, rows: 0 [-1,1], 1 [-60,60] Hz, 2 [-pi,pi], 3 [-150,150].
 extern double REAL16_VALUE[4][65536];
 // Encode factor of each 16-bit row: 65534 / (max - min).
 extern double REAL16_F[4];
+// Decode step of each 16-bit row: (max - min) / 65534.
+extern double REAL16_STEP[4];
 // Decoded value of each 8-bit code, rows: 0 [0,1], 1 [-1,1], 2 phases [-pi,pi].
 extern double REAL8_VALUE[3][256];
 // Encode factor of each 8-bit row (254, 127, 254 / 2pi); the fourth entry is unused.
@@ -46,13 +60,55 @@ public:
   ~Tools() {}
 };
 
+// REAL16_VALUE[row][c], computed as the table was filled instead of read from it: a row is half
+// a megabyte, and the codes of a spectrum's offsets, read at random, miss the caches.
+inline double decodeReal16(int row, unsigned short c)
+{
+    const Real16Range& range = REAL16_RANGE[row];
+    if (c >= REAL16_TOP_CODE || (row == 2 && c == 0)) // both ends of the phase circle decode to +pi
+        return range.max;
+    if (c == 32767) // every row is symmetric about 0
+        return 0;
+    return c * REAL16_STEP[row] + range.min;
+}
+
+// The tables of encodeRealc8: the 254 thresholds followed by three NaNs, which no value reaches;
+// and per bucket of doubles with equal sign, exponent and first four mantissa bits (the top 16
+// bits) the number of thresholds at or below the smallest value of the bucket.
+extern double REALC8_SEP_SCAN[257];
+extern unsigned char REALC8_SEP_BUCKET[65536];
+
 // Encoding rules that every writer of a code follows.
 // Amplitude: the number of thresholds not above x (0..254); NaN gives silence (127).
-unsigned char encodeRealc8(double x);
+// The carpet and the spectrum encode millions of values, so this is inline: it starts at the
+// bucket's count instead of a binary search, and counts the at most three thresholds inside the
+// bucket (on the cube scale no bucket holds more) without a branch: they ascend, so those not
+// above x come first.
+inline unsigned char encodeRealc8(double x)
+{
+    if (x != x)
+        return 127;
+    std::uint64_t bits;
+    std::memcpy(&bits, &x, sizeof bits);
+    const int start = REALC8_SEP_BUCKET[bits >> 48];
+    const double* s = REALC8_SEP_SCAN + start;
+    return (unsigned char)(start + (s[0] <= x) + (s[1] <= x) + (s[2] <= x));
+}
 // 8-bit rows 0 and 1 clamp to 0..254; row 2 wraps the phase circle (-pi and +pi give 0).
 unsigned char encodeReal8(int row, double x);
 // 16-bit rows clamp to 0..65534; 0 Hz in row 1 is 32767. NaN gives the code of 0.
-unsigned short encodeReal16(int row, double x);
+// Inline too: the spectrum encodes a frequency offset for every line of every frame.
+inline unsigned short encodeReal16(int row, double x)
+{
+    const Real16Range& range = REAL16_RANGE[row];
+    if (x != x)
+        x = 0;
+    if (x <= range.min)
+        return 0;
+    if (x >= range.max)
+        return REAL16_TOP_CODE;
+    return (unsigned short)((x - range.min) * REAL16_F[row] + 0.5);
+}
 
 // Typed one-code holders for records that keep codes as members.
 struct realc8

@@ -1,5 +1,6 @@
 #include "wave/CFourierTransform.h"
 
+#include <algorithm>
 #include <cmath>
 
 // The transform is a decimation in frequency: a butterfly of span m turns the pair
@@ -25,17 +26,23 @@ int log2Exact(size_t n)
     return l;
 }
 
-// Two lanes of doubles; the element-wise operations round exactly like scalar ones.
+// Vectors of doubles; element-wise operations round exactly like scalar ones.
 typedef double v2d __attribute__((vector_size(16)));
+typedef double v4d __attribute__((vector_size(32)));
+typedef double v8d __attribute__((vector_size(64)));
 
-inline v2d load2(const double* p)
+#define MRV_FFT_INLINE inline __attribute__((always_inline))
+
+// Loads and stores take references: vectors wider than the default build's registers
+// must not pass by value between functions built for different processors.
+template <typename V>
+MRV_FFT_INLINE void load(V& v, const double* p)
 {
-    v2d v;
     __builtin_memcpy(&v, p, sizeof v);
-    return v;
 }
 
-inline void store2(double* p, v2d v)
+template <typename V>
+MRV_FFT_INLINE void store(double* p, const V& v)
 {
     __builtin_memcpy(p, &v, sizeof v);
 }
@@ -43,7 +50,7 @@ inline void store2(double* p, v2d v)
 // One butterfly: a <- a + b, b <- (a - b) * w, the product written out as
 // (dr wr - di wi, dr wi + di wr).
 template <typename V>
-inline void butterfly(V& ar, V& ai, V& br, V& bi, V wr, V wi)
+MRV_FFT_INLINE void butterfly(V& ar, V& ai, V& br, V& bi, const V& wr, const V& wi)
 {
     V dr = ar - br;
     V di = ai - bi;
@@ -54,7 +61,7 @@ inline void butterfly(V& ar, V& ai, V& br, V& bi, V wr, V wi)
 }
 
 // One level of span m over n values.
-void levelPass(double* re, double* im, int n, int m, const double* wr, const double* wi)
+MRV_FFT_INLINE void levelPass(double* re, double* im, int n, int m, const double* wr, const double* wi)
 {
     const int h = m / 2;
     for (int b = 0; b < n; b += m) {
@@ -65,52 +72,81 @@ void levelPass(double* re, double* im, int n, int m, const double* wr, const dou
     }
 }
 
-// Two levels at once: span m (factors w1) followed by span m/2 (factors w2) in each half.
-void doubleLevelPass(double* re, double* im, int n, int m,
-                     const double* w1r, const double* w1i, const double* w2r, const double* w2i)
+// Two levels at once on the vectors of type V (W lanes; q a multiple of W): span m = 4 q
+// (factors w1) followed by span m/2 (factors w2) in each half.
+template <typename V, int W>
+MRV_FFT_INLINE void doubleLevelBlock(double* r0, double* i0, int q, const double* w1r, const double* w1i,
+                                     const double* w2r, const double* w2i)
+{
+    double* r1 = r0 + q;
+    double* i1 = i0 + q;
+    double* r2 = r1 + q;
+    double* i2 = i1 + q;
+    double* r3 = r2 + q;
+    double* i3 = i2 + q;
+    for (int k = 0; k < q; k += W) {
+        V a0r, a0i, a1r, a1i, a2r, a2i, a3r, a3i, ur, ui, vr, vi;
+        load(a0r, r0 + k), load(a0i, i0 + k), load(a1r, r1 + k), load(a1i, i1 + k);
+        load(a2r, r2 + k), load(a2i, i2 + k), load(a3r, r3 + k), load(a3i, i3 + k);
+        load(ur, w1r + k), load(ui, w1i + k);
+        butterfly(a0r, a0i, a2r, a2i, ur, ui);
+        load(ur, w1r + k + q), load(ui, w1i + k + q);
+        butterfly(a1r, a1i, a3r, a3i, ur, ui);
+        load(vr, w2r + k), load(vi, w2i + k);
+        butterfly(a0r, a0i, a1r, a1i, vr, vi);
+        butterfly(a2r, a2i, a3r, a3i, vr, vi);
+        store(r0 + k, a0r);
+        store(i0 + k, a0i);
+        store(r1 + k, a1r);
+        store(i1 + k, a1i);
+        store(r2 + k, a2r);
+        store(i2 + k, a2i);
+        store(r3 + k, a3r);
+        store(i3 + k, a3i);
+    }
+}
+
+MRV_FFT_INLINE void doubleLevelPass(double* re, double* im, int n, int m, const double* w1r, const double* w1i,
+                                    const double* w2r, const double* w2i)
 {
     const int q = m / 4;
     for (int b = 0; b < n; b += m) {
-        double* r0 = re + b;
-        double* i0 = im + b;
-        double* r1 = r0 + q;
-        double* i1 = i0 + q;
-        double* r2 = r1 + q;
-        double* i2 = i1 + q;
-        double* r3 = r2 + q;
-        double* i3 = i2 + q;
-        if (q % 2 == 0) {
-            for (int k = 0; k < q; k += 2) {
-                v2d a0r = load2(r0 + k), a0i = load2(i0 + k);
-                v2d a1r = load2(r1 + k), a1i = load2(i1 + k);
-                v2d a2r = load2(r2 + k), a2i = load2(i2 + k);
-                v2d a3r = load2(r3 + k), a3i = load2(i3 + k);
-                butterfly(a0r, a0i, a2r, a2i, load2(w1r + k), load2(w1i + k));
-                butterfly(a1r, a1i, a3r, a3i, load2(w1r + k + q), load2(w1i + k + q));
-                const v2d vr = load2(w2r + k), vi = load2(w2i + k);
-                butterfly(a0r, a0i, a1r, a1i, vr, vi);
-                butterfly(a2r, a2i, a3r, a3i, vr, vi);
-                store2(r0 + k, a0r); store2(i0 + k, a0i);
-                store2(r1 + k, a1r); store2(i1 + k, a1i);
-                store2(r2 + k, a2r); store2(i2 + k, a2i);
-                store2(r3 + k, a3r); store2(i3 + k, a3i);
-            }
-        } else {
-            for (int k = 0; k < q; ++k) {
-                double a0r = r0[k], a0i = i0[k], a1r = r1[k], a1i = i1[k];
-                double a2r = r2[k], a2i = i2[k], a3r = r3[k], a3i = i3[k];
-                butterfly(a0r, a0i, a2r, a2i, w1r[k], w1i[k]);
-                butterfly(a1r, a1i, a3r, a3i, w1r[k + q], w1i[k + q]);
-                butterfly(a0r, a0i, a1r, a1i, w2r[k], w2i[k]);
-                butterfly(a2r, a2i, a3r, a3i, w2r[k], w2i[k]);
-                r0[k] = a0r; i0[k] = a0i; r1[k] = a1r; i1[k] = a1i;
-                r2[k] = a2r; i2[k] = a2i; r3[k] = a3r; i3[k] = a3i;
-            }
-        }
+        if (q % 8 == 0)
+            doubleLevelBlock<v8d, 8>(re + b, im + b, q, w1r, w1i, w2r, w2i);
+        else if (q % 4 == 0)
+            doubleLevelBlock<v4d, 4>(re + b, im + b, q, w1r, w1i, w2r, w2i);
+        else if (q % 2 == 0)
+            doubleLevelBlock<v2d, 2>(re + b, im + b, q, w1r, w1i, w2r, w2i);
+        else
+            doubleLevelBlock<double, 1>(re + b, im + b, q, w1r, w1i, w2r, w2i);
     }
 }
 
 } // namespace
+
+// The levels of span n down to span `lowest`, two at a time where possible; the factors of
+// span m lie at level l with m = N >> l. The wider builds run the same operations on up to
+// eight values at once.
+#if !defined(__SANITIZE_THREAD__) && !defined(__clang__)
+__attribute__((target_clones("avx512f", "avx2", "default")))
+#endif
+void CFourierTransform::runLevels(double* re, double* im, int n, const LevelFactors& factors, int lowest) const
+{
+    int level = m_log2Size - log2Exact(size_t(n)); // index of the span-n table
+    int m = n;
+    while (m >= 2 * lowest) {
+        const int o1 = factors.offset[size_t(level)];
+        const int o2 = factors.offset[size_t(level + 1)];
+        doubleLevelPass(re, im, n, m, &factors.re[size_t(o1)], &factors.im[size_t(o1)], &factors.re[size_t(o2)],
+                        &factors.im[size_t(o2)]);
+        m /= 4;
+        level += 2;
+    }
+    if (m >= lowest) {
+        const int o = factors.offset[size_t(level)];
+        levelPass(re, im, n, m, &factors.re[size_t(o)], &factors.im[size_t(o)]);
+    }
+}
 
 CFourierTransform::CFourierTransform(int n)
 {
@@ -170,6 +206,45 @@ bool CFourierTransform::calcInvFFT(std::vector<std::complex<double>>& x)
     return transform(x, m_invLevels, false);
 }
 
+double* CFourierTransform::workArea(std::vector<double>& w) const
+{
+    if (w.size() < 2 * size_t(m_size))
+        w.resize(2 * size_t(m_size));
+    return w.data();
+}
+
+bool CFourierTransform::calcFFTOfReal(const double* in, int n, int count, double* outRe, double* outIm)
+{
+    if (n < 1 || !isPowerOfTwo(size_t(n)) || n > m_size || count < 0 || count > n)
+        return false;
+    auto work = m_scratch.take();
+    double* re = workArea(work.obj());
+    double* im = re + m_size;
+    std::copy(in, in + n, re);
+    std::fill(im, im + n, 0.0);
+
+    const int shift = m_log2Size - log2Exact(size_t(n));
+    const double scale = 1.0 / n;
+    if (count > n / 4) {
+        runLevels(re, im, n, m_fwdLevels, 2);
+        for (int k = 0; k < count; ++k) {
+            const int s = m_bitRev[size_t(k)] >> shift;
+            outRe[k] = re[s] * scale;
+            outIm[k] = im[s] * scale;
+        }
+        return true;
+    }
+    // Coefficient k < n/4 lies at the start of a group of four after the levels of span 8 and
+    // up; the levels of span 4 and 2 only add the group up there: (a0 + a2) + (a1 + a3).
+    runLevels(re, im, n, m_fwdLevels, 8);
+    for (int k = 0; k < count; ++k) {
+        const int g = m_bitRev[size_t(k)] >> shift;
+        outRe[k] = ((re[g] + re[g + 2]) + (re[g + 1] + re[g + 3])) * scale;
+        outIm[k] = ((im[g] + im[g + 2]) + (im[g + 1] + im[g + 3])) * scale;
+    }
+    return true;
+}
+
 bool CFourierTransform::transform(std::vector<std::complex<double>>& x, const LevelFactors& factors, bool forward)
 {
     const size_t len = x.size();
@@ -183,31 +258,15 @@ bool CFourierTransform::transform(std::vector<std::complex<double>>& x, const Le
         return true;
 
     auto work = m_scratch.take();
-    std::vector<double>& w = work.obj();
-    if (w.size() < 2 * size_t(m_size))
-        w.resize(2 * size_t(m_size));
-    double* re = w.data();
-    double* im = w.data() + m_size;
+    double* re = workArea(work.obj());
+    double* im = re + m_size;
     for (int j = 0; j < n; ++j) {
         re[j] = x[size_t(j)].real();
         im[j] = x[size_t(j)].imag();
     }
 
     const int logN = log2Exact(len);
-    int level = m_log2Size - logN; // index of the span-n table
-    int m = n;
-    while (m >= 4) {
-        const int o1 = factors.offset[size_t(level)];
-        const int o2 = factors.offset[size_t(level + 1)];
-        doubleLevelPass(re, im, n, m, &factors.re[size_t(o1)], &factors.im[size_t(o1)],
-                        &factors.re[size_t(o2)], &factors.im[size_t(o2)]);
-        m /= 4;
-        level += 2;
-    }
-    if (m == 2) {
-        const int o = factors.offset[size_t(level)];
-        levelPass(re, im, n, 2, &factors.re[size_t(o)], &factors.im[size_t(o)]);
-    }
+    runLevels(re, im, n, factors, 2);
 
     // Undo the bit reversal while copying back; the forward scaling by 1/n is exact
     // as a product because n is a power of two.

@@ -23,6 +23,13 @@ public:
     // Inverse transform in place; same conditions.
     bool calcInvFFT(std::vector<std::complex<double>>& x);
 
+    // Forward transform of the n real values in (n a power of two up to the engine size):
+    // coefficients 0..count-1 (count <= n) into re and im, bit for bit those of calcFFT on
+    // the values with imaginary parts 0. Below a quarter of n the last two levels compute
+    // only the sums that reach the wanted coefficients. False, writing nothing, for a
+    // length or count out of range.
+    bool calcFFTOfReal(const double* in, int n, int count, double* re, double* im);
+
     // Forward factors e^(-2 pi i k / N), k = 0..N/2-1, and the inverse ones e^(+2 pi i k / N).
     const std::vector<std::complex<double>>& getAlphas() const { return m_alphas; }
     const std::vector<std::complex<double>>& getInvAlphas() const { return m_invAlphas; }
@@ -37,6 +44,9 @@ private:
     };
 
     bool transform(std::vector<std::complex<double>>& x, const LevelFactors& factors, bool forward);
+    void runLevels(double* re, double* im, int n, const LevelFactors& factors, int lowest) const;
+    // The thread's work area w grown to 2 N doubles: the real parts first, the imaginary ones from N on.
+    double* workArea(std::vector<double>& w) const;
     static void fillLevels(const std::vector<std::complex<double>>& table, int size, LevelFactors& out);
 
     int m_size;

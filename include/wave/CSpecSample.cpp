@@ -5,9 +5,6 @@
 #include "ERR.h"
 #include "valueCodes.h"
 
-double CFrqPhase::getAmpl() const { return REALC8_VALUE[0][ampl]; }
-double CFrqPhase::getPhase() const { return REAL8_VALUE[2][phase]; }
-double CFrqPhase::getFrqOffset() const { return REAL16_VALUE[1][frqOffset]; }
 void CFrqPhase::setAmpl(double a) { ampl = encodeRealc8(a); }
 void CFrqPhase::setPhase(double p) { phase = encodeReal8(2, p); }
 void CFrqPhase::setFrqOffset(double hz) { frqOffset = encodeReal16(1, hz); }

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "valueCodes.h"
+
 // One spectral line. Codes: amplitude `realc8` (127 is 0.0, 254 is 1.0), phase
 // `real8<2>` (127 is phase 0) relative to the line's phase-0 shift, frequency offset
 // `real16<1>` in -60..60 Hz (32767 is 0 Hz).
@@ -18,9 +20,10 @@ struct CFrqPhase {
     uint8_t phase = PHASE_ZERO;
     uint16_t frqOffset = OFFSET_ZERO;
 
-    double getAmpl() const;
-    double getPhase() const;     // stored (relative) phase in radians
-    double getFrqOffset() const; // Hz
+    // Inline: the spectrum's users decode every line of every frame.
+    double getAmpl() const { return REALC8_VALUE[0][ampl]; }
+    double getPhase() const { return REAL8_VALUE[2][phase]; }          // stored (relative) phase in radians
+    double getFrqOffset() const { return decodeReal16(1, frqOffset); } // Hz
     void setAmpl(double a);
     void setPhase(double p);
     void setFrqOffset(double hz); // clamped to the end codes at +-60 Hz

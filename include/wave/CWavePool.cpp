@@ -265,7 +265,7 @@ QString CWavePool::getWavePoolStToMoText(int mode)
     ERR("CWavePool::getWavePoolStToMoText - Invalid stereo mode");
 }
 
-float getWavePoolStToMoSample(CWavePool* left, CWavePool* right, int mode, int index)
+float getWavePoolStToMoSample(const CWavePool* left, const CWavePool* right, int mode, int index)
 {
     auto at = [index](const CWavePool* p) {
         return index >= 0 && index < p->getSize() ? (*p)[index] : 0.f;
@@ -277,6 +277,114 @@ float getWavePoolStToMoSample(CWavePool* left, CWavePool* right, int mode, int i
     case 3: return (at(left) - at(right)) * 0.5f;
     }
     ERR("getWavePoolStToMoSample - Invalid stereo mode");
+}
+
+namespace {
+
+// out[j] = (a[j] + b[j]) * 0.5f, or (a[j] - b[j]) * 0.5f, for j < count: float operations as
+// for single samples, sixteen at a time where the processor allows.
+#if !defined(__SANITIZE_THREAD__) && !defined(__clang__)
+__attribute__((target_clones("avx512f", "avx2", "default")))
+#endif
+void halfSumsOrDifferences(const float* a, const float* b, qint64 count, bool difference, float* out)
+{
+    typedef float v16f __attribute__((vector_size(64)));
+    qint64 j = 0;
+    for (; j + 16 <= count; j += 16) {
+        v16f x, y;
+        __builtin_memcpy(&x, a + j, sizeof x);
+        __builtin_memcpy(&y, b + j, sizeof y);
+        const v16f v = (difference ? x - y : x + y) * 0.5f;
+        __builtin_memcpy(out + j, &v, sizeof v);
+    }
+    for (; j < count; ++j)
+        out[j] = (difference ? a[j] - b[j] : a[j] + b[j]) * 0.5f;
+}
+
+} // namespace
+
+void getWavePoolStToMoSamples(const CWavePool* left, const CWavePool* right, int mode, int first, int n, float* out)
+{
+    if (mode < 0 || mode > 3)
+        ERR("getWavePoolStToMoSamples - Invalid stereo mode");
+    const bool useLeft = mode != 2, useRight = mode != 1;
+    // Within [lo, hi) every pool used holds the sample; outside, the single-sample rule decides.
+    qint64 lo = std::max(first, 0), hi = qint64(first) + n;
+    if (useLeft)
+        hi = std::min<qint64>(hi, left->getSize());
+    if (useRight)
+        hi = std::min<qint64>(hi, right->getSize());
+    hi = std::max(hi, lo);
+    for (qint64 i = first; i < std::min(lo, qint64(first) + n); ++i)
+        out[i - first] = getWavePoolStToMoSample(left, right, mode, int(i));
+    const float* a = useLeft ? left->data() : nullptr;
+    const float* b = useRight ? right->data() : nullptr;
+    float* o = out + (lo - first);
+    const qint64 count = hi - lo;
+    switch (count > 0 ? mode : -1) {
+    case 0:
+        halfSumsOrDifferences(a + lo, b + lo, count, false, o);
+        break;
+    case 1:
+        std::copy(a + lo, a + hi, o);
+        break;
+    case 2:
+        std::copy(b + lo, b + hi, o);
+        break;
+    case 3:
+        halfSumsOrDifferences(a + lo, b + lo, count, true, o);
+        break;
+    }
+    for (qint64 i = hi; i < qint64(first) + n; ++i)
+        out[i - first] = getWavePoolStToMoSample(left, right, mode, int(i));
+}
+
+// The sum of samples[0..n-1] taken in their order, as double. Where every sample is a whole
+// multiple of 2^-40, the sum of their sizes stays below 2^13 and n <= 8192, every partial sum in
+// any order is a multiple of 2^-40 below 2^13, so a double holds it exactly: the sum then runs
+// in eight lanes, which gives the same double (an exact zero included: the ordered sum of such
+// values is +0 too). Samples of 8- to 24-bit recordings qualify; others take the ordered loop.
+// The tests are sums too, which the vector units do without comparisons: the size sum is exact
+// while it stays below 2^13 and cannot fall back below once it got there; the rounding error
+// |round(t) - t| of t = |v| 2^40 (round(t) = t + 2^52 - 2^52) adds up to 0 exactly when every
+// t is whole, and NaN or infinity leave it NaN.
+#if !defined(__SANITIZE_THREAD__) && !defined(__clang__)
+__attribute__((target_clones("avx512f", "avx2", "default")))
+#endif
+double sumOfSamples(const float* samples, int n)
+{
+    typedef float v8f __attribute__((vector_size(32)));
+    typedef double v8d __attribute__((vector_size(64)));
+    typedef long long v8l __attribute__((vector_size(64)));
+    if (n % 8 == 0 && n <= 8192) {
+        const double scale = 0x1p40, shift = 0x1p52;
+        const long long m = ~(1LL << 63);
+        const v8l magnitude = {m, m, m, m, m, m, m, m};
+        v8d lanes = {}, sizes = {}, errors = {};
+        for (int j = 0; j < n; j += 8) {
+            v8f f;
+            __builtin_memcpy(&f, samples + j, sizeof f);
+            const v8d v = __builtin_convertvector(f, v8d);
+            const v8d a = (v8d)((v8l)v & magnitude);
+            const v8d t = a * scale;
+            const v8d d = ((t + shift) - shift) - t;
+            errors += (v8d)((v8l)d & magnitude);
+            sizes += a;
+            lanes += v;
+        }
+        double size = 0, error = 0, sum = 0;
+        for (int l = 0; l < 8; ++l) {
+            size += sizes[l];
+            error += errors[l];
+            sum += lanes[l];
+        }
+        if (error == 0 && size < 8192)
+            return sum;
+    }
+    double sum = 0;
+    for (int j = 0; j < n; ++j)
+        sum += samples[j];
+    return sum;
 }
 
 short CWavePool::toInt16(float x)

@@ -78,7 +78,13 @@ private:
 };
 
 // One mono sample of a channel pair; mode 0 mean, 1 left, 2 right, 3 half the difference.
-float getWavePoolStToMoSample(CWavePool* left, CWavePool* right, int mode, int index);
+float getWavePoolStToMoSample(const CWavePool* left, const CWavePool* right, int mode, int index);
+// The mono samples first..first+n-1 into out, each the value getWavePoolStToMoSample gives; the
+// spectrum reads whole windows at a time.
+void getWavePoolStToMoSamples(const CWavePool* left, const CWavePool* right, int mode, int first, int n, float* out);
+// samples[0] + samples[1] + ... + samples[n - 1] in double, added in this order (the same
+// double, found faster where the order cannot matter).
+double sumOfSamples(const float* samples, int n);
 
 struct RunLengthArea {
     int first = 0;

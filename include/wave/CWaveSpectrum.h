@@ -86,6 +86,9 @@ public:
     // ---- filling from and for the Fourier transform
     // s takes the half spectrum of a transform of size n (n < 0: the size of X).
     void fillFromFFT(CSpecSample& s, const std::vector<std::complex<double>>& X, int n = -1) const;
+    // The same from a transform kept as real parts re and imaginary parts im: values 0..n/2
+    // when `whole` (the transform has n values), else 0..n/2-1 (the lower part of a larger one).
+    void fillFromFFT(CSpecSample& s, const double* re, const double* im, int n, bool whole) const;
     // The full input of an inverse transform of size 2 (lines - 1) built from s.
     void fillValuesForIFFT(const CSpecSample& s, std::vector<std::complex<double>>& out) const;
 

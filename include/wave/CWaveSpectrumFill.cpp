@@ -10,6 +10,7 @@
 #include "wave/CThreadObjCache.h"
 #include "wave/CWaveSpectrum.h"
 #include "wave/coefficientCodes.h"
+#include "wave/phaseTurn.h"
 
 namespace {
 
@@ -33,6 +34,14 @@ unsigned short offsetCodeOfPhaseTurn(double f, double p, double dt)
     if (d >= f)
         d = (p - 2 * M_PI) / (2 * M_PI) / dt;
     return encodeReal16(1, -d);
+}
+
+// Offset code of a line of grid frequency f from its phases in two frames dt seconds apart.
+unsigned short offsetCodeBetween(const CFrqPhase& a, const CFrqPhase& b, double f, double dt)
+{
+    const double pa = a.getPhase();
+    const double pb = b.getPhase();
+    return offsetCodeOfPhaseTurn(f, normPhaseQuick(pb - (pa - 2 * M_PI * f * dt)), dt);
 }
 
 // Steps between neighbouring frames in whole source samples (exact times where set).
@@ -64,27 +73,37 @@ void CWaveSpectrum::fillFromFFT(CSpecSample& s, const std::vector<std::complex<d
 {
     if (n < 0)
         n = int(X.size());
+    // Values the transform lacks read as 0.
+    const size_t used = size_t(std::max(n / 2 + 1, 1));
+    std::vector<double> re(used), im(used);
+    for (size_t k = 0; k < std::min(used, X.size()); ++k) {
+        re[k] = X[k].real();
+        im[k] = X[k].imag();
+    }
+    fillFromFFT(s, re.data(), im.data(), n, n == int(X.size()));
+}
+
+void CWaveSpectrum::fillFromFFT(CSpecSample& s, const double* re, const double* im, int n, bool whole) const
+{
     const int h = n / 2;
     if (s.getSize() != h + 1)
         ERR("CWaveSpectrum::fillFromFFT - Invalid sample size");
 
     CFrqPhase& dc = s[0];
-    dc.ampl = encodeRealc8(X[0].real());
+    dc.ampl = encodeRealc8(re[0]);
     dc.phase = CFrqPhase::PHASE_ZERO;
-    for (int k = 1; k < h; ++k) {
-        const std::complex<double>& x = X[size_t(k)];
-        CFrqPhase& l = s[k];
-        l.ampl = encodeAmplOfCoefficient(x.real(), x.imag());
-        l.phase = phaseDiff(encodePhaseOfCoefficient(x.real(), x.imag()), m_ph0Shifts[size_t(k)]);
+    if (h > 1) {
+        encodeCoefficients(re + 1, im + 1, h - 1, &s[1].ampl, &s[1].phase, sizeof(CFrqPhase));
+        for (int k = 1; k < h; ++k)
+            s[k].phase = phaseDiff(s[k].phase, m_ph0Shifts[size_t(k)]);
     }
     if (h < 1)
         return;
     CFrqPhase& top = s[h];
     double psi = RAD(-90);
-    if (n == int(X.size())) {
-        const double re = X[size_t(h)].real();
-        top.ampl = encodeRealc8(std::abs(re));
-        if (!(re > 0))
+    if (whole) {
+        top.ampl = encodeRealc8(std::abs(re[h]));
+        if (!(re[h] > 0))
             psi = RAD(90);
     } else {
         top.ampl = CFrqPhase::AMPL_ZERO;
@@ -127,16 +146,26 @@ void CWaveSpectrum::calcRealFrqOffset(int i, int k, int step)
         b = i;
     }
     const double dt = getSampleTime(b) - getSampleTime(a);
-    const double pa = m_samples[size_t(a)][k].getPhase();
-    const double pb = m_samples[size_t(b)][k].getPhase();
-    const double p = normPhase(pb - (pa - 2 * M_PI * f * dt));
-    target.frqOffset = offsetCodeOfPhaseTurn(f, p, dt);
+    target.frqOffset = offsetCodeBetween(m_samples[size_t(a)][k], m_samples[size_t(b)][k], f, dt);
 }
 
 void CWaveSpectrum::calcRealFrqOffsets(int i)
 {
-    for (int k = 0; k < m_numFrqs; ++k)
-        calcRealFrqOffset(i, k, 1);
+    // calcRealFrqOffset for every line, with the partner frame and time step found once.
+    CSpecSample& frame = m_samples[size_t(i)];
+    if (m_numSamples < 2) {
+        for (int k = 0; k < m_numFrqs; ++k)
+            frame[k].frqOffset = CFrqPhase::OFFSET_ZERO;
+        return;
+    }
+    const int a = i + 1 < m_numSamples ? i : i - 1;
+    const CSpecSample& first = m_samples[size_t(a)];
+    const CSpecSample& second = m_samples[size_t(a + 1)];
+    const double dt = getSampleTime(a + 1) - getSampleTime(a);
+    for (int k = 0; k < m_numFrqs; ++k) {
+        const double f = m_frqs[size_t(k)];
+        frame[k].frqOffset = f == 0.0 ? CFrqPhase::OFFSET_ZERO : offsetCodeBetween(first[k], second[k], f, dt);
+    }
 }
 
 void CWaveSpectrum::calcRealFrqOffsetsLine(int k, bool rebuild)
@@ -146,9 +175,11 @@ void CWaveSpectrum::calcRealFrqOffsetsLine(int k, bool rebuild)
 
 void CWaveSpectrum::calcAllRealFrqOffsets()
 {
-    // Bands of neighbouring lines share the cache lines of each frame; bands are
-    // independent, so they run in parallel, each starting its thread's step table anew.
-    const int bandWidth = 32;
+    // Bands of neighbouring lines share the cache lines of each frame (128 lines: eight cache
+    // lines per frame, and the band's code table, 128 x 3 x 256 codes, stays in the second-level
+    // cache); bands are independent, so they run in parallel, each starting its thread's step
+    // table anew.
+    const int bandWidth = 128;
     std::vector<int> bandStarts;
     for (int k = 0; k < m_numFrqs; k += bandWidth)
         bandStarts.push_back(k);
@@ -182,12 +213,22 @@ void CWaveSpectrum::calcRealFrqOffsetsBand(int k0, int k1, bool rebuild)
             const double dt = tab.dts[size_t(c)];
             for (int q = 0; q < 256; ++q) {
                 // A line at 0 Hz has no phase advance to measure.
-                codes[c * 256 + q] = f == 0.0 ? CFrqPhase::OFFSET_ZERO
-                                              : offsetCodeOfPhaseTurn(f, normPhase(2 * M_PI * f * dt + REAL8_VALUE[2][q]), dt);
+                codes[c * 256 + q] =
+                    f == 0.0 ? CFrqPhase::OFFSET_ZERO
+                             : offsetCodeOfPhaseTurn(f, normPhaseQuick(2 * M_PI * f * dt + REAL8_VALUE[2][q]), dt);
             }
         }
     }
+    // Every frame is a block of its own, too far from the one before for the processor to
+    // fetch it ahead by itself: the band's part of a frame a few frames on is asked for early.
+    const int ahead = 6;
+    const size_t bandBytes = size_t(k1 - k0 + 1) * sizeof(CFrqPhase);
     for (int j = 0; j + 1 < m_numSamples; ++j) {
+        if (j + ahead < m_numSamples) {
+            const char* later = reinterpret_cast<const char*>(&m_samples[size_t(j + ahead)][k0]);
+            for (size_t o = 0; o < bandBytes; o += 64)
+                __builtin_prefetch(later + o, 1);
+        }
         CSpecSample& a = m_samples[size_t(j)];
         const CSpecSample& b = m_samples[size_t(j + 1)];
         const unsigned short* codes = &tab.codes[size_t(tab.stepIdx[size_t(j)]) * 256];

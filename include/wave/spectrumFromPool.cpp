@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QtConcurrent/QtConcurrentRun>
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <complex>
@@ -152,41 +153,78 @@ bool makePlan(CWavePool* pool0, CWavePool* pool1, int mode, int first, int last,
     return true;
 }
 
+// out[j] = window[j] * (samples[j] - mean) for j < n; the wider builds take eight values at
+// once, each through the same two operations.
+#if !defined(__SANITIZE_THREAD__) && !defined(__clang__)
+__attribute__((target_clones("avx512f", "avx2", "default")))
+#endif
+void applyWindow(const float* samples, const double* window, double mean, int n, double* out)
+{
+    typedef float v8f __attribute__((vector_size(32)));
+    typedef double v8d __attribute__((vector_size(64)));
+    int j = 0;
+    for (; j + 8 <= n; j += 8) {
+        v8f s;
+        v8d w;
+        __builtin_memcpy(&s, samples + j, sizeof s);
+        __builtin_memcpy(&w, window + j, sizeof w);
+        const v8d v = w * (__builtin_convertvector(s, v8d) - mean);
+        __builtin_memcpy(out + j, &v, sizeof v);
+    }
+    for (; j < n; ++j)
+        out[j] = window[j] * (samples[j] - mean);
+}
+
 // One transform of n samples from `start` on: the window applied after removing the
-// mean, the mean returned for line 0.
+// mean, the mean returned for line 0. Only the `count` lowest coefficients are computed.
 class WindowedTransform {
 public:
-    WindowedTransform(int n, int windowType, double windowParam)
-        : m_fft(n), m_window(n, windowType, windowParam), m_samples(size_t(n)), m_values(size_t(n)) {}
+    WindowedTransform(int n, int count, int windowType, double windowParam)
+        : m_fft(n)
+        , m_count(count)
+        , m_samples(size_t(n))
+        , m_values(size_t(n))
+        , m_re(size_t(count))
+        , m_im(size_t(count))
+    {
+        // A window of an unknown type weighs every sample 0.
+        const CFilterWindow window(n, windowType, windowParam);
+        m_weights.resize(size_t(n));
+        for (int j = 0; j < n; ++j)
+            m_weights[size_t(j)] = window[j];
+    }
 
     double run(const SpectrumPlan& plan, int start)
     {
         const int n = int(m_samples.size());
-        double sum = 0;
-        for (int j = 0; j < n; ++j) {
-            m_samples[size_t(j)] = getWavePoolStToMoSample(plan.pool0, plan.pool1, plan.mode, start + j);
-            sum += m_samples[size_t(j)];
-        }
-        const double mean = sum / n;
-        for (int j = 0; j < n; ++j)
-            m_values[size_t(j)] = m_window[j] * (m_samples[size_t(j)] - mean);
-        m_fft.calcFFT(m_values);
+        getWavePoolStToMoSamples(plan.pool0, plan.pool1, plan.mode, start, n, m_samples.data());
+        const double mean = sumOfSamples(m_samples.data(), n) / n;
+        applyWindow(m_samples.data(), m_weights.data(), mean, n, m_values.data());
+        m_fft.calcFFTOfReal(m_values.data(), n, m_count, m_re.data(), m_im.data());
         return mean;
     }
-    const std::vector<std::complex<double>>& values() const { return m_values; }
+    // Fills frame from the coefficients of a transform whose half spectrum has `lines` + 1 lines.
+    void store(const CWaveSpectrum& spec, CSpecSample& frame, int lines, double mean) const
+    {
+        spec.fillFromFFT(frame, m_re.data(), m_im.data(), lines, lines == int(m_samples.size()));
+        frame[0].ampl = encodeRealc8(mean);
+    }
 
 private:
     CFourierTransform m_fft;
-    CFilterWindow m_window;
+    std::vector<double> m_weights; // of the window, one per sample
+    int m_count;
     std::vector<float> m_samples;
-    std::vector<std::complex<double>> m_values;
+    std::vector<double> m_values;
+    std::vector<double> m_re;
+    std::vector<double> m_im;
 };
 
-// A transformed frame into a spectrum frame; line 0 holds the mean of the samples.
-void storeFrame(const CWaveSpectrum& spec, CSpecSample& frame, const WindowedTransform& t, int lines, double mean)
+// The coefficients a frame of `lines` (a transform size of at most n) takes from a transform
+// of n values: the lower half of them, and the middle one only when the sizes agree.
+int coefficientsNeeded(int lines, int n)
 {
-    spec.fillFromFFT(frame, t.values(), lines);
-    frame[0].ampl = encodeRealc8(mean);
+    return lines == n ? n / 2 + 1 : std::max(lines / 2, 1);
 }
 
 struct Task {
@@ -202,9 +240,12 @@ struct Task {
 class ShortPass {
 public:
     explicit ShortPass(const SpectrumPlan& plan)
-        : m_e(plan.size / SHORT_DIV), m_d(plan.m / SHORT_DIV), m_offset(plan.size / 2 - m_e / 2),
-          m_transform(m_e, plan.windowType, plan.windowParam), m_weights(size_t(plan.numLines)),
-          m_prev(size_t(plan.numLines))
+        : m_e(plan.size / SHORT_DIV)
+        , m_d(plan.m / SHORT_DIV)
+        , m_offset(plan.size / 2 - m_e / 2)
+        , m_transform(m_e, coefficientsNeeded(m_d, m_e), plan.windowType, plan.windowParam)
+        , m_weights(size_t(plan.numLines))
+        , m_prev(size_t(plan.numLines))
     {
         m_short.setSize(2, m_d / 2 + 1);
         m_short.setSampleRate(plan.specRate);
@@ -232,7 +273,7 @@ public:
             m_short[0].copyFrom(m_short[1]);
         const int s = plan.frameOffset(i);
         const double mean = m_transform.run(plan, plan.first + s + m_offset);
-        storeFrame(m_short, m_short[1], m_transform, m_d, mean);
+        m_transform.store(m_short, m_short[1], m_d, mean);
         if (!firstOfTask)
             m_short[1].setExactTime(s * plan.waveTick - spec.getSampleTime(i - 1));
     }
@@ -242,8 +283,7 @@ public:
     {
         for (int k = 0; k < frame.getSize(); ++k)
             m_prev[size_t(k)] = frame[k].getAmpl();
-        for (int k = 0; k < m_short.getNumFrqs(); ++k)
-            m_short.calcRealFrqOffset(0, k, 1);
+        m_short.calcRealFrqOffsets(0);
         spec.regroupRealFrqs(&m_short, m_short[0], m_merged, REGROUP_SMOOTH);
         for (int k = 0; k < frame.getSize(); ++k) {
             const double v = m_weights[size_t(k)];
@@ -266,7 +306,7 @@ private:
 // frame is merged once the next short frame gives its phase advance.
 void runTask(const SpectrumPlan& plan, CWaveSpectrum& spec, Task& task)
 {
-    WindowedTransform main(plan.size, plan.windowType, plan.windowParam);
+    WindowedTransform main(plan.size, coefficientsNeeded(plan.m, plan.size), plan.windowType, plan.windowParam);
     std::unique_ptr<ShortPass> shortPass;
     if (plan.shortPass)
         shortPass = std::make_unique<ShortPass>(plan);
@@ -276,7 +316,7 @@ void runTask(const SpectrumPlan& plan, CWaveSpectrum& spec, Task& task)
         if (i <= b) {
             const int s = plan.frameOffset(i);
             const double mean = main.run(plan, plan.first + s);
-            storeFrame(spec, spec[i], main, plan.m, mean);
+            main.store(spec, spec[i], plan.m, mean);
             spec[i].setExactTime(s * plan.waveTick);
         }
         if (shortPass && i < plan.numFrames) {

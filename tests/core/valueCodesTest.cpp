@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <vector>
 
 namespace {
 const double pi = 3.141592653589793;
@@ -20,6 +24,15 @@ TEST(ValueCodes16, TablesHaveExactZeroAndEnds)
   EXPECT_EQ(REAL16_VALUE[0][0], -1.0);
   EXPECT_EQ(REAL16_VALUE[2][0], pi); // both ends of the circle are +pi
   EXPECT_DOUBLE_EQ(REAL16_VALUE[2][1], -pi + 2 * pi / 65534);
+}
+
+TEST(ValueCodes16, ComputedDecodingEqualsTheTable)
+{
+  for (int row = 0; row < 4; ++row)
+    for (int c = 0; c < 65536; ++c) {
+      const double want = REAL16_VALUE[row][c], got = decodeReal16(row, (unsigned short)c);
+      ASSERT_EQ(std::memcmp(&want, &got, sizeof want), 0) << row << " " << c;
+    }
 }
 
 TEST(ValueCodes16, EncodingClampsAndRoundsToTheNearestCode)
@@ -124,6 +137,18 @@ TEST(ValueCodesAmplitude, EncodingCountsThresholds)
     ASSERT_EQ(encodeRealc8(t), l + 1) << l;
     ASSERT_EQ(encodeRealc8(std::nextafter(t, HUGE_VAL)), l + 1) << l;
   }
+  // The encoder tables the thresholds by the top 16 bits of a double: both ends of every such
+  // bucket, positive and negative.
+  const std::vector<double>& sep = REALC8_SEP_VALUE[0];
+  for (std::uint64_t b = 0; b < 65536; ++b)
+    for (std::uint64_t low : {std::uint64_t(0), (std::uint64_t(1) << 48) - 1}) {
+      const std::uint64_t bits = (b << 48) | low;
+      double x;
+      std::memcpy(&x, &bits, sizeof x);
+      if (std::isnan(x))
+        continue;
+      ASSERT_EQ(int(encodeRealc8(x)), int(std::upper_bound(sep.begin(), sep.end(), x) - sep.begin())) << x;
+    }
   EXPECT_EQ(encodeRealc8(HUGE_VAL), 254);
   EXPECT_EQ(encodeRealc8(-HUGE_VAL), 0);
   EXPECT_EQ(encodeRealc8(-0.0), 127);

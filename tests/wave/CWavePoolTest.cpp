@@ -4,7 +4,11 @@
 #include <QBuffer>
 #include <QDataStream>
 #include <cmath>
+#include <cstring>
 #include <gtest/gtest.h>
+#include <limits>
+#include <random>
+#include <vector>
 
 namespace {
 
@@ -352,4 +356,68 @@ TEST(CWavePoolArchive, DamagedArchivesAreReported)
     CWavePool p;
     EXPECT_TRUE(load(le32(44100) + le32(3) + le32(3) + le32(1) + area, [&](CArchive& ar) { p.serializeRLE(ar, 2); }));
     EXPECT_EQ(p.getSamples(), (std::vector<float>(3, 5 / 32768.f)));
+}
+
+TEST(CWavePoolStereo, SampleSumsEqualTheOrderedSum)
+{
+    auto ordered = [](const std::vector<float>& x) {
+        double sum = 0;
+        for (float v : x)
+            sum += v;
+        return sum;
+    };
+    std::mt19937 gen(3);
+    std::uniform_int_distribution<int> pcm(-32768, 32767);
+    std::uniform_real_distribution<float> any(-1.0f, 1.0f);
+    std::vector<std::vector<float>> rows;
+    for (int n : {8, 1024, 4096, 8192, 8200, 12}) {
+        std::vector<float> quantised(static_cast<size_t>(n)), free(static_cast<size_t>(n));
+        for (int j = 0; j < n; ++j) {
+            quantised[size_t(j)] = CWavePool::fromInt16(short(pcm(gen)));
+            free[size_t(j)] = any(gen);
+        }
+        rows.push_back(quantised);
+        rows.push_back(free);
+        // Exact cancellation, negative zeros, the full scale, and single samples that leave
+        // the exact range: too large, too fine, not finite.
+        std::vector<float> cancel(quantised);
+        for (int j = 0; j + 1 < n; j += 2)
+            cancel[size_t(j + 1)] = -cancel[size_t(j)];
+        rows.push_back(cancel);
+        rows.push_back(std::vector<float>(static_cast<size_t>(n), -0.0f));
+        rows.push_back(std::vector<float>(static_cast<size_t>(n), 1.0f));
+        for (float odd : {1.5f, 0x1p-41f, 1e-40f, std::numeric_limits<float>::infinity(), std::nanf("")}) {
+            std::vector<float> row(quantised);
+            row[size_t(n / 2)] = odd;
+            rows.push_back(row);
+        }
+    }
+    for (const std::vector<float>& row : rows) {
+        const double want = ordered(row), got = sumOfSamples(row.data(), int(row.size()));
+        if (std::isnan(want))
+            EXPECT_TRUE(std::isnan(got));
+        else
+            EXPECT_EQ(std::memcmp(&want, &got, sizeof want), 0) << row.size() << " " << want << " " << got;
+    }
+}
+
+TEST(CWavePoolStereo, SampleRowsEqualSingleSamples)
+{
+    CWavePool l = poolOf({0.5f, -0.25f, 1.0f, 0.125f, -1.0f});
+    CWavePool r = poolOf({0.25f, 0.75f, -0.5f, 0.0f});
+    for (int mode = 0; mode < 4; ++mode)
+        for (int first : {-3, 0, 2, 4, 7})
+            for (int n : {0, 1, 4, 9}) {
+                std::vector<float> out(static_cast<size_t>(n) + 1, 9.0f);
+                getWavePoolStToMoSamples(&l, &r, mode, first, n, out.data());
+                for (int j = 0; j < n; ++j)
+                    ASSERT_EQ(out[size_t(j)], getWavePoolStToMoSample(&l, &r, mode, first + j))
+                        << mode << " " << first << " " << j;
+                EXPECT_EQ(out[size_t(n)], 9.0f);
+            }
+    std::vector<float> out(3);
+    getWavePoolStToMoSamples(&l, nullptr, 1, 3, 3, out.data());
+    EXPECT_EQ(out, (std::vector<float>{0.125f, -1.0f, 0.0f}));
+    getWavePoolStToMoSamples(nullptr, &r, 2, -1, 3, out.data());
+    EXPECT_EQ(out, (std::vector<float>{0.0f, 0.25f, 0.75f}));
 }

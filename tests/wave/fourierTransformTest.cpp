@@ -87,6 +87,53 @@ TEST(FourierTransformEngine, MatchesRecursionBitForBit)
     }
 }
 
+TEST(FourierTransformEngine, RealInputGivesTheLowCoefficientsBitForBit)
+{
+    // Real values of several kinds (signed zeros come out of silent frames), every count around
+    // a quarter and a half of the length, and lengths below the engine size.
+    const std::pair<int, int> sizes[] = {{4096, 4096}, {4096, 1024}, {1024, 1024}, {64, 16},
+                                         {8, 8},       {8, 4},       {4, 2},       {2, 1}};
+    for (auto [engineSize, n] : sizes) {
+        CFourierTransform fft(engineSize);
+        std::vector<std::vector<double>> inputs{std::vector<double>(size_t(n), 0.0),
+                                                std::vector<double>(size_t(n), -0.0),
+                                                std::vector<double>(size_t(n), 1.0)};
+        std::vector<double> random(static_cast<size_t>(n)), sparse(static_cast<size_t>(n), 0.0);
+        std::mt19937 gen{unsigned(n)};
+        std::uniform_real_distribution<double> d(-1.0, 1.0);
+        for (double& v : random)
+            v = d(gen);
+        sparse[size_t(n / 2)] = 0.5;
+        sparse[size_t(n - 1)] = -2e-310;
+        inputs.push_back(random);
+        inputs.push_back(sparse);
+        for (const std::vector<double>& in : inputs) {
+            cvec x(in.begin(), in.end());
+            const cvec expected = referenceTransform(x, engineSize, true);
+            for (int count : {0, 1, n / 4 - 1, n / 4, n / 4 + 1, n / 2, n / 2 + 1, n}) {
+                if (count < 0 || count > n)
+                    continue;
+                std::vector<double> re(size_t(count) + 1, 7.0), im(size_t(count) + 1, 7.0);
+                ASSERT_TRUE(fft.calcFFTOfReal(in.data(), n, count, re.data(), im.data()));
+                for (int k = 0; k < count; ++k) {
+                    const double wantRe = expected[size_t(k)].real(), wantIm = expected[size_t(k)].imag();
+                    ASSERT_EQ(std::memcmp(&re[size_t(k)], &wantRe, sizeof(double)), 0)
+                        << engineSize << " " << n << " " << count << " " << k;
+                    ASSERT_EQ(std::memcmp(&im[size_t(k)], &wantIm, sizeof(double)), 0)
+                        << engineSize << " " << n << " " << count << " " << k;
+                }
+                EXPECT_EQ(re[size_t(count)], 7.0);
+            }
+        }
+    }
+    CFourierTransform fft(16);
+    std::vector<double> in(32, 1.0), re(32, 7.0), im(32, 7.0);
+    EXPECT_FALSE(fft.calcFFTOfReal(in.data(), 32, 1, re.data(), im.data()));
+    EXPECT_FALSE(fft.calcFFTOfReal(in.data(), 12, 1, re.data(), im.data()));
+    EXPECT_FALSE(fft.calcFFTOfReal(in.data(), 16, 17, re.data(), im.data()));
+    EXPECT_EQ(re[0], 7.0);
+}
+
 TEST(FourierTransformEngine, WrongLengthsAreZeroedAndRefused)
 {
     CFourierTransform fft(1024);
