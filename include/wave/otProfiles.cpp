@@ -6,9 +6,14 @@
 #include "wave/CFilterWindow.h"
 #include "wave/CSpecSample.h"
 #include "wave/CWaveSpectrum.h"
+#include "wave/exactDivision.h"
 
 #include <QDebug>
+#if defined(__x86_64__) && !defined(__clang__)
+#include <immintrin.h>
+#endif
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -234,26 +239,351 @@ void getOTProfileFromToneProfileMapOT(const COTProfileFormat& grid, const CToneP
     }
 }
 
+namespace {
+
+static_assert(sizeof(COTStruct) == COTStruct::NUM_OT * sizeof(double), "profiles are read as rows of partials");
+
+// The partials of a profile as one row: partial h of base index b at 16 * b + h.
+double* flat(COTProfile& p)
+{
+    return p.empty() ? nullptr : p.data()->ot;
+}
+
+const double* flat(const COTProfile& p)
+{
+    return p.empty() ? nullptr : p.data()->ot;
+}
+
+// The share of the fundamental floor at index k: nothing up to the ramp's start, all from its end.
+double f0Ramp(const CF0ToneMapInfo& info, int k)
+{
+    if (k <= info.rampStartInd)
+        return 0;
+    if (k >= info.rampEndInd)
+        return 1;
+    return double(k - info.rampStartInd) / (info.rampEndInd - info.rampStartInd);
+}
+
+// What one run of the map shares: with its 16 weights by partial (0 where the run has no
+// entry), the sum of the weights as shareValue adds them (adding the zeros of missing
+// partials changes no bit: a sum that starts at +0 never becomes -0, and s + 0 is s), whether
+// it shares, the quotients weight / sum, and the floor's bound factor * the greatest of 0 and
+// the weights of partials 1..15 (the zeros do not change that either).
+struct RunShares
+{
+    double q[COTStruct::NUM_OT];
+    double sum;
+    bool share;
+    double floor;
+};
+
+// Fused: the quotients from one reciprocal and fused multiply-adds (exactDivision, the same
+// doubles as the division instruction) where weights and sum allow; only for processors with
+// fused multiply-adds.
+template <bool Fused>
+__attribute__((always_inline)) inline void runShares(const double* ws, const CF0ToneMapInfo* f0Info, RunShares& out)
+{
+    constexpr int N = COTStruct::NUM_OT;
+    double s = 0;
+    for (int h = 0; h < N; ++h)
+        s += ws[h];
+    out.share = s > 0.0001;
+    if (out.share) {
+        bool exact = false;
+        if constexpr (Fused) {
+            const exactDivision::Divisor d = exactDivision::makeDivisor(s);
+            exact = d.usable;
+            for (int h = 0; h < N; ++h)
+                exact &= exactDivision::inRange(ws[h]);
+            if (exact)
+                for (int h = 0; h < N; ++h)
+                    out.q[h] = exactDivision::divide(ws[h], d);
+        }
+        if (!exact)
+            for (int h = 0; h < N; ++h)
+                out.q[h] = ws[h] / s;
+    }
+    if (f0Info) {
+        double others = 0;
+        for (int h = 1; h < N; ++h)
+            others = std::max(others, ws[h]);
+        out.floor = f0Info->factor * others;
+    }
+}
+
+// The proportional sharing (strategy 1) on the runs of the map: per run the weights, their sum,
+// the quotients and the floor's bound once (when the first index of the run with a value
+// comes), then for each index the quotients times its value. The operations and their order
+// are those of shareValue and the floor of the general loop below, so the bits are the same.
+// Every slot of the profile is written once, with its share or +0.0 (an index with value 0 or
+// a weight sum of 0.0001 or less shares nothing, slots no entry names stay 0), so the profile
+// needs no clearing first.
+template <bool Fused>
+__attribute__((always_inline)) inline void shareByRuns(const COTMap& map, const double* values,
+                                                       const double* plausibility, const CF0ToneMapInfo* f0Info,
+                                                       double* out)
+{
+    constexpr int N = COTStruct::NUM_OT;
+    const int* runOf = map.runOf().data();
+    const unsigned short* runPartials = map.runPartials().data();
+    const int* runWeightSlots = map.runWeightSlots().data();
+    int to[N]; // a partial's slot relative to its index's slot
+    for (int h = 0; h < N; ++h)
+        to[h] = h - N * map.otShift(h);
+    for (int slot : map.unnamedSlots())
+        out[slot] = 0.0;
+    int current = -1; // the run in shares
+    RunShares shares = {};
+    const int numIndices = map.size();
+    for (int k = 0; k < numIndices; ++k) {
+        const int r = runOf[k];
+        if (r < 0)
+            continue;
+        const unsigned partials = runPartials[r];
+        double* o = out + N * k;
+        const double v = values[k];
+        if (v != 0 && r != current) {
+            current = r;
+            double ws[N];
+            for (int h = 0; h < N; ++h)
+                ws[h] = partials >> h & 1 ? plausibility[runWeightSlots[N * r + h]] : 0.0;
+            runShares<Fused>(ws, f0Info, shares);
+        }
+        for (int h = 0; h < N; ++h)
+            if (partials >> h & 1)
+                o[to[h]] = v != 0 && shares.share ? shares.q[h] * v : 0.0;
+        if (v != 0 && f0Info && (partials & 1) && v > shares.floor)
+            o[0] = std::max(o[0], (v - shares.floor) * f0Ramp(*f0Info, k));
+    }
+}
+
+using ShareByRuns = void (*)(const COTMap&, const double*, const double*, const CF0ToneMapInfo*, double*);
+
+void shareByRunsPlain(const COTMap& map, const double* values, const double* plausibility, const CF0ToneMapInfo* f0Info,
+                      double* out)
+{
+    shareByRuns<false>(map, values, plausibility, f0Info, out);
+}
+
+// Builds for wider vectors and fused multiply-adds, chosen at run time: the processors of
+// other machines may lack them. Not with clang (the fuzz build), where only the plain one is
+// built.
+#if defined(__x86_64__) && !defined(__clang__)
+__attribute__((target("arch=x86-64-v3"))) void shareByRunsV3(const COTMap& map, const double* values,
+                                                             const double* plausibility, const CF0ToneMapInfo* f0Info,
+                                                             double* out)
+{
+    shareByRuns<true>(map, values, plausibility, f0Info, out);
+}
+
+// One correction of the quotient q of x / c, as exactDivision::correct, on eight lanes.
+__attribute__((target("arch=x86-64-v4"), always_inline)) inline __m512d correct8(__m512d x, __m512d c, __m512d y,
+                                                                                 __m512d q)
+{
+    const __m512d r = _mm512_fnmadd_pd(c, q, x);
+    return _mm512_mask3_fmadd_pd(r, y, q, _mm512_cmp_pd_mask(r, _mm512_setzero_pd(), _CMP_NEQ_UQ));
+}
+
+// Whether every lane of x is in range for exactDivision.
+__attribute__((target("arch=x86-64-v4"), always_inline)) inline bool inRange8(__m512d x)
+{
+    const __m512d a = _mm512_abs_pd(x);
+    const __mmask8 inside = _mm512_mask_cmp_pd_mask(_mm512_cmp_pd_mask(a, _mm512_set1_pd(0x1p-900), _CMP_GE_OQ), a,
+                                                    _mm512_set1_pd(0x1p900), _CMP_LE_OQ);
+    return __mmask8(inside | _mm512_cmp_pd_mask(a, _mm512_setzero_pd(), _CMP_EQ_OQ)) == 0xff;
+}
+
+// shareByRuns with the 16 partials in two vectors of eight, in three steps, each a plain loop
+// without hard-to-predict branches:
+// 1. every run with a value: its weights gathered, sum, quotients (two corrections, right for
+//    every divisor) and floor's bound, side by side for all runs (each waits long for its sum);
+// 2. every index: its value times its run's quotients, into a row of 16 by partial;
+// 3. every base index: its 16 partials gathered from those rows (partial h of base index b
+//    lies in the row of index b + otShift(h)), one profile entry after the other.
+// The stores of the profile run in order instead of hopping between 16 entries per index.
+__attribute__((target("arch=x86-64-v4"))) void shareByRunsV4(const COTMap& map, const double* values,
+                                                             const double* plausibility, const CF0ToneMapInfo* f0Info,
+                                                             double* out)
+{
+    constexpr int N = COTStruct::NUM_OT;
+    const int* runOf = map.runOf().data();
+    const int* runIndices = map.runIndices().data();
+    const unsigned short* runPartials = map.runPartials().data();
+    const int* runWeightSlots = map.runWeightSlots().data();
+    const int numRuns = map.numRuns();
+    const int numIndices = map.size();
+    // Scratch of this thread, taken once: every use of a thread_local would ask whether it
+    // has been made yet.
+    thread_local std::vector<RunShares> sharesScratch;
+    thread_local std::vector<double> rowsScratch;
+    thread_local std::vector<int> activeScratch;
+    sharesScratch.resize(numRuns);
+    rowsScratch.resize(size_t(N) * numIndices);
+    activeScratch.resize(numRuns);
+    RunShares* const shares = sharesScratch.data();
+    double* const rows = rowsScratch.data();
+    int* const active = activeScratch.data();
+    int numActive = 0;
+    const __m512d zero = _mm512_setzero_pd();
+    // The runs with a value to share, their weights (in q until the quotients replace them)
+    // and sums, each in a loop of its own, so that the weight sums of many runs are added
+    // side by side.
+    for (int r = 0; r < numRuns; ++r) {
+        const int start = runIndices[2 * r], length = runIndices[2 * r + 1] - start;
+        bool anyValue;
+        if (length <= 8) {
+            const __mmask8 m = __mmask8((1u << length) - 1);
+            anyValue = _mm512_mask_cmp_pd_mask(m, _mm512_maskz_loadu_pd(m, values + start), zero, _CMP_NEQ_UQ) != 0;
+        } else {
+            anyValue = false;
+            for (int k = start; k < start + length; ++k)
+                anyValue |= values[k] != 0;
+        }
+        if (!anyValue)
+            continue;
+        active[numActive++] = r;
+        const int* from = runWeightSlots + N * r;
+        const __m256i from0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from));
+        const __m256i from1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + 8));
+        _mm512_storeu_pd(shares[r].q, _mm512_mask_i32gather_pd(zero, __mmask8(runPartials[r]), from0, plausibility, 8));
+        _mm512_storeu_pd(shares[r].q + 8,
+                         _mm512_mask_i32gather_pd(zero, __mmask8(runPartials[r] >> 8), from1, plausibility, 8));
+    }
+    for (int i = 0; i < numActive; ++i) {
+        const int r = active[i];
+        const double* ws = shares[r].q;
+        double s = 0;
+        for (int h = 0; h < N; ++h)
+            s += ws[h];
+        shares[r].sum = s;
+    }
+    for (int i = 0; i < numActive; ++i) {
+        RunShares& sh = shares[active[i]];
+        const __m512d w0 = _mm512_loadu_pd(sh.q), w1 = _mm512_loadu_pd(sh.q + 8);
+        const double s = sh.sum;
+        sh.share = s > 0.0001;
+        if (sh.share) {
+            const exactDivision::Divisor d = exactDivision::makeDivisor(s);
+            const __m512d c = _mm512_set1_pd(s);
+            __m512d q0, q1;
+            if (d.usable && inRange8(w0) && inRange8(w1)) {
+                const __m512d y = _mm512_set1_pd(d.y);
+                q0 = correct8(w0, c, y, correct8(w0, c, y, _mm512_mul_pd(w0, y)));
+                q1 = correct8(w1, c, y, correct8(w1, c, y, _mm512_mul_pd(w1, y)));
+            } else {
+                q0 = _mm512_div_pd(w0, c);
+                q1 = _mm512_div_pd(w1, c);
+            }
+            _mm512_storeu_pd(sh.q, q0);
+            _mm512_storeu_pd(sh.q + 8, q1);
+        }
+        if (f0Info) {
+            // Each lane keeps its weight where it is greater than 0: as no lane holds -0 or
+            // NaN then, any order of taking maxima gives the bits of the scalar loop.
+            const __m512d p0 = _mm512_maskz_mov_pd(_mm512_cmp_pd_mask(w0, zero, _CMP_GT_OQ) & 0xfe, w0);
+            const __m512d p1 = _mm512_maskz_mov_pd(_mm512_cmp_pd_mask(w1, zero, _CMP_GT_OQ), w1);
+            double p[8];
+            _mm512_storeu_pd(p, _mm512_maskz_max_pd(0xff, p0, p1));
+            double others = 0;
+            for (double x : p)
+                others = std::max(others, x);
+            sh.floor = f0Info->factor * others;
+        }
+    }
+
+    for (int k = 0; k < numIndices; ++k) {
+        double* row = rows + N * k;
+        const int r = runOf[k];
+        const double v = values[k];
+        if (r < 0 || v == 0) {
+            _mm512_storeu_pd(row, zero);
+            _mm512_storeu_pd(row + 8, zero);
+            continue;
+        }
+        const RunShares& sh = shares[r];
+        const unsigned partials = sh.share ? runPartials[r] : 0;
+        const __m512d x = _mm512_set1_pd(v);
+        _mm512_storeu_pd(row, _mm512_maskz_mul_pd(__mmask8(partials), _mm512_loadu_pd(sh.q), x));
+        _mm512_storeu_pd(row + 8, _mm512_maskz_mul_pd(__mmask8(partials >> 8), _mm512_loadu_pd(sh.q + 8), x));
+        if (f0Info && (runPartials[r] & 1) && v > sh.floor)
+            row[0] = std::max(row[0], (v - sh.floor) * f0Ramp(*f0Info, k));
+    }
+
+    int from[N], shift[N];
+    for (int h = 0; h < N; ++h) {
+        shift[h] = map.otShift(h);
+        from[h] = N * shift[h] + h;
+    }
+    const int numBase = map.numBase1();
+    const int whole = std::min(numBase, numIndices - shift[N - 1]);
+    for (int b = 0; b < whole; ++b) {
+        const double* base = rows + N * b;
+        double* o = out + N * b;
+        for (int h = 0; h < N; ++h)
+            o[h] = base[from[h]];
+    }
+    for (int b = std::max(whole, 0); b < numBase; ++b)
+        for (int h = 0; h < N; ++h)
+            out[N * b + h] = b + shift[h] < numIndices ? rows[N * b + from[h]] : 0.0;
+}
+#endif
+
+// The builds this processor runs, widest last.
+struct ShareBuilds
+{
+    ShareByRuns builds[3] = {shareByRunsPlain};
+    int num = 1;
+    std::atomic<ShareByRuns> chosen;
+
+    ShareBuilds()
+    {
+#if defined(__x86_64__) && !defined(__clang__)
+        __builtin_cpu_init();
+        if (__builtin_cpu_supports("x86-64-v3"))
+            builds[num++] = shareByRunsV3;
+        if (__builtin_cpu_supports("x86-64-v4"))
+            builds[num++] = shareByRunsV4;
+#endif
+        chosen = builds[num - 1];
+    }
+};
+
+ShareBuilds& shareBuilds()
+{
+    static ShareBuilds builds;
+    return builds;
+}
+
+} // namespace
+
 void getOTProfileFromToneProfileMapOT(const COTProfileFormat& grid1, const COTProfileFormat& grid2,
                                       const COTMap& otMap, const CToneProfile& toneProfile,
                                       int strategy, const COTProfile& plausibility, COTProfile& out,
                                       const CF0ToneMapInfo* f0Info)
 {
     const char* func = "getOTProfileFromToneProfileMapOT";
-    if (int(otMap.size()) != grid1.numExtPitches)
+    if (otMap.size() != grid1.numExtPitches)
         ERR(QString("%1 - Invalid ot map size").arg(func));
     if (int(toneProfile.size()) != grid1.numExtPitches)
         ERR(QString("%1 - Invalid tone profile size").arg(func));
     if (int(plausibility.size()) != grid2.numBasePitches)
         ERR(QString("%1 - Invalid size of tone-plausibility-vector").arg(func));
     checkStrategy(strategy, func);
+    // The runs pay where several indices share one (a first grid finer than the second).
+    if (strategy == 1 && otMap.numRuns() * 2 <= otMap.size() && otMap.numBase1() == grid1.numBasePitches
+        && otMap.numBase2() == grid2.numBasePitches) {
+        out.resize(grid1.numBasePitches);
+        shareBuilds().chosen.load(std::memory_order_relaxed)(otMap, toneProfile.data(), flat(plausibility), f0Info,
+                                                             flat(out));
+        return;
+    }
     resetOTProfile(out, grid1.numBasePitches);
     for (int k = 0; k < grid1.numExtPitches; ++k) {
         double v = toneProfile[k];
-        const std::vector<COTMapEntry>& entries = otMap[k];
+        const COTMap::Entries entries = otMap[k];
         if (v == 0 || entries.empty())
             continue;
-        const int n = int(entries.size());
+        const int n = entries.size();
         double ws[COTStruct::NUM_OT];
         for (int e = 0; e < n; ++e)
             ws[e] = plausibility[entries[e].mapPitchInd].ot[entries[e].otInd];
@@ -266,15 +596,8 @@ void getOTProfileFromToneProfileMapOT(const COTProfileFormat& grid1, const COTPr
                 others = std::max(others, ws[e]);
             double f = f0Info->factor * others;
             if (v > f) {
-                double d;
-                if (k <= f0Info->rampStartInd)
-                    d = 0;
-                else if (k >= f0Info->rampEndInd)
-                    d = 1;
-                else
-                    d = double(k - f0Info->rampStartInd) / (f0Info->rampEndInd - f0Info->rampStartInd);
                 double& f0 = out[k].ot[0];
-                f0 = std::max(f0, (v - f) * d);
+                f0 = std::max(f0, (v - f) * f0Ramp(*f0Info, k));
             }
         }
     }
@@ -282,20 +605,18 @@ void getOTProfileFromToneProfileMapOT(const COTProfileFormat& grid1, const COTPr
 
 void calcOTMap(const COTProfileFormat& grid1, const COTProfileFormat& grid2, COTMap& otMap)
 {
-    otMap.resize(grid1.numExtPitches);
-    for (int j = 0; j < grid1.numExtPitches; ++j) {
-        std::vector<COTMapEntry>& entries = otMap[j];
-        entries.clear();
-        int b = RND((grid1.getMidPitch(j) - grid2.lowPitchEdge) / grid2.pitchStep - 0.5);
-        for (int h = 0; h < COTStruct::NUM_OT; ++h) {
-            int b1 = j - grid1.otShift[h];
-            if (b1 < 0 || b1 >= grid1.numBasePitches)
-                continue;
-            int b2 = b - grid2.otShift[h];
-            if (b2 >= 0 && b2 < grid2.numBasePitches)
-                entries.push_back({h, b1, b2});
-        }
-    }
+    otMap.init(grid1, grid2);
+}
+
+int numSharingBuilds()
+{
+    return shareBuilds().num;
+}
+
+void chooseSharingBuild(int build)
+{
+    ShareBuilds& builds = shareBuilds();
+    builds.chosen = builds.builds[std::clamp(build, 0, builds.num - 1)];
 }
 
 namespace {
