@@ -35,7 +35,6 @@ void COTMap::buildRuns()
     m_runIndices.clear();
     m_runPartials.clear();
     m_runWeightSlots.clear();
-    std::vector<bool> named(size_t(m_numBase1) * N, false);
     for (int j = 0; j < n; ++j) {
         const Entries entries = (*this)[j];
         if (entries.empty())
@@ -43,7 +42,6 @@ void COTMap::buildRuns()
         unsigned short partials = 0;
         int weightSlots[N] = {};
         for (const COTMapEntry& x : entries) {
-            named[size_t(N) * x.basePitchInd + x.otInd] = true;
             partials |= 1u << x.otInd;
             weightSlots[x.otInd] = N * x.mapPitchInd + x.otInd;
         }
@@ -58,8 +56,4 @@ void COTMap::buildRuns()
         m_runOf[j] = int(m_runPartials.size()) - 1;
         m_runIndices.back() = j + 1;
     }
-    m_unnamedSlots.clear();
-    for (size_t slot = 0; slot < named.size(); ++slot)
-        if (!named[slot])
-            m_unnamedSlots.push_back(int(slot));
 }

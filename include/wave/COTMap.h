@@ -66,8 +66,6 @@ public:
     const std::vector<unsigned short>& runPartials() const { return m_runPartials; }
     // 16 per run, by partial: the weight's slot 16 * mapPitchInd + h in grid2 (0 without entry).
     const std::vector<int>& runWeightSlots() const { return m_runWeightSlots; }
-    // Slots of grid1's base range no entry names (they stay 0 in a shared profile).
-    const std::vector<int>& unnamedSlots() const { return m_unnamedSlots; }
 
 private:
     void buildRuns();
@@ -76,6 +74,6 @@ private:
     std::vector<int> m_first; // index j's entries: m_first[j] .. m_first[j + 1] - 1
     int m_numBase1 = 0, m_numBase2 = 0;
     int m_otShift[16] = {};
-    std::vector<int> m_runOf, m_runIndices, m_runWeightSlots, m_unnamedSlots;
+    std::vector<int> m_runOf, m_runIndices, m_runWeightSlots;
     std::vector<unsigned short> m_runPartials;
 };

@@ -311,13 +311,51 @@ __attribute__((always_inline)) inline void runShares(const double* ws, const CF0
     }
 }
 
-// The proportional sharing (strategy 1) on the runs of the map: per run the weights, their sum,
-// the quotients and the floor's bound once (when the first index of the run with a value
-// comes), then for each index the quotients times its value. The operations and their order
-// are those of shareValue and the floor of the general loop below, so the bits are the same.
-// Every slot of the profile is written once, with its share or +0.0 (an index with value 0 or
-// a weight sum of 0.0001 or less shares nothing, slots no entry names stay 0), so the profile
-// needs no clearing first.
+// Lists of this thread for the sharing on runs, kept from call to call.
+struct RunScratch
+{
+    std::vector<RunShares> shares; // per run
+    std::vector<int> withValue;    // the indices with a value
+    std::vector<int> active;       // their runs, each once
+};
+
+RunScratch& runScratch(const COTMap& map)
+{
+    thread_local RunScratch scratch;
+    scratch.shares.resize(map.numRuns());
+    scratch.withValue.resize(map.size());
+    scratch.active.resize(map.numRuns());
+    return scratch;
+}
+
+// The runs of the indices withValue[0 .. n-1], each once, into active; their number. The
+// indices ascend, so a run's indices follow each other.
+__attribute__((always_inline)) inline int activeRuns(const COTMap& map, const int* withValue, int n, int* active)
+{
+    const int* runOf = map.runOf().data();
+    int numActive = 0;
+    for (int i = 0, last = -1; i < n; ++i) {
+        const int r = runOf[withValue[i]];
+        active[numActive] = r;
+        numActive += r != last && r >= 0;
+        last = r;
+    }
+    return numActive;
+}
+
+// The fundamental floor at index k with value v into its fundamental's slot o[0].
+__attribute__((always_inline)) inline void applyFloor(const CF0ToneMapInfo& f0Info, int k, double v, double floor,
+                                                      double* o)
+{
+    if (v > floor)
+        o[0] = std::max(o[0], (v - floor) * f0Ramp(f0Info, k));
+}
+
+// The proportional sharing (strategy 1) on the runs of the map, into a cleared profile: the
+// indices with a value, per run of them the weights, their sum, the quotients and the floor's
+// bound once, then for each of them the quotients times its value. The operations and their
+// order are those of shareValue and the floor of the general loop below, so the bits are the
+// same. Lists, not tests in the loops: whether a value is 0 cannot be predicted.
 template <bool Fused>
 __attribute__((always_inline)) inline void shareByRuns(const COTMap& map, const double* values,
                                                        const double* plausibility, const CF0ToneMapInfo* f0Info,
@@ -327,33 +365,40 @@ __attribute__((always_inline)) inline void shareByRuns(const COTMap& map, const 
     const int* runOf = map.runOf().data();
     const unsigned short* runPartials = map.runPartials().data();
     const int* runWeightSlots = map.runWeightSlots().data();
+    RunScratch& scratch = runScratch(map);
+    RunShares* const shares = scratch.shares.data();
+    int* const withValue = scratch.withValue.data();
+    int numWithValue = 0;
+    for (int k = 0; k < map.size(); ++k) {
+        withValue[numWithValue] = k;
+        numWithValue += values[k] != 0;
+    }
+    int* const active = scratch.active.data();
+    const int numActive = activeRuns(map, withValue, numWithValue, active);
+    for (int i = 0; i < numActive; ++i) {
+        const int r = active[i];
+        double ws[N];
+        for (int h = 0; h < N; ++h)
+            ws[h] = runPartials[r] >> h & 1 ? plausibility[runWeightSlots[N * r + h]] : 0.0;
+        runShares<Fused>(ws, f0Info, shares[r]);
+    }
     int to[N]; // a partial's slot relative to its index's slot
     for (int h = 0; h < N; ++h)
         to[h] = h - N * map.otShift(h);
-    for (int slot : map.unnamedSlots())
-        out[slot] = 0.0;
-    int current = -1; // the run in shares
-    RunShares shares = {};
-    const int numIndices = map.size();
-    for (int k = 0; k < numIndices; ++k) {
+    for (int i = 0; i < numWithValue; ++i) {
+        const int k = withValue[i];
         const int r = runOf[k];
         if (r < 0)
             continue;
-        const unsigned partials = runPartials[r];
-        double* o = out + N * k;
+        const RunShares& sh = shares[r];
         const double v = values[k];
-        if (v != 0 && r != current) {
-            current = r;
-            double ws[N];
+        double* o = out + N * k;
+        if (sh.share)
             for (int h = 0; h < N; ++h)
-                ws[h] = partials >> h & 1 ? plausibility[runWeightSlots[N * r + h]] : 0.0;
-            runShares<Fused>(ws, f0Info, shares);
-        }
-        for (int h = 0; h < N; ++h)
-            if (partials >> h & 1)
-                o[to[h]] = v != 0 && shares.share ? shares.q[h] * v : 0.0;
-        if (v != 0 && f0Info && (partials & 1) && v > shares.floor)
-            o[0] = std::max(o[0], (v - shares.floor) * f0Ramp(*f0Info, k));
+                if (runPartials[r] >> h & 1)
+                    o[to[h]] = sh.q[h] * v;
+        if (f0Info && (runPartials[r] & 1))
+            applyFloor(*f0Info, k, v, sh.floor, o);
     }
 }
 
@@ -393,55 +438,45 @@ __attribute__((target("arch=x86-64-v4"), always_inline)) inline bool inRange8(__
     return __mmask8(inside | _mm512_cmp_pd_mask(a, _mm512_setzero_pd(), _CMP_EQ_OQ)) == 0xff;
 }
 
-// shareByRuns with the 16 partials in two vectors of eight, in three steps, each a plain loop
-// without hard-to-predict branches:
+// shareByRuns with the 16 partials in two vectors of eight, in two steps:
 // 1. every run with a value: its weights gathered, sum, quotients (two corrections, right for
-//    every divisor) and floor's bound, side by side for all runs (each waits long for its sum);
-// 2. every index: its value times its run's quotients, into a row of 16 by partial;
-// 3. every base index: its 16 partials gathered from those rows (partial h of base index b
-//    lies in the row of index b + otShift(h)), one profile entry after the other.
-// The stores of the profile run in order instead of hopping between 16 entries per index.
+//    every divisor) and floor's bound, each in a loop of its own over all these runs, so that
+//    the work of many runs overlaps (each waits long for its sum);
+// 2. every index with a value: its run's quotients times the value, scattered to the slots.
 __attribute__((target("arch=x86-64-v4"))) void shareByRunsV4(const COTMap& map, const double* values,
                                                              const double* plausibility, const CF0ToneMapInfo* f0Info,
                                                              double* out)
 {
     constexpr int N = COTStruct::NUM_OT;
     const int* runOf = map.runOf().data();
-    const int* runIndices = map.runIndices().data();
     const unsigned short* runPartials = map.runPartials().data();
     const int* runWeightSlots = map.runWeightSlots().data();
-    const int numRuns = map.numRuns();
     const int numIndices = map.size();
-    // Scratch of this thread, taken once: every use of a thread_local would ask whether it
-    // has been made yet.
-    thread_local std::vector<RunShares> sharesScratch;
-    thread_local std::vector<double> rowsScratch;
-    thread_local std::vector<int> activeScratch;
-    sharesScratch.resize(numRuns);
-    rowsScratch.resize(size_t(N) * numIndices);
-    activeScratch.resize(numRuns);
-    RunShares* const shares = sharesScratch.data();
-    double* const rows = rowsScratch.data();
-    int* const active = activeScratch.data();
-    int numActive = 0;
+    RunScratch& scratch = runScratch(map);
+    RunShares* const shares = scratch.shares.data();
+    int* const withValue = scratch.withValue.data();
+    int* const active = scratch.active.data();
     const __m512d zero = _mm512_setzero_pd();
-    // The runs with a value to share, their weights (in q until the quotients replace them)
-    // and sums, each in a loop of its own, so that the weight sums of many runs are added
-    // side by side.
-    for (int r = 0; r < numRuns; ++r) {
-        const int start = runIndices[2 * r], length = runIndices[2 * r + 1] - start;
-        bool anyValue;
-        if (length <= 8) {
-            const __mmask8 m = __mmask8((1u << length) - 1);
-            anyValue = _mm512_mask_cmp_pd_mask(m, _mm512_maskz_loadu_pd(m, values + start), zero, _CMP_NEQ_UQ) != 0;
-        } else {
-            anyValue = false;
-            for (int k = start; k < start + length; ++k)
-                anyValue |= values[k] != 0;
-        }
-        if (!anyValue)
-            continue;
-        active[numActive++] = r;
+
+    // The indices with a value (often a minority: the onset profiles are mostly 0), eight at a
+    // time, and their runs.
+    int numWithValue = 0;
+    int k = 0;
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    for (; k + 8 <= numIndices; k += 8) {
+        const __mmask8 m = _mm512_cmp_pd_mask(_mm512_loadu_pd(values + k), zero, _CMP_NEQ_UQ);
+        _mm256_mask_compressstoreu_epi32(withValue + numWithValue, m, _mm256_add_epi32(_mm256_set1_epi32(k), lanes));
+        numWithValue += __builtin_popcount(m);
+    }
+    for (; k < numIndices; ++k)
+        if (values[k] != 0)
+            withValue[numWithValue++] = k;
+    const int numActive = activeRuns(map, withValue, numWithValue, active);
+
+    // Their weights (in q until the quotients replace them), sums, quotients and floors, each
+    // in a loop of its own, so that the work of many runs overlaps.
+    for (int i = 0; i < numActive; ++i) {
+        const int r = active[i];
         const int* from = runWeightSlots + N * r;
         const __m256i from0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from));
         const __m256i from1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + 8));
@@ -491,40 +526,39 @@ __attribute__((target("arch=x86-64-v4"))) void shareByRunsV4(const COTMap& map, 
         }
     }
 
-    for (int k = 0; k < numIndices; ++k) {
-        double* row = rows + N * k;
+    int to[N]; // the partials' slots relative to their index's slot
+    for (int h = 0; h < N; ++h)
+        to[h] = h - N * map.otShift(h);
+    const __m256i to0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(to));
+    const __m256i to1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(to + 8));
+    for (int i = 0; i < numWithValue; ++i) {
+        const int k = withValue[i];
         const int r = runOf[k];
-        const double v = values[k];
-        if (r < 0 || v == 0) {
-            _mm512_storeu_pd(row, zero);
-            _mm512_storeu_pd(row + 8, zero);
+        if (r < 0)
             continue;
-        }
+        const double v = values[k];
         const RunShares& sh = shares[r];
-        const unsigned partials = sh.share ? runPartials[r] : 0;
-        const __m512d x = _mm512_set1_pd(v);
-        _mm512_storeu_pd(row, _mm512_maskz_mul_pd(__mmask8(partials), _mm512_loadu_pd(sh.q), x));
-        _mm512_storeu_pd(row + 8, _mm512_maskz_mul_pd(__mmask8(partials >> 8), _mm512_loadu_pd(sh.q + 8), x));
-        if (f0Info && (runPartials[r] & 1) && v > sh.floor)
-            row[0] = std::max(row[0], (v - sh.floor) * f0Ramp(*f0Info, k));
+        double* o = out + N * k;
+        if (sh.share) {
+            const __m512d x = _mm512_set1_pd(v);
+            const __m512d p0 = _mm512_mul_pd(_mm512_loadu_pd(sh.q), x),
+                          p1 = _mm512_mul_pd(_mm512_loadu_pd(sh.q + 8), x);
+            if (runPartials[r] == 0xffff) {
+                // All partials: plain stores, faster than a scatter.
+                double p[N];
+                _mm512_storeu_pd(p, p0);
+                _mm512_storeu_pd(p + 8, p1);
+#pragma GCC unroll 16
+                for (int h = 0; h < N; ++h)
+                    o[to[h]] = p[h];
+            } else {
+                _mm512_mask_i32scatter_pd(o, __mmask8(runPartials[r]), to0, p0, 8);
+                _mm512_mask_i32scatter_pd(o, __mmask8(runPartials[r] >> 8), to1, p1, 8);
+            }
+        }
+        if (f0Info && (runPartials[r] & 1))
+            applyFloor(*f0Info, k, v, sh.floor, o);
     }
-
-    int from[N], shift[N];
-    for (int h = 0; h < N; ++h) {
-        shift[h] = map.otShift(h);
-        from[h] = N * shift[h] + h;
-    }
-    const int numBase = map.numBase1();
-    const int whole = std::min(numBase, numIndices - shift[N - 1]);
-    for (int b = 0; b < whole; ++b) {
-        const double* base = rows + N * b;
-        double* o = out + N * b;
-        for (int h = 0; h < N; ++h)
-            o[h] = base[from[h]];
-    }
-    for (int b = std::max(whole, 0); b < numBase; ++b)
-        for (int h = 0; h < N; ++h)
-            out[N * b + h] = b + shift[h] < numIndices ? rows[N * b + from[h]] : 0.0;
 }
 #endif
 
@@ -572,7 +606,7 @@ void getOTProfileFromToneProfileMapOT(const COTProfileFormat& grid1, const COTPr
     // The runs pay where several indices share one (a first grid finer than the second).
     if (strategy == 1 && otMap.numRuns() * 2 <= otMap.size() && otMap.numBase1() == grid1.numBasePitches
         && otMap.numBase2() == grid2.numBasePitches) {
-        out.resize(grid1.numBasePitches);
+        resetOTProfile(out, grid1.numBasePitches);
         shareBuilds().chosen.load(std::memory_order_relaxed)(otMap, toneProfile.data(), flat(plausibility), f0Info,
                                                              flat(out));
         return;
