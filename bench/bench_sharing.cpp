@@ -1,7 +1,8 @@
 // The carpet's sharing of a tone profile among candidate fundamentals, as the engine runs it:
 // the fine profile (10 steps per semitone, pitches 21..108) shared with the reduced grid's
 // plausibility and the fundamental floor, and the reduced profile shared on the reduced grid.
-// Random positive profiles and plausibilities with some zeros; one thread. Reports
+// Random positive profiles and plausibilities; every second profile mostly 0, as the onset
+// profiles are; one thread. Reports
 // microseconds per call and a checksum of every output bit (equal before and after a change
 // of the arithmetic's implementation).
 // Usage: bench_sharing [calls, default 20000] [fine | reduced, default both]
@@ -15,12 +16,12 @@
 
 namespace {
 
-void fill(std::mt19937_64& rng, double* v, int n)
+void fill(std::mt19937_64& rng, double* v, int n, int zeroPercent)
 {
     std::uniform_real_distribution<double> value(0.0, 2.0);
-    std::uniform_int_distribution<int> zero(0, 9);
+    std::uniform_int_distribution<int> percent(0, 99);
     for (int i = 0; i < n; ++i)
-        v[i] = zero(rng) == 0 ? 0.0 : value(rng);
+        v[i] = percent(rng) < zeroPercent ? 0.0 : value(rng);
 }
 
 quint32 checksum(const COTProfile& out, quint32 sum)
@@ -39,8 +40,8 @@ void run(const char* name, const COTProfileFormat& grid1, const COTProfileFormat
     std::vector<CToneProfile> profiles(numInputs, CToneProfile(grid1.numExtPitches));
     std::vector<COTProfile> plaus(numInputs, COTProfile(grid2.numBasePitches));
     for (int i = 0; i < numInputs; ++i) {
-        fill(rng, profiles[i].data(), grid1.numExtPitches);
-        fill(rng, plaus[i].data()->ot, grid2.numBasePitches * COTStruct::NUM_OT);
+        fill(rng, profiles[i].data(), grid1.numExtPitches, i % 2 ? 75 : 10);
+        fill(rng, plaus[i].data()->ot, grid2.numBasePitches * COTStruct::NUM_OT, 10);
     }
     COTProfile out;
     quint32 sum = 0;

@@ -314,23 +314,28 @@ __attribute__((always_inline)) inline void runShares(const double* ws, const CF0
 // Lists of this thread for the sharing on runs, kept from call to call.
 struct RunScratch
 {
-    std::vector<RunShares> shares; // per run
     std::vector<int> withValue;    // the indices with a value
-    std::vector<int> active;       // their runs, each once
+    std::vector<int> active;       // their runs, each once (and room for one more write)
+    std::vector<int> activeOf;     // for each index with a value: its run's place in active
+    std::vector<RunShares> shares; // per run in active
 };
 
 RunScratch& runScratch(const COTMap& map)
 {
     thread_local RunScratch scratch;
-    scratch.shares.resize(map.numRuns());
     scratch.withValue.resize(map.size());
-    scratch.active.resize(map.numRuns());
+    scratch.active.resize(map.numRuns() + 1);
+    scratch.activeOf.resize(map.size());
+    scratch.shares.resize(map.numRuns());
     return scratch;
 }
 
-// The runs of the indices withValue[0 .. n-1], each once, into active; their number. The
-// indices ascend, so a run's indices follow each other.
-__attribute__((always_inline)) inline int activeRuns(const COTMap& map, const int* withValue, int n, int* active)
+// The runs of the indices withValue[0 .. n-1], each once, into active, and where each index's
+// run is in active; their number. The indices ascend, so a run's indices follow each other.
+// Each step writes active[numActive] and counts it only for a new run: one place more than
+// the runs is written.
+__attribute__((always_inline)) inline int activeRuns(const COTMap& map, const int* withValue, int n, int* active,
+                                                     int* activeOf)
 {
     const int* runOf = map.runOf().data();
     int numActive = 0;
@@ -338,6 +343,7 @@ __attribute__((always_inline)) inline int activeRuns(const COTMap& map, const in
         const int r = runOf[withValue[i]];
         active[numActive] = r;
         numActive += r != last && r >= 0;
+        activeOf[i] = numActive - 1;
         last = r;
     }
     return numActive;
@@ -374,13 +380,14 @@ __attribute__((always_inline)) inline void shareByRuns(const COTMap& map, const 
         numWithValue += values[k] != 0;
     }
     int* const active = scratch.active.data();
-    const int numActive = activeRuns(map, withValue, numWithValue, active);
+    int* const activeOf = scratch.activeOf.data();
+    const int numActive = activeRuns(map, withValue, numWithValue, active, activeOf);
     for (int i = 0; i < numActive; ++i) {
         const int r = active[i];
         double ws[N];
         for (int h = 0; h < N; ++h)
             ws[h] = runPartials[r] >> h & 1 ? plausibility[runWeightSlots[N * r + h]] : 0.0;
-        runShares<Fused>(ws, f0Info, shares[r]);
+        runShares<Fused>(ws, f0Info, shares[i]);
     }
     int to[N]; // a partial's slot relative to its index's slot
     for (int h = 0; h < N; ++h)
@@ -390,7 +397,7 @@ __attribute__((always_inline)) inline void shareByRuns(const COTMap& map, const 
         const int r = runOf[k];
         if (r < 0)
             continue;
-        const RunShares& sh = shares[r];
+        const RunShares& sh = shares[activeOf[i]];
         const double v = values[k];
         double* o = out + N * k;
         if (sh.share)
@@ -456,6 +463,7 @@ __attribute__((target("arch=x86-64-v4"))) void shareByRunsV4(const COTMap& map, 
     RunShares* const shares = scratch.shares.data();
     int* const withValue = scratch.withValue.data();
     int* const active = scratch.active.data();
+    int* const activeOf = scratch.activeOf.data();
     const __m512d zero = _mm512_setzero_pd();
 
     // The indices with a value (often a minority: the onset profiles are mostly 0), eight at a
@@ -471,7 +479,7 @@ __attribute__((target("arch=x86-64-v4"))) void shareByRunsV4(const COTMap& map, 
     for (; k < numIndices; ++k)
         if (values[k] != 0)
             withValue[numWithValue++] = k;
-    const int numActive = activeRuns(map, withValue, numWithValue, active);
+    const int numActive = activeRuns(map, withValue, numWithValue, active, activeOf);
 
     // Their weights (in q until the quotients replace them), sums, quotients and floors, each
     // in a loop of its own, so that the work of many runs overlaps.
@@ -480,20 +488,19 @@ __attribute__((target("arch=x86-64-v4"))) void shareByRunsV4(const COTMap& map, 
         const int* from = runWeightSlots + N * r;
         const __m256i from0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from));
         const __m256i from1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + 8));
-        _mm512_storeu_pd(shares[r].q, _mm512_mask_i32gather_pd(zero, __mmask8(runPartials[r]), from0, plausibility, 8));
-        _mm512_storeu_pd(shares[r].q + 8,
+        _mm512_storeu_pd(shares[i].q, _mm512_mask_i32gather_pd(zero, __mmask8(runPartials[r]), from0, plausibility, 8));
+        _mm512_storeu_pd(shares[i].q + 8,
                          _mm512_mask_i32gather_pd(zero, __mmask8(runPartials[r] >> 8), from1, plausibility, 8));
     }
     for (int i = 0; i < numActive; ++i) {
-        const int r = active[i];
-        const double* ws = shares[r].q;
+        const double* ws = shares[i].q;
         double s = 0;
         for (int h = 0; h < N; ++h)
             s += ws[h];
-        shares[r].sum = s;
+        shares[i].sum = s;
     }
     for (int i = 0; i < numActive; ++i) {
-        RunShares& sh = shares[active[i]];
+        RunShares& sh = shares[i];
         const __m512d w0 = _mm512_loadu_pd(sh.q), w1 = _mm512_loadu_pd(sh.q + 8);
         const double s = sh.sum;
         sh.share = s > 0.0001;
@@ -537,7 +544,7 @@ __attribute__((target("arch=x86-64-v4"))) void shareByRunsV4(const COTMap& map, 
         if (r < 0)
             continue;
         const double v = values[k];
-        const RunShares& sh = shares[r];
+        const RunShares& sh = shares[activeOf[i]];
         double* o = out + N * k;
         if (sh.share) {
             const __m512d x = _mm512_set1_pd(v);
