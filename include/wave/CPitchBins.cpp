@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
 // The index changes where the pitch crosses lowPitchEdge + i * pitchStep, at the frequencies
 // kept in lowerFrq. A frequency's exponent and first eight mantissa bits pick a bucket of
@@ -17,19 +18,13 @@
 namespace {
 
 const double MARGIN = 1e-11;
-const int MANTISSA_BITS = 8;
 
-std::uint64_t bitsOf(double x)
+double bucketLow(std::int64_t key)
 {
-    std::uint64_t b;
-    std::memcpy(&b, &x, sizeof b);
-    return b;
-}
-
-// Exponent and leading mantissa bits of a positive normal double.
-std::int64_t bucketKey(double x)
-{
-    return std::int64_t(bitsOf(x) >> (52 - MANTISSA_BITS));
+    double low;
+    const std::uint64_t b = std::uint64_t(key) << (52 - CPitchBins::MANTISSA_BITS);
+    std::memcpy(&low, &b, sizeof low);
+    return low;
 }
 
 } // namespace
@@ -47,12 +42,33 @@ void CPitchBins::init(const COTProfileFormat& grid)
     firstKey = bucketKey(lowerFrq.front());
     const std::int64_t lastKey = bucketKey(lowerFrq.back());
     bucketStart.resize(size_t(lastKey - firstKey + 1));
+    buckets.resize(bucketStart.size());
+    oneBorderPerBucket = true;
+    const double inf = std::numeric_limits<double>::infinity();
+    auto border = [&](int i) { return i < 0 ? -inf : i > numExt ? inf : lowerFrq[size_t(i)]; };
     for (std::int64_t k = firstKey; k <= lastKey; ++k) {
-        double low;
-        const std::uint64_t b = std::uint64_t(k) << (52 - MANTISSA_BITS);
-        std::memcpy(&low, &b, sizeof low);
-        bucketStart[size_t(k - firstKey)] =
-            int(std::upper_bound(lowerFrq.begin(), lowerFrq.end(), low) - lowerFrq.begin()) - 1;
+        const double low = bucketLow(k), high = bucketLow(k + 1);
+        const int start = int(std::upper_bound(lowerFrq.begin(), lowerFrq.end(), low) - lowerFrq.begin()) - 1;
+        bucketStart[size_t(k - firstKey)] = start;
+        // The index is start below border(start + 1) and start + 1 up to border(start + 2).
+        Bucket& b = buckets[size_t(k - firstKey)];
+        b.below = start;
+        b.border = border(start + 1);
+        oneBorderPerBucket = oneBorderPerBucket && border(start + 2) >= high;
+        // The frequencies of the bucket next to a border (twice the margin, so that the test
+        // holds whatever the rounding of its bounds).
+        b.nearLow = inf;
+        b.nearHigh = -inf;
+        for (int i : {start - 1, start, start + 1, start + 2}) {
+            const double f = border(i);
+            if (!std::isfinite(f))
+                continue;
+            const double nearLow = f - 2 * MARGIN * f, nearHigh = f + 2 * MARGIN * f;
+            if (nearHigh >= low && nearLow < high) {
+                b.nearLow = std::min(b.nearLow, nearLow);
+                b.nearHigh = std::max(b.nearHigh, nearHigh);
+            }
+        }
     }
 }
 
@@ -62,10 +78,10 @@ int CPitchBins::exactBin(double frq) const
     return i >= 0 && i < numExt ? i : -1;
 }
 
-int CPitchBins::bin(double frq) const
+int CPitchBins::slowBin(double frq) const
 {
     if (!(frq >= lowerFrq.front() && frq < lowerFrq.back()))
-        return exactBin(frq); // outside the grid (or next to its ends): rare
+        return exactBin(frq);
     // lowerFrq[i] <= frq < lowerFrq[i + 1]: from the bucket's lowest index on.
     int i = bucketStart[size_t(bucketKey(frq) - firstKey)];
     const double* lower = lowerFrq.data();

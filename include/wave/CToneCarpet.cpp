@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -27,6 +29,21 @@ inline unsigned char halfSumCode(unsigned char a, unsigned char b)
 COTStruct operator*(const COTStruct& s, double f)
 {
     return f * s;
+}
+
+// True when every amplitude of both structures is +0.0, i.e. all bits are 0: the rows no
+// partial was shared to, most of a frame. One OR over the words, which the compiler keeps in
+// vector registers; the carpet computation tests hundreds of rows per frame.
+bool bothAllPlusZero(const COTStruct& a, const COTStruct& b)
+{
+    std::uint64_t bits = 0;
+    for (int k = 0; k < COTStruct::NUM_OT; ++k) {
+        std::uint64_t x, y;
+        std::memcpy(&x, &a.ot[k], sizeof x);
+        std::memcpy(&y, &b.ot[k], sizeof y);
+        bits |= x | y;
+    }
+    return bits == 0;
 }
 
 // Amplitude code, onset code and structure of one row of one channel. False when the row
@@ -163,7 +180,7 @@ void CToneCarpetSample::setFromProfiles(const std::vector<COTStruct>* const tone
         // Most rows hold no structure in any channel: they carry nothing.
         bool empty = true;
         for (int c = 0; c < numChan; ++c)
-            empty = empty && (*toneProfiles[c])[m].isAllPlusZero() && (*onsetProfiles[c])[m].isAllPlusZero();
+            empty = empty && bothAllPlusZero((*toneProfiles[c])[m], (*onsetProfiles[c])[m]);
         if (empty)
             continue;
         CToneCarpetElem elem;

@@ -152,13 +152,19 @@ bool OnsetDetector::sumProfiles(ToneRecog* trec, CBackgrWorkProt* prot)
         };
         if (!parallelLoop(first, last, fetch, prot))
             return false;
-        for (int i = first; i <= last; ++i) {
-            const size_t column = size_t(i) + 1;
-            for (auto& row : m_profileSum)
-                row[column] = row[column - 1];
-            const float* in = &lineValues[size_t(i - first) * maxLines];
-            for (size_t k = 0; k < numLines[size_t(i - first)]; ++k)
-                m_profileSum[k / 10][column] += in[k];
+        // Row by row, so that each running sum is walked along in memory; every column still
+        // adds the lines of its pitch in line order to the column before.
+        for (size_t r = 0; r < m_profileSum.size(); ++r) {
+            float* row = m_profileSum[r].data();
+            for (int i = first; i <= last; ++i) {
+                const size_t slot = size_t(i - first);
+                const float* in = &lineValues[slot * maxLines];
+                const size_t end = std::min(10 * r + 10, numLines[slot]);
+                float sum = row[i];
+                for (size_t k = 10 * r; k < end; ++k)
+                    sum += in[k];
+                row[i + 1] = sum;
+            }
         }
     }
     return true;
@@ -184,9 +190,11 @@ bool OnsetDetector::sumBackgrounds(ToneRecog* trec, CBackgrWorkProt* prot)
     if (!parallelLoop(0, (m_numSamples + BLOCK - 1) / BLOCK - 1, calc, prot))
         return false;
     m_backgrSum.assign(P, std::vector<float>(N + 1, 0.f));
-    for (size_t i = 0; i < N; ++i)
-        for (size_t p = 0; p < P; ++p)
-            m_backgrSum[p][i + 1] = m_backgrSum[p][i] + backgr[i * P + p];
+    for (size_t p = 0; p < P; ++p) {
+        float* row = m_backgrSum[p].data();
+        for (size_t i = 0; i < N; ++i)
+            row[i + 1] = row[i] + backgr[i * P + p];
+    }
     return true;
 }
 
@@ -251,19 +259,30 @@ void OnsetDetector::calcGeneralValues()
 const OnsetDetector::Candidates& OnsetDetector::cachedCandidates(int kind, int param)
 {
     // Smooth candidates do not depend on the level, a sharp pass only on its number and
-    // the basic candidates only on their ratio: find each set once for all five levels.
+    // the basic candidates only on their ratio: find each set once for all five levels. The
+    // later levels ask for every further sharp pass and ratio, so all of them are found in one
+    // go, which shares the work per pitch.
     int key = kind * 16 + param;
     auto it = m_candidateCache.find(key);
     if (it != m_candidateCache.end())
         return it->second;
-    Candidates& c = m_candidateCache[key];
-    if (kind == SmoothKind)
-        findSmoothOnsets(c.areas, c.infos);
-    else if (kind == SharpKind)
-        findSharpOnsets(c.areas, c.infos, param);
-    else
-        findBasicOnsets(c.areas, c.infos, param);
-    return c;
+    if (kind == SharpKind && param >= 1) {
+        std::vector<Candidates> passes(static_cast<size_t>(NumSharpPasses));
+        findSharpOnsetPasses(1, NumSharpPasses, passes.data());
+        for (int pass = 1; pass <= NumSharpPasses; ++pass)
+            m_candidateCache[kind * 16 + pass] = std::move(passes[size_t(pass - 1)]);
+    } else if (kind == BasicKind) {
+        std::vector<Candidates> levels(static_cast<size_t>(NumBasicRatios));
+        findBasicOnsetLevels(0, NumBasicRatios - 1, levels.data());
+        for (int level = 0; level < NumBasicRatios; ++level)
+            m_candidateCache[kind * 16 + level] = std::move(levels[size_t(level)]);
+    } else {
+        Candidates& c = m_candidateCache[key];
+        if (kind == SmoothKind)
+            findSmoothOnsets(c.areas, c.infos);
+        // Sharp pass 0 has no candidates.
+    }
+    return m_candidateCache[key];
 }
 
 bool OnsetDetector::calcSegments(int level, CBackgrWorkProt* prot)
@@ -282,7 +301,7 @@ bool OnsetDetector::calcSegments(int level, CBackgrWorkProt* prot)
     append(cachedCandidates(SmoothKind, 0));
     for (int pass = 0; pass <= level; ++pass)
         append(cachedCandidates(SharpKind, pass));
-    append(cachedCandidates(BasicKind, std::min(level, 2)));
+    append(cachedCandidates(BasicKind, std::min(level, NumBasicRatios - 1)));
 
     QVector<int> sharp;
     combineAreasToSharp(N, areas, sharp);

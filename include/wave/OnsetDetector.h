@@ -68,6 +68,16 @@ private:
     };
     enum CandidateKind { SmoothKind, SharpKind, BasicKind };
     const Candidates& cachedCandidates(int kind, int param);
+    // The sharp onsets come in passes 1..NumSharpPasses of growing sensitivity.
+    static constexpr int NumSharpPasses = 4;
+    // The basic onsets' ratio differs for the levels 0, 1 and 2; the higher levels share level 2's.
+    static constexpr int NumBasicRatios = 3;
+    // The sharp passes firstPass..lastPass at once, out[pass - firstPass]: their rise sums are
+    // the same.
+    void findSharpOnsetPasses(int firstPass, int lastPass, Candidates* out);
+    // The basic onsets of the levels firstLevel..lastLevel at once, out[level - firstLevel]:
+    // only their ratio differs.
+    void findBasicOnsetLevels(int firstLevel, int lastLevel, Candidates* out);
 
     int dur(double seconds) const;
     // Smoothing windows need an odd size: even sizes grow by one.

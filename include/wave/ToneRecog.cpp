@@ -7,6 +7,7 @@
 #include "valueCodes.h"
 #include "wave/CWaveRealValuesCalc.h"
 #include "wave/CWaveSpectrum.h"
+#include "wave/WindowOrder.h"
 #include "wave/otProfiles.h"
 
 #include <algorithm>
@@ -341,26 +342,19 @@ void ToneRecog::getCarpetBackgrAmpls(int first, int last, int channel, int windo
         rows.push_back(combined ? s->ampl.data() : s->chanAmpl[channel].data());
     const double* value = REALC8_VALUE[0].data();
     out.assign(size_t(last - first + 1), std::vector<double>(m_numPitches, 0.0));
-    std::vector<double> windowValues(window);
+    WindowOrder order(window, k);
+    std::vector<unsigned char> persisting(static_cast<size_t>(m_numBaseT0));
     for (int frame = first; frame <= last; ++frame) {
-        const unsigned char* const* own = &rows[size_t(frame - first)];
         // Frames past the end count as 0.
         const int numTaken = std::min(window, m_numSamples - frame);
+        order.persisting(&rows[size_t(frame - first)], numTaken, m_numBaseT0, persisting.data());
+        // Each pitch adds its ten rows in row order.
         std::vector<double>& frameOut = out[size_t(frame - first)];
-        for (int j = 0; j < m_numBaseT0; ++j) {
-            const unsigned char code = own[0][j];
-            bool flat = numTaken == window;
-            for (int t = 1; t < numTaken && flat; ++t)
-                flat = own[t][j] == code;
-            double m = value[code];
-            if (!flat) { // the k-th smallest (from 0) of the window
-                for (int t = 0; t < numTaken; ++t)
-                    windowValues[t] = value[own[t][j]];
-                std::fill(windowValues.begin() + numTaken, windowValues.end(), 0.0);
-                std::nth_element(windowValues.begin(), windowValues.begin() + k, windowValues.end());
-                m = windowValues[k];
-            }
-            frameOut[j / 10] += std::min(value[code], m);
+        for (int j = 0; j < m_numBaseT0; j += 10) {
+            double sum = frameOut[size_t(j / 10)];
+            for (int r = j; r < std::min(j + 10, m_numBaseT0); ++r)
+                sum += value[persisting[size_t(r)]];
+            frameOut[size_t(j / 10)] = sum;
         }
     }
     for (CCarpetCacheSample* s : taken)

@@ -27,7 +27,7 @@ TEST(PitchBins, EqualThePlainIndexOnEveryGrid)
     {
         int steps;
         double stdFrq;
-    } grids[] = {{10, 440}, {10, 441.7}, {10, 415.3}, {3, 440}, {1, 452}};
+    } grids[] = {{10, 440}, {10, 441.7}, {10, 415.3}, {3, 440}, {1, 452}, {50, 440}};
     std::mt19937_64 gen(5);
     std::uniform_real_distribution<double> logFrq(std::log(1e-3), std::log(1e6));
     for (const auto& c : grids) {

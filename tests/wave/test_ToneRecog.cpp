@@ -6,6 +6,7 @@
 #include <QThreadPool>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -305,6 +306,41 @@ TEST(ToneRecogTest, BackgroundOfABlockOfFramesEqualsFrameByFrame)
                 someNonZero = someNonZero || v > 0;
         }
         EXPECT_TRUE(someNonZero) << "channel " << channel;
+    }
+}
+
+TEST(ToneRecogTest, BackgroundIsTheOrderStatisticOfTheDecodedWindow)
+{
+    // Tones of changing strength, so that windows hold different amplitudes per row.
+    auto spec = makeFFTSpectrum(30);
+    for (int i = 0; i < 30; ++i) {
+        if (i % 9 < 6)
+            addTone(*spec, i, {57.0 + (i / 10) * 4, naturalPartials(6, 0.05 * (1 + i % 5))});
+        addTone(*spec, i, {71.0, naturalPartials(4, 0.02 * (1 + (i * 7) % 3))});
+    }
+    Engine e(std::move(spec));
+    e.calc();
+    const double* value = REALC8_VALUE[0].data();
+    for (const auto& wk : {std::make_pair(10, 5), std::make_pair(7, 0), std::make_pair(4, 3), std::make_pair(1, 0)}) {
+        const int window = wk.first, k = wk.second;
+        std::vector<std::vector<double>> block;
+        e.tr.getCarpetBackgrAmpls(0, 29, -1, window, k, block);
+        for (int frame = 0; frame < 30; ++frame) {
+            // min(own amplitude, k-th smallest of the window padded with zeros), row by row.
+            std::vector<double> plain(88, 0.0);
+            for (int j = 0; j < 880; ++j) {
+                std::vector<double> w(static_cast<size_t>(window), 0.0);
+                for (int t = 0; t < window && frame + t < 30; ++t) {
+                    const CCarpetCacheSample* s = e.tr.getCarpetEcoCacheSample(frame + t);
+                    w[size_t(t)] = value[s->ampl[size_t(j)]];
+                    e.tr.unlockCarpetEcoCacheSample(s);
+                }
+                const double own = w[0];
+                std::nth_element(w.begin(), w.begin() + k, w.end());
+                plain[size_t(j / 10)] += std::min(own, w[size_t(k)]);
+            }
+            EXPECT_EQ(block[size_t(frame)], plain) << "window " << window << " k " << k << " frame " << frame;
+        }
     }
 }
 

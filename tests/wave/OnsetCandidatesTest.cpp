@@ -1,0 +1,265 @@
+// The candidate finders against the plain formulas of their rise curves and background
+// extremes, computed sample by sample and pitch by pitch, on running sums with awkward values:
+// falling sums (negative window sums), subnormal and huge steps, flat stretches, and on record
+// lengths that leave every kind of remainder after the vector steps.
+#include "wave/OnsetDetector.h"
+
+#include "wave/OnsetValues.h"
+
+#include "statTools.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
+
+namespace {
+
+const int MIN_PITCH = 21;
+const int MAX_PITCH = 108;
+const int NUM_PITCHES = MAX_PITCH - MIN_PITCH + 1;
+const int NUM_EXT_PITCHES = NUM_PITCHES + 38;
+const int PARTIALS[] = {0, 12, 19, 24, 28, 31, 34, 36};
+const double PAST_WEIGHT[] = {1.6, 1.6, 1.35, 1.25};
+const double BACKGR_WINDOW[] = {0.1, 0.1, 0.07, 0.05};
+const double BACKGR_RATIO[] = {5.0, 0.0, 0.0, 0.0};
+const int SEARCH_RANGE[] = {0, 0, 2, 3};
+const double HALF_WIDTH[] = {0.1, 0.1, 0.1, 0.07};
+
+struct Sums
+{
+    double tick;
+    int n;
+    std::vector<float> amplSum;
+    std::vector<std::vector<float>> profile, backgr;
+    double fullAmpl = 0;
+
+    int dur(double seconds) const { return int(std::floor(seconds / tick + 0.5)); }
+    double window(const std::vector<std::vector<float>>& t, int r, int a, int b) const
+    {
+        return std::max(0.0, double(t[size_t(r)][size_t(b)]) - double(t[size_t(r)][size_t(a)]));
+    }
+};
+
+// Running sums whose steps are mostly ordinary amplitudes in stretches of sound and silence,
+// now and then zero, negative, subnormal or huge.
+std::vector<float> runningSum(std::mt19937& gen, int n)
+{
+    std::uniform_real_distribution<double> uni(0.0, 1.0);
+    std::vector<float> s(size_t(n) + 1, 0.f);
+    bool silent = false;
+    for (int i = 0; i < n; ++i) {
+        if (uni(gen) < 0.05)
+            silent = !silent;
+        const double u = uni(gen);
+        float step = float(uni(gen) * uni(gen));
+        if (silent || u < 0.2)
+            step = 0;
+        else if (u < 0.35)
+            step = -step;
+        else if (u < 0.38)
+            step = std::numeric_limits<float>::denorm_min() * float(1 + int(uni(gen) * 100));
+        else if (u < 0.39)
+            step = 1e30f;
+        s[size_t(i) + 1] = s[size_t(i)] + step;
+    }
+    return s;
+}
+
+Sums makeSums(unsigned seed, int n, double tick)
+{
+    std::mt19937 gen(seed);
+    Sums s;
+    s.tick = tick;
+    s.n = n;
+    for (int r = 0; r < NUM_EXT_PITCHES; ++r)
+        s.profile.push_back(runningSum(gen, n));
+    for (int p = 0; p < NUM_PITCHES; ++p)
+        s.backgr.push_back(runningSum(gen, n));
+    std::uniform_real_distribution<float> uni(0.f, 1.f);
+    for (int i = 0; i < n; ++i)
+        s.amplSum.push_back(uni(gen));
+    return s;
+}
+
+struct Candidate
+{
+    int pitch;
+    float strength;
+    int first, last;
+};
+
+bool operator==(const Candidate& a, const Candidate& b)
+{
+    return a.pitch == b.pitch && std::memcmp(&a.strength, &b.strength, sizeof(float)) == 0 && a.first == b.first
+           && a.last == b.last;
+}
+
+std::ostream& operator<<(std::ostream& os, const Candidate& c)
+{
+    return os << "{pitch " << c.pitch << ", " << c.strength << ", " << c.first << ".." << c.last << "}";
+}
+
+std::vector<Candidate> candidates(const QVector<FuzzyArea>& areas, const QVector<OnsetInfo>& infos)
+{
+    std::vector<Candidate> out;
+    for (int i = 0; i < areas.size(); ++i)
+        out.push_back({infos[i].pitch, infos[i].strength, areas[i].first, areas[i].last});
+    return out;
+}
+
+void append(std::vector<Candidate>& out, int pitch, int a, int b, int c, int d, float strength)
+{
+    FuzzyArea area;
+    area.setFuzzyPi(a, b, c, d, strength);
+    out.push_back({pitch, strength, area.first, area.last});
+}
+
+bool plainConfirm(const Sums& s, int p, int sample, int range, int w, double factor)
+{
+    for (int j = sample - range; j <= sample + range; ++j) {
+        if (j < 0 || j >= s.n)
+            continue;
+        double after = s.window(s.backgr, p, j, std::min(j + w, s.n)) / w;
+        double before = s.window(s.backgr, p, std::max(0, j - w), j) / w;
+        if (after > s.fullAmpl * 0.001 && after > factor * before)
+            return true;
+    }
+    return false;
+}
+
+std::vector<Candidate> plainSharp(const Sums& s, int pass)
+{
+    const int N = s.n;
+    const int wF = std::max(1, s.dur(0.05)), wB = wF;
+    const int wC = std::max(1, s.dur(BACKGR_WINDOW[pass - 1]));
+    const int wA = std::max(1, s.dur(HALF_WIDTH[pass - 1]));
+    const int wSep = std::max(1, s.dur(0.2));
+    std::vector<Candidate> out;
+    for (int p = 0; p < NUM_PITCHES; ++p) {
+        std::vector<float> curve(static_cast<size_t>(N));
+        std::vector<double> level(static_cast<size_t>(N));
+        for (int i = 0; i < N; ++i) {
+            double A = 0, B = 0;
+            for (int o : PARTIALS) {
+                if (p + o >= NUM_EXT_PITCHES)
+                    break;
+                A += std::sqrt(float(s.window(s.profile, p + o, i, std::min(i + wF, N))));
+                B += std::sqrt(float(s.window(s.profile, p + o, std::max(0, i - wB), i)));
+            }
+            curve[size_t(i)] = float(std::max(A * A - PAST_WEIGHT[pass - 1] * B * B, 0.0) / wF);
+            level[size_t(i)] = A * A / wF;
+        }
+        makeNoPlateau(curve, 0.f, true);
+        int lastPeak = 0;
+        double lastLevel = 0;
+        bool armed = true;
+        for (int i = 1; i < N - 1; ++i) {
+            if (i > lastPeak + wSep || 0.75 * lastLevel > level[size_t(i)])
+                armed = true;
+            if (!(curve[size_t(i)] > curve[size_t(i - 1)] && curve[size_t(i)] > curve[size_t(i + 1)]))
+                continue;
+            if (!plainConfirm(s, p, i, SEARCH_RANGE[pass - 1], wC, BACKGR_RATIO[pass - 1]) || !armed)
+                continue;
+            append(out, p, i - wA, i, i, i + wA, curve[size_t(i)]);
+            lastPeak = i;
+            lastLevel = level[size_t(i)];
+            armed = false;
+        }
+    }
+    return out;
+}
+
+std::vector<Candidate> plainBasic(const Sums& s, int level)
+{
+    const int N = s.n;
+    const int h = std::max(1, s.dur(0.1) / 2);
+    const double ratio = level == 0 ? 10.0 : level == 1 ? 7.5 : 5.0;
+    const int wA = std::max(1, s.dur(0.2));
+    const double minAmpl = s.fullAmpl * 0.001;
+    const float strength = float(s.fullAmpl * 1e-9);
+    std::vector<Candidate> out;
+    for (int p = 0; p < NUM_PITCHES; ++p) {
+        std::vector<double> low(static_cast<size_t>(N)), high(static_cast<size_t>(N));
+        for (int i = 0; i < N; ++i) {
+            double mn = DBL_MAX, mx = 0;
+            for (int k = std::max(0, i - 2 * h); k < std::min(i + 2 * h, N - 1); k += 2) {
+                double m = double(float(s.window(s.backgr, p, k, k + 2)) * 0.5f);
+                mn = std::min(mn, m);
+                mx = std::max(mx, m);
+            }
+            low[size_t(i)] = mn;
+            high[size_t(i)] = mx;
+        }
+        int last = -1;
+        double run = DBL_MAX;
+        for (int i = 0; i < N; ++i) {
+            if (run >= high[size_t(i)])
+                last = i;
+            run = std::min(run, high[size_t(i)]);
+            if (!(low[size_t(i)] > minAmpl && low[size_t(i)] > ratio * run))
+                continue;
+            int u = last + 2 * h, v = i - 2 * h, from, to;
+            if (v < u) {
+                from = to = (last + i) / 2;
+            } else if (u < v) {
+                to = from = v;
+                for (int k = u; k < v; ++k)
+                    if (k + 2 * h >= N || low[size_t(k + 2 * h)] > 0.5 * low[size_t(i)]) {
+                        from = k;
+                        break;
+                    }
+            } else {
+                from = to = u;
+            }
+            append(out, p, from - wA, from, to, to + wA, strength);
+            last = i;
+            run = high[size_t(i)];
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(OnsetCandidates, SharpAndBasicOnsetsFollowThePlainFormulas)
+{
+    const struct
+    {
+        int n;
+        double tick;
+    } cases[] = {{1, 0.01},  {2, 0.01},   {3, 0.01},     {4, 0.01},  {9, 0.01},
+                 {23, 0.01}, {301, 0.01}, {157, 0.0137}, {64, 0.004}};
+    const struct Finder
+    {
+        const char* what;
+        int first, last;
+        void (OnsetDetector::*find)(QVector<FuzzyArea>&, QVector<OnsetInfo>&, int);
+        std::vector<Candidate> (*plain)(const Sums&, int);
+    } finders[] = {{"sharp pass ", 1, 4, &OnsetDetector::findSharpOnsets, plainSharp},
+                   {"basic level ", 0, 2, &OnsetDetector::findBasicOnsets, plainBasic}};
+    unsigned seed = 1;
+    for (const auto& c : cases) {
+        Sums s = makeSums(seed++, c.n, c.tick);
+        OnsetValues values;
+        values.init(MIN_PITCH, MAX_PITCH, 440.0, c.n);
+        OnsetDetector det;
+        det.setHelpValues(&values, c.tick, s.amplSum, s.profile, s.backgr);
+        det.calcGeneralValues();
+        s.fullAmpl = values.fullAmpl();
+        for (const Finder& f : finders)
+            for (int param = f.first; param <= f.last; ++param) {
+                QVector<FuzzyArea> areas;
+                QVector<OnsetInfo> infos;
+                (det.*f.find)(areas, infos, param);
+                EXPECT_EQ(candidates(areas, infos), f.plain(s, param)) << c.n << " samples, " << f.what << param;
+                if (c.n > 100) {
+                    EXPECT_GT(areas.size(), 10) << c.n << " samples, " << f.what << param;
+                }
+            }
+    }
+}
