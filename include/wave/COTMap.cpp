@@ -32,7 +32,6 @@ void COTMap::buildRuns()
     const int N = COTStruct::NUM_OT;
     const int n = size();
     m_runOf.assign(n, -1);
-    m_runIndices.clear();
     m_runPartials.clear();
     m_runWeightSlots.clear();
     for (int j = 0; j < n; ++j) {
@@ -50,10 +49,7 @@ void COTMap::buildRuns()
             || !std::equal(weightSlots, weightSlots + N, m_runWeightSlots.end() - N)) {
             m_runPartials.push_back(partials);
             m_runWeightSlots.insert(m_runWeightSlots.end(), weightSlots, weightSlots + N);
-            m_runIndices.push_back(j);
-            m_runIndices.push_back(j);
         }
         m_runOf[j] = int(m_runPartials.size()) - 1;
-        m_runIndices.back() = j + 1;
     }
 }

@@ -60,8 +60,6 @@ public:
     int numRuns() const { return int(m_runPartials.size()); }
     // The run of index j, -1 when j has no entries.
     const std::vector<int>& runOf() const { return m_runOf; }
-    // Run r holds the indices runIndices()[2 * r] .. runIndices()[2 * r + 1] - 1.
-    const std::vector<int>& runIndices() const { return m_runIndices; }
     // Bit h set when the run's indices have an entry with partial h.
     const std::vector<unsigned short>& runPartials() const { return m_runPartials; }
     // 16 per run, by partial: the weight's slot 16 * mapPitchInd + h in grid2 (0 without entry).
@@ -74,6 +72,6 @@ private:
     std::vector<int> m_first; // index j's entries: m_first[j] .. m_first[j + 1] - 1
     int m_numBase1 = 0, m_numBase2 = 0;
     int m_otShift[16] = {};
-    std::vector<int> m_runOf, m_runIndices, m_runWeightSlots;
+    std::vector<int> m_runOf, m_runWeightSlots;
     std::vector<unsigned short> m_runPartials;
 };

@@ -330,6 +330,32 @@ RunScratch& runScratch(const COTMap& map)
     return scratch;
 }
 
+// What a sharing on runs works with: the map's runs as plain pointers, the partials' slots
+// relative to their index's slot, and this thread's lists.
+struct RunWork
+{
+    const int* runOf;
+    const unsigned short* partials;
+    const int* weightSlots;
+    int to[COTStruct::NUM_OT];
+    int* withValue;
+    int* active;
+    int* activeOf;
+    RunShares* shares;
+
+    explicit RunWork(const COTMap& map)
+        : runOf(map.runOf().data()), partials(map.runPartials().data()), weightSlots(map.runWeightSlots().data())
+    {
+        for (int h = 0; h < COTStruct::NUM_OT; ++h)
+            to[h] = h - COTStruct::NUM_OT * map.otShift(h);
+        RunScratch& scratch = runScratch(map);
+        withValue = scratch.withValue.data();
+        active = scratch.active.data();
+        activeOf = scratch.activeOf.data();
+        shares = scratch.shares.data();
+    }
+};
+
 // The runs of the indices withValue[0 .. n-1], each once, into active, and where each index's
 // run is in active; their number. The indices ascend, so a run's indices follow each other.
 // Each step writes active[numActive] and counts it only for a new run: one place more than
@@ -368,43 +394,33 @@ __attribute__((always_inline)) inline void shareByRuns(const COTMap& map, const 
                                                        double* out)
 {
     constexpr int N = COTStruct::NUM_OT;
-    const int* runOf = map.runOf().data();
-    const unsigned short* runPartials = map.runPartials().data();
-    const int* runWeightSlots = map.runWeightSlots().data();
-    RunScratch& scratch = runScratch(map);
-    RunShares* const shares = scratch.shares.data();
-    int* const withValue = scratch.withValue.data();
+    const RunWork work(map);
     int numWithValue = 0;
     for (int k = 0; k < map.size(); ++k) {
-        withValue[numWithValue] = k;
+        work.withValue[numWithValue] = k;
         numWithValue += values[k] != 0;
     }
-    int* const active = scratch.active.data();
-    int* const activeOf = scratch.activeOf.data();
-    const int numActive = activeRuns(map, withValue, numWithValue, active, activeOf);
+    const int numActive = activeRuns(map, work.withValue, numWithValue, work.active, work.activeOf);
     for (int i = 0; i < numActive; ++i) {
-        const int r = active[i];
+        const int r = work.active[i];
         double ws[N];
         for (int h = 0; h < N; ++h)
-            ws[h] = runPartials[r] >> h & 1 ? plausibility[runWeightSlots[N * r + h]] : 0.0;
-        runShares<Fused>(ws, f0Info, shares[i]);
+            ws[h] = work.partials[r] >> h & 1 ? plausibility[work.weightSlots[N * r + h]] : 0.0;
+        runShares<Fused>(ws, f0Info, work.shares[i]);
     }
-    int to[N]; // a partial's slot relative to its index's slot
-    for (int h = 0; h < N; ++h)
-        to[h] = h - N * map.otShift(h);
     for (int i = 0; i < numWithValue; ++i) {
-        const int k = withValue[i];
-        const int r = runOf[k];
+        const int k = work.withValue[i];
+        const int r = work.runOf[k];
         if (r < 0)
             continue;
-        const RunShares& sh = shares[activeOf[i]];
+        const RunShares& sh = work.shares[work.activeOf[i]];
         const double v = values[k];
         double* o = out + N * k;
         if (sh.share)
             for (int h = 0; h < N; ++h)
-                if (runPartials[r] >> h & 1)
-                    o[to[h]] = sh.q[h] * v;
-        if (f0Info && (runPartials[r] & 1))
+                if (work.partials[r] >> h & 1)
+                    o[work.to[h]] = sh.q[h] * v;
+        if (f0Info && (work.partials[r] & 1))
             applyFloor(*f0Info, k, v, sh.floor, o);
     }
 }
@@ -455,15 +471,8 @@ __attribute__((target("arch=x86-64-v4"))) void shareByRunsV4(const COTMap& map, 
                                                              double* out)
 {
     constexpr int N = COTStruct::NUM_OT;
-    const int* runOf = map.runOf().data();
-    const unsigned short* runPartials = map.runPartials().data();
-    const int* runWeightSlots = map.runWeightSlots().data();
+    const RunWork work(map);
     const int numIndices = map.size();
-    RunScratch& scratch = runScratch(map);
-    RunShares* const shares = scratch.shares.data();
-    int* const withValue = scratch.withValue.data();
-    int* const active = scratch.active.data();
-    int* const activeOf = scratch.activeOf.data();
     const __m512d zero = _mm512_setzero_pd();
 
     // The indices with a value (often a minority: the onset profiles are mostly 0), eight at a
@@ -473,34 +482,34 @@ __attribute__((target("arch=x86-64-v4"))) void shareByRunsV4(const COTMap& map, 
     const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     for (; k + 8 <= numIndices; k += 8) {
         const __mmask8 m = _mm512_cmp_pd_mask(_mm512_loadu_pd(values + k), zero, _CMP_NEQ_UQ);
-        _mm256_mask_compressstoreu_epi32(withValue + numWithValue, m, _mm256_add_epi32(_mm256_set1_epi32(k), lanes));
+        _mm256_mask_compressstoreu_epi32(work.withValue + numWithValue, m, _mm256_add_epi32(_mm256_set1_epi32(k), lanes));
         numWithValue += __builtin_popcount(m);
     }
     for (; k < numIndices; ++k)
         if (values[k] != 0)
-            withValue[numWithValue++] = k;
-    const int numActive = activeRuns(map, withValue, numWithValue, active, activeOf);
+            work.withValue[numWithValue++] = k;
+    const int numActive = activeRuns(map, work.withValue, numWithValue, work.active, work.activeOf);
 
     // Their weights (in q until the quotients replace them), sums, quotients and floors, each
     // in a loop of its own, so that the work of many runs overlaps.
     for (int i = 0; i < numActive; ++i) {
-        const int r = active[i];
-        const int* from = runWeightSlots + N * r;
+        const int r = work.active[i];
+        const int* from = work.weightSlots + N * r;
         const __m256i from0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from));
         const __m256i from1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + 8));
-        _mm512_storeu_pd(shares[i].q, _mm512_mask_i32gather_pd(zero, __mmask8(runPartials[r]), from0, plausibility, 8));
-        _mm512_storeu_pd(shares[i].q + 8,
-                         _mm512_mask_i32gather_pd(zero, __mmask8(runPartials[r] >> 8), from1, plausibility, 8));
+        _mm512_storeu_pd(work.shares[i].q, _mm512_mask_i32gather_pd(zero, __mmask8(work.partials[r]), from0, plausibility, 8));
+        _mm512_storeu_pd(work.shares[i].q + 8,
+                         _mm512_mask_i32gather_pd(zero, __mmask8(work.partials[r] >> 8), from1, plausibility, 8));
     }
     for (int i = 0; i < numActive; ++i) {
-        const double* ws = shares[i].q;
+        const double* ws = work.shares[i].q;
         double s = 0;
         for (int h = 0; h < N; ++h)
             s += ws[h];
-        shares[i].sum = s;
+        work.shares[i].sum = s;
     }
     for (int i = 0; i < numActive; ++i) {
-        RunShares& sh = shares[i];
+        RunShares& sh = work.shares[i];
         const __m512d w0 = _mm512_loadu_pd(sh.q), w1 = _mm512_loadu_pd(sh.q + 8);
         const double s = sh.sum;
         sh.share = s > 0.0001;
@@ -533,37 +542,34 @@ __attribute__((target("arch=x86-64-v4"))) void shareByRunsV4(const COTMap& map, 
         }
     }
 
-    int to[N]; // the partials' slots relative to their index's slot
-    for (int h = 0; h < N; ++h)
-        to[h] = h - N * map.otShift(h);
-    const __m256i to0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(to));
-    const __m256i to1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(to + 8));
+    const __m256i to0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(work.to));
+    const __m256i to1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(work.to + 8));
     for (int i = 0; i < numWithValue; ++i) {
-        const int k = withValue[i];
-        const int r = runOf[k];
+        const int k = work.withValue[i];
+        const int r = work.runOf[k];
         if (r < 0)
             continue;
         const double v = values[k];
-        const RunShares& sh = shares[activeOf[i]];
+        const RunShares& sh = work.shares[work.activeOf[i]];
         double* o = out + N * k;
         if (sh.share) {
             const __m512d x = _mm512_set1_pd(v);
             const __m512d p0 = _mm512_mul_pd(_mm512_loadu_pd(sh.q), x),
                           p1 = _mm512_mul_pd(_mm512_loadu_pd(sh.q + 8), x);
-            if (runPartials[r] == 0xffff) {
+            if (work.partials[r] == 0xffff) {
                 // All partials: plain stores, faster than a scatter.
                 double p[N];
                 _mm512_storeu_pd(p, p0);
                 _mm512_storeu_pd(p + 8, p1);
 #pragma GCC unroll 16
                 for (int h = 0; h < N; ++h)
-                    o[to[h]] = p[h];
+                    o[work.to[h]] = p[h];
             } else {
-                _mm512_mask_i32scatter_pd(o, __mmask8(runPartials[r]), to0, p0, 8);
-                _mm512_mask_i32scatter_pd(o, __mmask8(runPartials[r] >> 8), to1, p1, 8);
+                _mm512_mask_i32scatter_pd(o, __mmask8(work.partials[r]), to0, p0, 8);
+                _mm512_mask_i32scatter_pd(o, __mmask8(work.partials[r] >> 8), to1, p1, 8);
             }
         }
-        if (f0Info && (runPartials[r] & 1))
+        if (f0Info && (work.partials[r] & 1))
             applyFloor(*f0Info, k, v, sh.floor, o);
     }
 }

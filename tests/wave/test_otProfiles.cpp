@@ -121,6 +121,29 @@ TEST(OTProfilesTest, OvertoneMapListsFundamentalFirst)
     EXPECT_TRUE(map[413].empty()); // no fundamental has a partial that high
 }
 
+TEST(OTProfilesTest, OvertoneMapRunsJoinIndicesOfTheSameWeights)
+{
+    COTMap map;
+    calcOTMap(grid21to108(10), grid21to108(3), map);
+    // Ten fine indices fall on three coarse ones: about three indices share their weights.
+    EXPECT_LT(map.numRuns() * 3, map.size());
+    auto sameWeights = [&](int a, int b) {
+        if (map[a].size() != map[b].size())
+            return false;
+        for (int e = 0; e < map[a].size(); ++e)
+            if (map[a][e].otInd != map[b][e].otInd || map[a][e].mapPitchInd != map[b][e].mapPitchInd)
+                return false;
+        return true;
+    };
+    for (int j = 1; j < map.size(); ++j) {
+        const int r = map.runOf()[j];
+        ASSERT_EQ(r < 0, map[j].empty()) << j;
+        if (r >= 0 && map.runOf()[j - 1] >= 0) {
+            EXPECT_EQ(r == map.runOf()[j - 1], sameWeights(j, j - 1)) << j;
+        }
+    }
+}
+
 TEST(OTProfilesTest, SharingStrategiesAndFundamentalFloor)
 {
     COTProfileFormat g;
