@@ -533,11 +533,11 @@ __attribute__((target("arch=x86-64-v4"))) void shareByRunsV4(const COTMap& map, 
             // NaN then, any order of taking maxima gives the bits of the scalar loop.
             const __m512d p0 = _mm512_maskz_mov_pd(_mm512_cmp_pd_mask(w0, zero, _CMP_GT_OQ) & 0xfe, w0);
             const __m512d p1 = _mm512_maskz_mov_pd(_mm512_cmp_pd_mask(w1, zero, _CMP_GT_OQ), w1);
-            double p[8];
-            _mm512_storeu_pd(p, _mm512_maskz_max_pd(0xff, p0, p1));
-            double others = 0;
-            for (double x : p)
-                others = std::max(others, x);
+            __m512d p = _mm512_maskz_max_pd(0xff, p0, p1);
+            p = _mm512_maskz_max_pd(0xff, p, _mm512_maskz_shuffle_f64x2(0xff, p, p, 0x4e));
+            p = _mm512_maskz_max_pd(0xff, p, _mm512_maskz_shuffle_f64x2(0xff, p, p, 0xb1));
+            p = _mm512_maskz_max_pd(0xff, p, _mm512_maskz_permute_pd(0xff, p, 0x55));
+            const double others = _mm512_cvtsd_f64(p);
             sh.floor = f0Info->factor * others;
         }
     }
