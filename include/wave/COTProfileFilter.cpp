@@ -2,14 +2,201 @@
 
 #include "ERR.h"
 #include "wave/CFilterWindow.h"
-#include "wave/transpose4x4.h"
+#include "wave/rowLanes.h"
 
-#include <algorithm>
+using namespace rowLanes;
+
+// The running sums over the 16 rows of a profile, N vectors V of structures at a time: the
+// left and right sums of each structure stay in registers while its partials go by, and the
+// N independent chains of divisions of the left sums overlap. With Exact the divisions go
+// through exactDivision; a group of structures whose dividends left its range is run once
+// more with the division instruction.
+struct COTProfileFilterLanes
+{
+    template <class V, bool Exact>
+    __attribute__((always_inline)) static inline void divideBy(V& x, const exactDivision::Divisor& d,
+                                                               LaneRange<V>& dividends)
+    {
+        if (Exact) {
+            dividends.see(x);
+            divideExact(x, d);
+        } else {
+            x = x / d.c;
+        }
+    }
+
+    // The shape of the filter: known when the loops are built (the carpet's, FixedShape), so
+    // that its 16 steps unroll with no tests left, or read from the filter.
+    struct RuntimeShape
+    {
+        int halfWidth;
+        bool excludeCentre, divideByNorm;
+    };
+    template <int H, bool ExcludeCentre>
+    struct FixedShape
+    {
+        static constexpr int halfWidth = H;
+        static constexpr bool excludeCentre = ExcludeCentre, divideByNorm = true;
+    };
+
+    // Structures j .. j + N * lanes - 1.
+    template <class V, int N, bool Exact, class Shape>
+    __attribute__((always_inline)) static inline void runGroup(const COTProfileFilter& f, const Shape& shape,
+                                                               const double* x, double* o, int stride, int j,
+                                                               LaneRange<V>& dividends)
+    {
+        const int n = COTStruct::NUM_OT;
+        const int h = shape.halfWidth;
+        const int w = lanes<V>();
+        const V zero = {};
+        V X, L[N], R[N];
+#pragma GCC unroll 8
+        for (int g = 0; g < N; ++g) {
+            L[g] = zero;
+            R[g] = zero;
+            if (!shape.excludeCentre) {
+                load(X, x + j + g * w);
+                L[g] = f.centreWeight * X;
+            }
+        }
+#pragma GCC unroll 16
+        for (int k = 1; k <= h && k < n; ++k)
+#pragma GCC unroll 8
+            for (int g = 0; g < N; ++g) {
+                load(X, x + k * stride + j + g * w);
+                R[g] += f.kernel[h + k] * X;
+            }
+#pragma GCC unroll 16
+        for (int i = 0; i < n; ++i) {
+#pragma GCC unroll 8
+            for (int g = 0; g < N; ++g) {
+                V out = L[g] + R[g];
+                if (shape.divideByNorm)
+                    divideBy<V, Exact>(out, f.normDivisor[i], dividends);
+                store(o + i * stride + j + g * w, out);
+            }
+            if (i + 1 == n)
+                break;
+#pragma GCC unroll 8
+            for (int g = 0; g < N; ++g) {
+                const double* col = x + j + g * w;
+                load(X, col + (i + 1) * stride);
+                R[g] = (R[g] - X) * f.base;
+                if (i + h + 1 < n) {
+                    load(X, col + (i + h + 1) * stride);
+                    R[g] += f.edgeWeight * X;
+                }
+                if (i - h >= 0) {
+                    load(X, col + (i - h) * stride);
+                    L[g] -= f.edgeWeight * X;
+                }
+                divideBy<V, Exact>(L[g], f.baseDivisor, dividends);
+                if (shape.excludeCentre) {
+                    load(X, col + i * stride);
+                    L[g] += X;
+                } else {
+                    load(X, col + (i + 1) * stride);
+                    L[g] += f.centreWeight * X;
+                }
+            }
+        }
+    }
+
+    // Whether structures j .. j + N * lanes - 1 are all +0.0.
+    template <class V, int N>
+    __attribute__((always_inline)) static inline bool plusZeroGroup(const double* x, int stride, int j)
+    {
+        typename BitsOf<V>::type any = {};
+        for (int k = 0; k < COTStruct::NUM_OT; ++k)
+#pragma GCC unroll 8
+            for (int g = 0; g < N; ++g) {
+                typename BitsOf<V>::type bits;
+                std::memcpy(&bits, x + k * stride + j + g * lanes<V>(), sizeof bits);
+                any |= bits;
+            }
+        return allBitsZero(any);
+    }
+
+    // Whether the group went through exact divisions with all dividends in the range of
+    // outputRange(), or was a group of zeros.
+    template <class V, int N, bool Exact, class Shape>
+    __attribute__((always_inline)) static inline bool runGroupChecked(const COTProfileFilter& f, const Shape& shape,
+                                                                      const double* x, double* o, int stride, int j)
+    {
+        if (plusZeroGroup<V, N>(x, stride, j)) {
+            const V zero = {};
+            for (int k = 0; k < COTStruct::NUM_OT; ++k)
+#pragma GCC unroll 8
+                for (int g = 0; g < N; ++g)
+                    store(o + k * stride + j + g * lanes<V>(), zero);
+            return true;
+        }
+        // Dividends clear of exactDivision's range limits by 2^10 both ways: then the quotients
+        // by the norms, which lie within 2^-10 and 2^10, are in that range too.
+        LaneRange<V> dividends(0x1p-890, 0x1p890, true);
+        if (!Exact || !f.divisorsUsable) {
+            runGroup<V, N, false>(f, shape, x, o, stride, j, dividends);
+            return false;
+        }
+        runGroup<V, N, true>(f, shape, x, o, stride, j, dividends);
+        if (dividends.allInside())
+            return true;
+        runGroup<V, N, false>(f, shape, x, o, stride, j, dividends);
+        return false;
+    }
+
+    // Groups of N vectors, the rest one vector at a time. A group of +0.0 structures filters to
+    // +0.0 (every sum is +0.0 + w * +0.0 and so on): it is only written. Whether every group
+    // went through exact divisions with dividends in range.
+    template <class V, int N, bool Exact, class Shape>
+    __attribute__((always_inline)) static inline bool runShape(const COTProfileFilter& f, const Shape& shape,
+                                                               const double* x, double* o, int stride)
+    {
+        const int group = N * lanes<V>();
+        bool exact = true;
+        int j = 0;
+        for (; j + group <= stride; j += group)
+            exact &= runGroupChecked<V, N, Exact>(f, shape, x, o, stride, j);
+        for (; j < stride; j += lanes<V>())
+            exact &= runGroupChecked<V, 1, Exact>(f, shape, x, o, stride, j);
+        return exact;
+    }
+
+    template <class V, int N, bool Exact>
+    __attribute__((always_inline)) static inline bool run(const COTProfileFilter& f, const double* x, double* o,
+                                                          int stride, bool divideByNorm)
+    {
+        if (f.halfWidth == 5 && f.excludeCentre && divideByNorm)
+            return runShape<V, N, Exact>(f, FixedShape<5, true>(), x, o, stride);
+        return runShape<V, N, Exact>(f, RuntimeShape{f.halfWidth, f.excludeCentre, divideByNorm}, x, o, stride);
+    }
+
+#ifdef MRV_ROW_LANES_WIDE
+    MRV_ROW_LANES_V4 static bool runV4(const COTProfileFilter& f, const double* x, double* o, int stride,
+                                       bool divideByNorm)
+    {
+        return run<V8, 4, true>(f, x, o, stride, divideByNorm);
+    }
+    // With AVX2 the range checks need several instructions each (there are no unsigned minima
+    // and maxima of 64 bits), and the division instruction is the faster way here.
+    MRV_ROW_LANES_V3 static bool runV3(const COTProfileFilter& f, const double* x, double* o, int stride,
+                                       bool divideByNorm)
+    {
+        return run<V4, 2, false>(f, x, o, stride, divideByNorm);
+    }
+#endif
+    static bool runPlain(const COTProfileFilter& f, const double* x, double* o, int stride, bool divideByNorm)
+    {
+        return run<V2, 2, false>(f, x, o, stride, divideByNorm);
+    }
+};
 
 void COTProfileFilter::init(int h, double b, bool exclude)
 {
     if (h <= 0 || h > COTStruct::NUM_OT)
         ERR("COTProfileFilter::init - Invalid filter size");
+    if (!(b > 0))
+        ERR("COTProfileFilter::init - Filter exp must be > 0.0");
     halfWidth = h;
     base = b;
     excludeCentre = exclude;
@@ -19,124 +206,50 @@ void COTProfileFilter::init(int h, double b, bool exclude)
         kernel[i] = w[i];
     centreWeight = w[h];
     edgeWeight = w[0];
-    COTStruct ones, n;
-    ones.setAllOt(1.0);
-    const int first = 0;
-    runningSums(&ones, &first, 1, &n, false);
-    for (int k = 0; k < COTStruct::NUM_OT; ++k)
-        norm[k] = n[k];
+    baseDivisor = exactDivision::makeDivisor(b);
+    divisorsUsable = baseDivisor.usable;
+    double ones[COTStruct::NUM_OT][COTRows::PAD], n[COTStruct::NUM_OT][COTRows::PAD];
+    for (auto& r : ones)
+        for (double& v : r)
+            v = 1.0;
+    runningSums(ones[0], n[0], COTRows::PAD, false);
+    for (int k = 0; k < COTStruct::NUM_OT; ++k) {
+        norm[k] = n[k][0];
+        normDivisor[k] = exactDivision::makeDivisor(norm[k]);
+        // Norms beyond 2^+-10 (never with a sensible filter) would take the quotients out of
+        // the range that the sharing relies on: such a filter divides as before.
+        divisorsUsable = divisorsUsable && normDivisor[k].usable && norm[k] >= 0x1p-10 && norm[k] <= 0x1p10;
+    }
 }
 
 void COTProfileFilter::filter(const std::vector<COTStruct>& in, std::vector<COTStruct>& out) const
 {
-    if (halfWidth == 0)
-        ERR("COTProfileFilter::filter - Not init");
-    // A structure of zeros stays zeros (so would one holding -0.0, but that one is just filtered): only the others are gathered into blocks.
-    out.resize(in.size());
-    int block[BLOCK];
-    int m = 0;
-    for (int j = 0; j < int(in.size()); ++j) {
-        if (in[j].isAllPlusZero()) {
-            out[j].clear();
-            continue;
-        }
-        block[m++] = j;
-        if (m == BLOCK) {
-            runningSums(in.data(), block, m, out.data(), true);
-            m = 0;
-        }
-    }
-    if (m > 0)
-        runningSums(in.data(), block, m, out.data(), true);
+    thread_local COTRows rowsIn, rowsOut;
+    rowsIn.fromStructs(in);
+    filter(rowsIn, rowsOut);
+    rowsOut.toStructs(out);
 }
 
-// Filters the m <= BLOCK structures x[idx[0..m-1]] side by side into o[idx[..]]. The block is
-// turned into one row per partial, so that every step is one plain loop of fixed length.
-// Divisions dominate; where the processor has wider vectors a second build of this function
-// divides four values at once. Each value still goes through the same operations in the same
-// order (and nothing is contracted into fused multiply-adds), so the bits do not change.
-// Not under ThreadSanitizer: it instruments the clones' resolver, which the loader runs before
-// the sanitizer is set up, and the program would crash at its start. Not with clang either
-// (the fuzz build): it refuses clones of a function already called above its definition.
-#if !defined(__SANITIZE_THREAD__) && !defined(__clang__)
-__attribute__((target_clones("avx2", "default")))
-#endif
-void COTProfileFilter::runningSums(const COTStruct* x, const int* idx, int m, COTStruct* o,
-                                   bool divideByNorm) const
+void COTProfileFilter::filter(const COTRows& in, COTRows& out) const
 {
-    const int n = COTStruct::NUM_OT;
-    const int h = halfWidth;
-    const double b = base, edge = edgeWeight, centre = centreWeight;
-    const bool exclude = excludeCentre;
-    // Only the columns of the block that hold structures are run (padded to a multiple of
-    // four, the vector width): the last block of a profile is often nearly empty.
-    const int B = (m + 3) & ~3;
-    double X[COTStruct::NUM_OT][BLOCK], O[COTStruct::NUM_OT][BLOCK], L[BLOCK], R[BLOCK];
-    // Four structures at a time, four partials of each read as one vector and turned into
-    // rows by shuffles; the structures past the last four one by one.
-    static_assert(COTStruct::NUM_OT % 4 == 0, "partials are moved four at a time");
-    const int whole = m & ~3;
-    for (int j = 0; j < whole; j += 4) {
-        const double* in[4] = {x[idx[j]].ot, x[idx[j + 1]].ot, x[idx[j + 2]].ot, x[idx[j + 3]].ot};
-        for (int k = 0; k < n; k += 4) {
-            const double* from[4] = {in[0] + k, in[1] + k, in[2] + k, in[3] + k};
-            double* to[4] = {&X[k][j], &X[k + 1][j], &X[k + 2][j], &X[k + 3][j]};
-            transpose4x4(from, to);
-        }
+    if (halfWidth == 0)
+        ERR("COTProfileFilter::filter - Not init");
+    out.setSize(in.size());
+    out.setInDivisionRange(runningSums(in.row(0), out.row(0), in.stride(), true));
+}
+
+// The rows of x hold stride structures (a multiple of COTRows::PAD). Whether every quotient
+// came out of exactDivision with its dividend clear of the range limits.
+bool COTProfileFilter::runningSums(const double* x, double* o, int stride, bool divideByNorm) const
+{
+    switch (processorLanes()) {
+#ifdef MRV_ROW_LANES_WIDE
+    case 8:
+        return COTProfileFilterLanes::runV4(*this, x, o, stride, divideByNorm);
+    case 4:
+        return COTProfileFilterLanes::runV3(*this, x, o, stride, divideByNorm);
+#endif
+    default:
+        return COTProfileFilterLanes::runPlain(*this, x, o, stride, divideByNorm);
     }
-    for (int j = whole; j < m; ++j) {
-        const double* in = x[idx[j]].ot;
-        for (int k = 0; k < n; ++k)
-            X[k][j] = in[k];
-    }
-    for (int k = 0; k < n; ++k)
-        for (int j = m; j < B; ++j)
-            X[k][j] = 0.0;
-    for (int j = 0; j < B; ++j) {
-        R[j] = 0.0;
-        L[j] = exclude ? 0.0 : centre * X[0][j];
-    }
-    for (int k = 1; k <= h && k < n; ++k) {
-        const double w = kernel[h + k];
-        for (int j = 0; j < B; ++j)
-            R[j] += w * X[k][j];
-    }
-    for (int i = 0;; ++i) {
-        const double nrm = divideByNorm ? norm[i] : 1.0;
-        if (divideByNorm)
-            for (int j = 0; j < B; ++j)
-                O[i][j] = (L[j] + R[j]) / nrm;
-        else
-            for (int j = 0; j < B; ++j)
-                O[i][j] = L[j] + R[j];
-        if (i + 1 >= n)
-            break;
-        for (int j = 0; j < B; ++j)
-            R[j] = (R[j] - X[i + 1][j]) * b;
-        if (i + h + 1 < n)
-            for (int j = 0; j < B; ++j)
-                R[j] += edge * X[i + h + 1][j];
-        if (i - h >= 0)
-            for (int j = 0; j < B; ++j)
-                L[j] -= edge * X[i - h][j];
-        for (int j = 0; j < B; ++j)
-            L[j] /= b;
-        if (exclude)
-            for (int j = 0; j < B; ++j)
-                L[j] += X[i][j];
-        else
-            for (int j = 0; j < B; ++j)
-                L[j] += centre * X[i + 1][j];
-    }
-    for (int j = 0; j < whole; j += 4) {
-        double* out[4] = {o[idx[j]].ot, o[idx[j + 1]].ot, o[idx[j + 2]].ot, o[idx[j + 3]].ot};
-        for (int k = 0; k < n; k += 4) {
-            const double* from[4] = {&O[k][j], &O[k + 1][j], &O[k + 2][j], &O[k + 3][j]};
-            double* to[4] = {out[0] + k, out[1] + k, out[2] + k, out[3] + k};
-            transpose4x4(from, to);
-        }
-    }
-    for (int j = whole; j < m; ++j)
-        for (int k = 0; k < n; ++k)
-            o[idx[j]][k] = O[k][j];
 }

@@ -126,6 +126,7 @@ void ToneRecog::initReducedGrid()
     calcOTMap(m_otFormatRed, m_otFormatRed, m_redOTMap);
     calcOTMap(m_otFormatT0, m_otFormatRed, m_fineOTMap);
     m_otFilter.init(5, 1.4, true);
+    m_redSharing.init(m_otFormatRed, m_redOTMap, m_otFilter);
     m_f0Info.factor = 5.0;
     m_f0Info.rampStartInd = m_otFormatT0.getBasePitchInd(48, false);
     m_f0Info.rampEndInd = m_otFormatT0.getBasePitchInd(60, false);

@@ -8,6 +8,8 @@
 #include "wave/CEnvCache.h"
 #include "wave/COTProfileFilter.h"
 #include "wave/COTProfileFormat.h"
+#include "wave/COTRows.h"
+#include "wave/CRedSharing.h"
 #include "wave/CToneCarpet.h"
 #include "wave/CToneProfileCacheCreator.h"
 
@@ -107,8 +109,7 @@ private:
 
     void calcCarpetSampleMono(int frame, Scratch& s);
     void calcCarpetSampleStereo(int frame, Scratch& s);
-    void shareRed(const std::vector<double>& red, std::vector<COTStruct>& ot, std::vector<COTStruct>& plaus) const;
-    void filterOTProfile(const std::vector<COTStruct>& ot, std::vector<COTStruct>& plaus) const;
+    void shareRed(const std::vector<double>& red, COTRows& ot, COTRows& plaus) const;
     void shareFine(const std::vector<double>& fine, const std::vector<COTStruct>& plaus,
                    std::vector<COTStruct>& out) const;
 
@@ -136,6 +137,7 @@ private:
     COTMap m_redOTMap;
     COTMap m_fineOTMap;
     COTProfileFilter m_otFilter; // CEffFilter(16, 5, 1.4, true) over whole profiles
+    CRedSharing m_redSharing;    // the iterations on the reduced grid, with that filter
     CF0ToneMapInfo m_f0Info;
 
     // Declared last: destroyed first, while the creators they call still exist.

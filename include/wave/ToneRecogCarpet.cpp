@@ -19,8 +19,9 @@ struct ToneRecog::Scratch {
     std::vector<double> fine, red;               // the channel's or the mono mix's profiles
     std::vector<double> fineL, fineR, redL, redR;
     std::vector<COTStruct> toneL, toneR, onsetL, onsetR; // results on the 440 Hz grid
-    std::vector<COTStruct> redOT;                        // overtone profile on the reduced grid
-    std::vector<COTStruct> plaus, plausR;                // plausibility per reduced base index
+    COTRows redOT;                                       // overtone profile on the reduced grid
+    COTRows plausRows, plausRowsR;                       // plausibility per reduced base index
+    std::vector<COTStruct> plaus;                        // the same as structures, for the fine sharing
 };
 
 namespace {
@@ -123,17 +124,11 @@ void ToneRecog::buildRedToneProfile(const std::vector<double>& profile, std::vec
         out[m_redMap[i]] += profile[i];
 }
 
-void ToneRecog::filterOTProfile(const std::vector<COTStruct>& ot, std::vector<COTStruct>& plaus) const
-{
-    m_otFilter.filter(ot, plaus);
-}
-
 // One sharing on the reduced grid: O = red shared with the plausibility, then the new
 // plausibility = filter of O.
-void ToneRecog::shareRed(const std::vector<double>& red, std::vector<COTStruct>& ot, std::vector<COTStruct>& plaus) const
+void ToneRecog::shareRed(const std::vector<double>& red, COTRows& ot, COTRows& plaus) const
 {
-    getOTProfileFromToneProfileMapOT(m_otFormatRed, m_otFormatRed, m_redOTMap, red, 1, plaus, ot, nullptr);
-    filterOTProfile(ot, plaus);
+    m_redSharing.iterate(red, ot, plaus);
 }
 
 void ToneRecog::shareFine(const std::vector<double>& fine, const std::vector<COTStruct>& plaus,
@@ -169,10 +164,10 @@ void ToneRecog::calcCarpetSampleMono(int frame, Scratch& s)
             s.fine = profiles.toneProfile();
         smoothFine(s.fine);
         buildRedToneProfile(s.fine, s.red);
-        getOTProfileFromToneProfile(m_otFormatRed, s.red, s.redOT);
-        filterOTProfile(s.redOT, s.plaus);
+        m_redSharing.start(s.red, s.redOT, s.plausRows);
         for (int it = 0; it < SHARING_ITERATIONS; ++it)
-            shareRed(s.red, s.redOT, s.plaus);
+            shareRed(s.red, s.redOT, s.plausRows);
+        s.plausRows.toStructs(s.plaus);
         shareFine(s.fine, s.plaus, onset ? s.onsetL : s.toneL);
     }
     const std::vector<COTStruct>* tone[2] = {&s.toneL, nullptr};
@@ -202,22 +197,21 @@ void ToneRecog::calcCarpetSampleStereo(int frame, Scratch& s)
         buildRedToneProfile(s.fineL, s.redL);
         buildRedToneProfile(s.fineR, s.redR);
 
-        // The first eight iterations run on the mono mix, the ninth per channel.
-        getOTProfileFromToneProfile(m_otFormatRed, s.red, s.redOT);
-        filterOTProfile(s.redOT, s.plaus);
-        for (int it = 0; it < SHARING_ITERATIONS - 2; ++it)
-            shareRed(s.red, s.redOT, s.plaus);
-        // The eighth iteration's plausibility starts both channels' ninth: filtered once, kept
-        // for the right channel while the left one works on its own copy.
-        getOTProfileFromToneProfileMapOT(m_otFormatRed, m_otFormatRed, m_redOTMap, s.red, 1, s.plaus, s.redOT, nullptr);
-        filterOTProfile(s.redOT, s.plaus);
-        s.plausR = s.plaus;
+        // The first eight iterations run on the mono mix, the ninth per channel. The eighth
+        // iteration's plausibility starts both channels' ninth: kept for the right channel while
+        // the left one works on its own copy.
+        m_redSharing.start(s.red, s.redOT, s.plausRows);
+        for (int it = 0; it < SHARING_ITERATIONS - 1; ++it)
+            shareRed(s.red, s.redOT, s.plausRows);
+        s.plausRowsR = s.plausRows;
 
-        shareRed(s.redL, s.redOT, s.plaus);
+        shareRed(s.redL, s.redOT, s.plausRows);
+        s.plausRows.toStructs(s.plaus);
         shareFine(s.fineL, s.plaus, onset ? s.onsetL : s.toneL);
 
-        shareRed(s.redR, s.redOT, s.plausR);
-        shareFine(s.fineR, s.plausR, onset ? s.onsetR : s.toneR);
+        shareRed(s.redR, s.redOT, s.plausRowsR);
+        s.plausRowsR.toStructs(s.plaus);
+        shareFine(s.fineR, s.plaus, onset ? s.onsetR : s.toneR);
     }
     const std::vector<COTStruct>* tone[2] = {&s.toneL, &s.toneR};
     const std::vector<COTStruct>* onset[2] = {&s.onsetL, &s.onsetR};
