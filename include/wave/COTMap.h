@@ -3,6 +3,7 @@
 // that have a partial there, each with its base index in the first grid and in a second one.
 // Besides the entry lists it keeps the layout the per-frame sharing runs on, built once with
 // the map.
+#include <cstddef>
 #include <vector>
 
 class COTProfileFormat;
@@ -29,7 +30,7 @@ public:
         }
         const COTMapEntry* begin() const { return m_begin; }
         const COTMapEntry* end() const { return m_end; }
-        int size() const { return int(m_end - m_begin); }
+        std::size_t size() const { return std::size_t(m_end - m_begin); }
         bool empty() const { return m_begin == m_end; }
         const COTMapEntry& operator[](int e) const { return m_begin[e]; }
 

@@ -630,7 +630,7 @@ void getOTProfileFromToneProfileMapOT(const COTProfileFormat& grid1, const COTPr
         const COTMap::Entries entries = otMap[k];
         if (v == 0 || entries.empty())
             continue;
-        const int n = entries.size();
+        const int n = int(entries.size());
         double ws[COTStruct::NUM_OT];
         for (int e = 0; e < n; ++e)
             ws[e] = plausibility[entries[e].mapPitchInd].ot[entries[e].otInd];

@@ -130,7 +130,7 @@ TEST(OTProfilesTest, OvertoneMapRunsJoinIndicesOfTheSameWeights)
     auto sameWeights = [&](int a, int b) {
         if (map[a].size() != map[b].size())
             return false;
-        for (int e = 0; e < map[a].size(); ++e)
+        for (int e = 0; e < int(map[a].size()); ++e)
             if (map[a][e].otInd != map[b][e].otInd || map[a][e].mapPitchInd != map[b][e].mapPitchInd)
                 return false;
         return true;
@@ -220,16 +220,16 @@ void shareEntryByEntry(const COTProfileFormat& grid1, const COTMap& map, const C
             continue;
         double ws[COTStruct::NUM_OT];
         double s = 0;
-        for (int e = 0; e < entries.size(); ++e) {
+        for (int e = 0; e < int(entries.size()); ++e) {
             ws[e] = plausibility[entries[e].mapPitchInd][entries[e].otInd];
             s += ws[e];
         }
         if (s > 0.0001)
-            for (int e = 0; e < entries.size(); ++e)
+            for (int e = 0; e < int(entries.size()); ++e)
                 out[entries[e].basePitchInd][entries[e].otInd] = ws[e] / s * v;
         if (f0Info && entries[0].otInd == 0) {
             double others = 0;
-            for (int e = 1; e < entries.size(); ++e)
+            for (int e = 1; e < int(entries.size()); ++e)
                 others = std::max(others, ws[e]);
             const double f = f0Info->factor * others;
             if (v > f) {
