@@ -2,6 +2,7 @@
 // Pitch grid of tone recognition: index i covers the pitches
 // [lowPitchEdge + i*pitchStep, lowPitchEdge + (i+1)*pitchStep). Base indices can hold a
 // fundamental; extended indices add the room that the upper partials need.
+#include "wave/COTMap.h"
 #include "wave/COTStruct.h"
 
 #include <vector>
@@ -36,15 +37,6 @@ private:
     int pitchInd(double pitch) const;
     void computeShiftTables();
 };
-
-// One candidate fundamental that has a partial on an index of the first grid.
-struct COTMapEntry {
-    int otInd;        // partial index 0..15
-    int basePitchInd; // the fundamental's base index in the first grid
-    int mapPitchInd;  // the same fundamental's base index in the second grid
-};
-
-using COTMap = std::vector<std::vector<COTMapEntry>>;
 
 // Floor that gives a candidate fundamental the energy its competitors cannot explain,
 // growing linearly from rampStartInd (nothing) to rampEndInd (all).

@@ -6,10 +6,15 @@
 #include "wave/CFilterWindow.h"
 #include "wave/CSpecSample.h"
 #include "wave/CWaveSpectrum.h"
+#include "wave/exactDivision.h"
 #include "wave/transpose4x4.h"
 
 #include <QDebug>
+#if defined(__x86_64__) && !defined(__clang__)
+#include <immintrin.h>
+#endif
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -266,23 +271,395 @@ void getOTProfileFromToneProfileMapOT(const COTProfileFormat& grid, const CToneP
     }
 }
 
+namespace {
+
+static_assert(sizeof(COTStruct) == COTStruct::NUM_OT * sizeof(double), "profiles are read as rows of partials");
+
+// The partials of a profile as one row: partial h of base index b at 16 * b + h.
+double* flat(COTProfile& p)
+{
+    return p.empty() ? nullptr : p.data()->ot;
+}
+
+const double* flat(const COTProfile& p)
+{
+    return p.empty() ? nullptr : p.data()->ot;
+}
+
+// The share of the fundamental floor at index k: nothing up to the ramp's start, all from its end.
+double f0Ramp(const CF0ToneMapInfo& info, int k)
+{
+    if (k <= info.rampStartInd)
+        return 0;
+    if (k >= info.rampEndInd)
+        return 1;
+    return double(k - info.rampStartInd) / (info.rampEndInd - info.rampStartInd);
+}
+
+// What one run of the map shares: with its 16 weights by partial (0 where the run has no
+// entry), the sum of the weights as shareValue adds them (adding the zeros of missing
+// partials changes no bit: a sum that starts at +0 never becomes -0, and s + 0 is s), whether
+// it shares, the quotients weight / sum, and the floor's bound factor * the greatest of 0 and
+// the weights of partials 1..15 (the zeros do not change that either).
+struct RunShares
+{
+    double q[COTStruct::NUM_OT];
+    double sum;
+    bool share;
+    double floor;
+};
+
+// Fused: the quotients from one reciprocal and fused multiply-adds (exactDivision, the same
+// doubles as the division instruction) where weights and sum allow; only for processors with
+// fused multiply-adds.
+template <bool Fused>
+__attribute__((always_inline)) inline void runShares(const double* ws, const CF0ToneMapInfo* f0Info, RunShares& out)
+{
+    constexpr int N = COTStruct::NUM_OT;
+    double s = 0;
+    for (int h = 0; h < N; ++h)
+        s += ws[h];
+    out.share = s > 0.0001;
+    if (out.share) {
+        bool exact = false;
+        if constexpr (Fused) {
+            const exactDivision::Divisor d = exactDivision::makeDivisor(s);
+            exact = d.usable;
+            for (int h = 0; h < N; ++h)
+                exact &= exactDivision::inRange(ws[h]);
+            if (exact)
+                for (int h = 0; h < N; ++h)
+                    out.q[h] = exactDivision::divide(ws[h], d);
+        }
+        if (!exact)
+            for (int h = 0; h < N; ++h)
+                out.q[h] = ws[h] / s;
+    }
+    if (f0Info) {
+        double others = 0;
+        for (int h = 1; h < N; ++h)
+            others = std::max(others, ws[h]);
+        out.floor = f0Info->factor * others;
+    }
+}
+
+// Lists of this thread for the sharing on runs, kept from call to call.
+struct RunScratch
+{
+    std::vector<int> withValue;    // the indices with a value
+    std::vector<int> active;       // their runs, each once (and room for one more write)
+    std::vector<int> activeOf;     // for each index with a value: its run's place in active
+    std::vector<RunShares> shares; // per run in active
+};
+
+RunScratch& runScratch(const COTMap& map)
+{
+    thread_local RunScratch scratch;
+    scratch.withValue.resize(map.size());
+    scratch.active.resize(map.numRuns() + 1);
+    scratch.activeOf.resize(map.size());
+    scratch.shares.resize(map.numRuns());
+    return scratch;
+}
+
+// What a sharing on runs works with: the map's runs as plain pointers, the partials' slots
+// relative to their index's slot, and this thread's lists.
+struct RunWork
+{
+    const int* runOf;
+    const unsigned short* partials;
+    const int* weightSlots;
+    int to[COTStruct::NUM_OT];
+    int* withValue;
+    int* active;
+    int* activeOf;
+    RunShares* shares;
+
+    explicit RunWork(const COTMap& map)
+        : runOf(map.runOf().data()), partials(map.runPartials().data()), weightSlots(map.runWeightSlots().data())
+    {
+        for (int h = 0; h < COTStruct::NUM_OT; ++h)
+            to[h] = h - COTStruct::NUM_OT * map.otShift(h);
+        RunScratch& scratch = runScratch(map);
+        withValue = scratch.withValue.data();
+        active = scratch.active.data();
+        activeOf = scratch.activeOf.data();
+        shares = scratch.shares.data();
+    }
+};
+
+// The runs of the indices withValue[0 .. n-1], each once, into active, and where each index's
+// run is in active; their number. The indices ascend, so a run's indices follow each other.
+// Each step writes active[numActive] and counts it only for a new run: one place more than
+// the runs is written.
+__attribute__((always_inline)) inline int activeRuns(const COTMap& map, const int* withValue, int n, int* active,
+                                                     int* activeOf)
+{
+    const int* runOf = map.runOf().data();
+    int numActive = 0;
+    for (int i = 0, last = -1; i < n; ++i) {
+        const int r = runOf[withValue[i]];
+        active[numActive] = r;
+        numActive += r != last && r >= 0;
+        activeOf[i] = numActive - 1;
+        last = r;
+    }
+    return numActive;
+}
+
+// The fundamental floor at index k with value v into its fundamental's slot o[0].
+__attribute__((always_inline)) inline void applyFloor(const CF0ToneMapInfo& f0Info, int k, double v, double floor,
+                                                      double* o)
+{
+    if (v > floor)
+        o[0] = std::max(o[0], (v - floor) * f0Ramp(f0Info, k));
+}
+
+// The proportional sharing (strategy 1) on the runs of the map, into a cleared profile: the
+// indices with a value, per run of them the weights, their sum, the quotients and the floor's
+// bound once, then for each of them the quotients times its value. The operations and their
+// order are those of shareValue and the floor of the general loop below, so the bits are the
+// same. Lists, not tests in the loops: whether a value is 0 cannot be predicted.
+template <bool Fused>
+__attribute__((always_inline)) inline void shareByRuns(const COTMap& map, const double* values,
+                                                       const double* plausibility, const CF0ToneMapInfo* f0Info,
+                                                       double* out)
+{
+    constexpr int N = COTStruct::NUM_OT;
+    const RunWork work(map);
+    int numWithValue = 0;
+    for (int k = 0; k < map.size(); ++k) {
+        work.withValue[numWithValue] = k;
+        numWithValue += values[k] != 0;
+    }
+    const int numActive = activeRuns(map, work.withValue, numWithValue, work.active, work.activeOf);
+    for (int i = 0; i < numActive; ++i) {
+        const int r = work.active[i];
+        double ws[N];
+        for (int h = 0; h < N; ++h)
+            ws[h] = work.partials[r] >> h & 1 ? plausibility[work.weightSlots[N * r + h]] : 0.0;
+        runShares<Fused>(ws, f0Info, work.shares[i]);
+    }
+    for (int i = 0; i < numWithValue; ++i) {
+        const int k = work.withValue[i];
+        const int r = work.runOf[k];
+        if (r < 0)
+            continue;
+        const RunShares& sh = work.shares[work.activeOf[i]];
+        const double v = values[k];
+        double* o = out + N * k;
+        if (sh.share)
+            for (int h = 0; h < N; ++h)
+                if (work.partials[r] >> h & 1)
+                    o[work.to[h]] = sh.q[h] * v;
+        if (f0Info && (work.partials[r] & 1))
+            applyFloor(*f0Info, k, v, sh.floor, o);
+    }
+}
+
+using ShareByRuns = void (*)(const COTMap&, const double*, const double*, const CF0ToneMapInfo*, double*);
+
+void shareByRunsPlain(const COTMap& map, const double* values, const double* plausibility, const CF0ToneMapInfo* f0Info,
+                      double* out)
+{
+    shareByRuns<false>(map, values, plausibility, f0Info, out);
+}
+
+// Builds for wider vectors and fused multiply-adds, chosen at run time: the processors of
+// other machines may lack them. Not with clang (the fuzz build), where only the plain one is
+// built.
+#if defined(__x86_64__) && !defined(__clang__)
+__attribute__((target("arch=x86-64-v3"))) void shareByRunsV3(const COTMap& map, const double* values,
+                                                             const double* plausibility, const CF0ToneMapInfo* f0Info,
+                                                             double* out)
+{
+    shareByRuns<true>(map, values, plausibility, f0Info, out);
+}
+
+// One correction of the quotient q of x / c, as exactDivision::correct, on eight lanes.
+__attribute__((target("arch=x86-64-v4"), always_inline)) inline __m512d correct8(__m512d x, __m512d c, __m512d y,
+                                                                                 __m512d q)
+{
+    const __m512d r = _mm512_fnmadd_pd(c, q, x);
+    return _mm512_mask3_fmadd_pd(r, y, q, _mm512_cmp_pd_mask(r, _mm512_setzero_pd(), _CMP_NEQ_UQ));
+}
+
+// Whether every lane of x is in range for exactDivision.
+__attribute__((target("arch=x86-64-v4"), always_inline)) inline bool inRange8(__m512d x)
+{
+    const __m512d a = _mm512_abs_pd(x);
+    const __mmask8 inside = _mm512_mask_cmp_pd_mask(_mm512_cmp_pd_mask(a, _mm512_set1_pd(0x1p-900), _CMP_GE_OQ), a,
+                                                    _mm512_set1_pd(0x1p900), _CMP_LE_OQ);
+    return __mmask8(inside | _mm512_cmp_pd_mask(a, _mm512_setzero_pd(), _CMP_EQ_OQ)) == 0xff;
+}
+
+// shareByRuns with the 16 partials in two vectors of eight, in two steps:
+// 1. every run with a value: its weights gathered, sum, quotients (two corrections, right for
+//    every divisor) and floor's bound, each in a loop of its own over all these runs, so that
+//    the work of many runs overlaps (each waits long for its sum);
+// 2. every index with a value: its run's quotients times the value, scattered to the slots.
+__attribute__((target("arch=x86-64-v4"))) void shareByRunsV4(const COTMap& map, const double* values,
+                                                             const double* plausibility, const CF0ToneMapInfo* f0Info,
+                                                             double* out)
+{
+    constexpr int N = COTStruct::NUM_OT;
+    const RunWork work(map);
+    const int numIndices = map.size();
+    const __m512d zero = _mm512_setzero_pd();
+
+    // The indices with a value (often a minority: the onset profiles are mostly 0), eight at a
+    // time, and their runs.
+    int numWithValue = 0;
+    int k = 0;
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    for (; k + 8 <= numIndices; k += 8) {
+        const __mmask8 m = _mm512_cmp_pd_mask(_mm512_loadu_pd(values + k), zero, _CMP_NEQ_UQ);
+        _mm256_mask_compressstoreu_epi32(work.withValue + numWithValue, m, _mm256_add_epi32(_mm256_set1_epi32(k), lanes));
+        numWithValue += __builtin_popcount(m);
+    }
+    for (; k < numIndices; ++k)
+        if (values[k] != 0)
+            work.withValue[numWithValue++] = k;
+    const int numActive = activeRuns(map, work.withValue, numWithValue, work.active, work.activeOf);
+
+    // Their weights (in q until the quotients replace them), sums, quotients and floors, each
+    // in a loop of its own, so that the work of many runs overlaps.
+    for (int i = 0; i < numActive; ++i) {
+        const int r = work.active[i];
+        const int* from = work.weightSlots + N * r;
+        const __m256i from0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from));
+        const __m256i from1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + 8));
+        _mm512_storeu_pd(work.shares[i].q, _mm512_mask_i32gather_pd(zero, __mmask8(work.partials[r]), from0, plausibility, 8));
+        _mm512_storeu_pd(work.shares[i].q + 8,
+                         _mm512_mask_i32gather_pd(zero, __mmask8(work.partials[r] >> 8), from1, plausibility, 8));
+    }
+    for (int i = 0; i < numActive; ++i) {
+        const double* ws = work.shares[i].q;
+        double s = 0;
+        for (int h = 0; h < N; ++h)
+            s += ws[h];
+        work.shares[i].sum = s;
+    }
+    for (int i = 0; i < numActive; ++i) {
+        RunShares& sh = work.shares[i];
+        const __m512d w0 = _mm512_loadu_pd(sh.q), w1 = _mm512_loadu_pd(sh.q + 8);
+        const double s = sh.sum;
+        sh.share = s > 0.0001;
+        if (sh.share) {
+            const exactDivision::Divisor d = exactDivision::makeDivisor(s);
+            const __m512d c = _mm512_set1_pd(s);
+            __m512d q0, q1;
+            if (d.usable && inRange8(w0) && inRange8(w1)) {
+                const __m512d y = _mm512_set1_pd(d.y);
+                q0 = correct8(w0, c, y, correct8(w0, c, y, _mm512_mul_pd(w0, y)));
+                q1 = correct8(w1, c, y, correct8(w1, c, y, _mm512_mul_pd(w1, y)));
+            } else {
+                q0 = _mm512_div_pd(w0, c);
+                q1 = _mm512_div_pd(w1, c);
+            }
+            _mm512_storeu_pd(sh.q, q0);
+            _mm512_storeu_pd(sh.q + 8, q1);
+        }
+        if (f0Info) {
+            // Each lane keeps its weight where it is greater than 0: as no lane holds -0 or
+            // NaN then, any order of taking maxima gives the bits of the scalar loop.
+            const __m512d p0 = _mm512_maskz_mov_pd(_mm512_cmp_pd_mask(w0, zero, _CMP_GT_OQ) & 0xfe, w0);
+            const __m512d p1 = _mm512_maskz_mov_pd(_mm512_cmp_pd_mask(w1, zero, _CMP_GT_OQ), w1);
+            __m512d p = _mm512_maskz_max_pd(0xff, p0, p1);
+            p = _mm512_maskz_max_pd(0xff, p, _mm512_maskz_shuffle_f64x2(0xff, p, p, 0x4e));
+            p = _mm512_maskz_max_pd(0xff, p, _mm512_maskz_shuffle_f64x2(0xff, p, p, 0xb1));
+            p = _mm512_maskz_max_pd(0xff, p, _mm512_maskz_permute_pd(0xff, p, 0x55));
+            const double others = _mm512_cvtsd_f64(p);
+            sh.floor = f0Info->factor * others;
+        }
+    }
+
+    const __m256i to0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(work.to));
+    const __m256i to1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(work.to + 8));
+    for (int i = 0; i < numWithValue; ++i) {
+        const int k = work.withValue[i];
+        const int r = work.runOf[k];
+        if (r < 0)
+            continue;
+        const double v = values[k];
+        const RunShares& sh = work.shares[work.activeOf[i]];
+        double* o = out + N * k;
+        if (sh.share) {
+            const __m512d x = _mm512_set1_pd(v);
+            const __m512d p0 = _mm512_mul_pd(_mm512_loadu_pd(sh.q), x),
+                          p1 = _mm512_mul_pd(_mm512_loadu_pd(sh.q + 8), x);
+            if (work.partials[r] == 0xffff) {
+                // All partials: plain stores, faster than a scatter.
+                double p[N];
+                _mm512_storeu_pd(p, p0);
+                _mm512_storeu_pd(p + 8, p1);
+#pragma GCC unroll 16
+                for (int h = 0; h < N; ++h)
+                    o[work.to[h]] = p[h];
+            } else {
+                _mm512_mask_i32scatter_pd(o, __mmask8(work.partials[r]), to0, p0, 8);
+                _mm512_mask_i32scatter_pd(o, __mmask8(work.partials[r] >> 8), to1, p1, 8);
+            }
+        }
+        if (f0Info && (work.partials[r] & 1))
+            applyFloor(*f0Info, k, v, sh.floor, o);
+    }
+}
+#endif
+
+// The builds this processor runs, widest last.
+struct ShareBuilds
+{
+    ShareByRuns builds[3] = {shareByRunsPlain};
+    int num = 1;
+    std::atomic<ShareByRuns> chosen;
+
+    ShareBuilds()
+    {
+#if defined(__x86_64__) && !defined(__clang__)
+        __builtin_cpu_init();
+        if (__builtin_cpu_supports("x86-64-v3"))
+            builds[num++] = shareByRunsV3;
+        if (__builtin_cpu_supports("x86-64-v4"))
+            builds[num++] = shareByRunsV4;
+#endif
+        chosen = builds[num - 1];
+    }
+};
+
+ShareBuilds& shareBuilds()
+{
+    static ShareBuilds builds;
+    return builds;
+}
+
+} // namespace
+
 void getOTProfileFromToneProfileMapOT(const COTProfileFormat& grid1, const COTProfileFormat& grid2,
                                       const COTMap& otMap, const CToneProfile& toneProfile,
                                       int strategy, const COTProfile& plausibility, COTProfile& out,
                                       const CF0ToneMapInfo* f0Info)
 {
     const char* func = "getOTProfileFromToneProfileMapOT";
-    if (int(otMap.size()) != grid1.numExtPitches)
+    if (otMap.size() != grid1.numExtPitches)
         ERR(QString("%1 - Invalid ot map size").arg(func));
     if (int(toneProfile.size()) != grid1.numExtPitches)
         ERR(QString("%1 - Invalid tone profile size").arg(func));
     if (int(plausibility.size()) != grid2.numBasePitches)
         ERR(QString("%1 - Invalid size of tone-plausibility-vector").arg(func));
     checkStrategy(strategy, func);
+    // The runs pay where several indices share one (a first grid finer than the second).
+    if (strategy == 1 && otMap.numRuns() * 2 <= otMap.size() && otMap.numBase1() == grid1.numBasePitches
+        && otMap.numBase2() == grid2.numBasePitches) {
+        resetOTProfile(out, grid1.numBasePitches);
+        shareBuilds().chosen.load(std::memory_order_relaxed)(otMap, toneProfile.data(), flat(plausibility), f0Info,
+                                                             flat(out));
+        return;
+    }
     resetOTProfile(out, grid1.numBasePitches);
     for (int k = 0; k < grid1.numExtPitches; ++k) {
         double v = toneProfile[k];
-        const std::vector<COTMapEntry>& entries = otMap[k];
+        const COTMap::Entries entries = otMap[k];
         if (v == 0 || entries.empty())
             continue;
         const int n = int(entries.size());
@@ -298,15 +675,8 @@ void getOTProfileFromToneProfileMapOT(const COTProfileFormat& grid1, const COTPr
                 others = std::max(others, ws[e]);
             double f = f0Info->factor * others;
             if (v > f) {
-                double d;
-                if (k <= f0Info->rampStartInd)
-                    d = 0;
-                else if (k >= f0Info->rampEndInd)
-                    d = 1;
-                else
-                    d = double(k - f0Info->rampStartInd) / (f0Info->rampEndInd - f0Info->rampStartInd);
                 double& f0 = out[k].ot[0];
-                f0 = std::max(f0, (v - f) * d);
+                f0 = std::max(f0, (v - f) * f0Ramp(*f0Info, k));
             }
         }
     }
@@ -314,20 +684,18 @@ void getOTProfileFromToneProfileMapOT(const COTProfileFormat& grid1, const COTPr
 
 void calcOTMap(const COTProfileFormat& grid1, const COTProfileFormat& grid2, COTMap& otMap)
 {
-    otMap.resize(grid1.numExtPitches);
-    for (int j = 0; j < grid1.numExtPitches; ++j) {
-        std::vector<COTMapEntry>& entries = otMap[j];
-        entries.clear();
-        int b = RND((grid1.getMidPitch(j) - grid2.lowPitchEdge) / grid2.pitchStep - 0.5);
-        for (int h = 0; h < COTStruct::NUM_OT; ++h) {
-            int b1 = j - grid1.otShift[h];
-            if (b1 < 0 || b1 >= grid1.numBasePitches)
-                continue;
-            int b2 = b - grid2.otShift[h];
-            if (b2 >= 0 && b2 < grid2.numBasePitches)
-                entries.push_back({h, b1, b2});
-        }
-    }
+    otMap.init(grid1, grid2);
+}
+
+int numSharingBuilds()
+{
+    return shareBuilds().num;
+}
+
+void chooseSharingBuild(int build)
+{
+    ShareBuilds& builds = shareBuilds();
+    builds.chosen = builds.builds[std::clamp(build, 0, builds.num - 1)];
 }
 
 namespace {

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <iterator>
 #include <random>
 
 using namespace carpettest;
@@ -144,6 +146,29 @@ TEST(OTProfilesTest, OvertoneMapListsFundamentalFirst)
     EXPECT_TRUE(map[413].empty()); // no fundamental has a partial that high
 }
 
+TEST(OTProfilesTest, OvertoneMapRunsJoinIndicesOfTheSameWeights)
+{
+    COTMap map;
+    calcOTMap(grid21to108(10), grid21to108(3), map);
+    // Ten fine indices fall on three coarse ones: about three indices share their weights.
+    EXPECT_LT(map.numRuns() * 3, map.size());
+    auto sameWeights = [&](int a, int b) {
+        if (map[a].size() != map[b].size())
+            return false;
+        for (int e = 0; e < int(map[a].size()); ++e)
+            if (map[a][e].otInd != map[b][e].otInd || map[a][e].mapPitchInd != map[b][e].mapPitchInd)
+                return false;
+        return true;
+    };
+    for (int j = 1; j < map.size(); ++j) {
+        const int r = map.runOf()[j];
+        ASSERT_EQ(r < 0, map[j].empty()) << j;
+        if (r >= 0 && map.runOf()[j - 1] >= 0) {
+            EXPECT_EQ(r == map.runOf()[j - 1], sameWeights(j, j - 1)) << j;
+        }
+    }
+}
+
 TEST(OTProfilesTest, SharingStrategiesAndFundamentalFloor)
 {
     COTProfileFormat g;
@@ -201,6 +226,131 @@ TEST(OTProfilesTest, SharingStrategiesAndFundamentalFloor)
     CToneProfile shortProfile(10, 0.0);
     EXPECT_EXIT(getOTProfileFromToneProfileMapOT(g, g, map, shortProfile, 1, plaus, out, nullptr),
                 testing::ExitedWithCode(1), "Invalid tone profile size");
+}
+
+namespace {
+
+// The proportional sharing with the fundamental floor as a plain loop over the indices and
+// their entries: what the sharing on runs must give bit for bit.
+void shareEntryByEntry(const COTProfileFormat& grid1, const COTMap& map, const CToneProfile& values,
+                       const COTProfile& plausibility, const CF0ToneMapInfo* f0Info, COTProfile& out)
+{
+    out.assign(grid1.numBasePitches, COTStruct());
+    for (COTStruct& s : out)
+        s.clear();
+    for (int k = 0; k < map.size(); ++k) {
+        const double v = values[k];
+        const COTMap::Entries entries = map[k];
+        if (v == 0 || entries.empty())
+            continue;
+        double ws[COTStruct::NUM_OT];
+        double s = 0;
+        for (int e = 0; e < int(entries.size()); ++e) {
+            ws[e] = plausibility[entries[e].mapPitchInd][entries[e].otInd];
+            s += ws[e];
+        }
+        if (s > 0.0001)
+            for (int e = 0; e < int(entries.size()); ++e)
+                out[entries[e].basePitchInd][entries[e].otInd] = ws[e] / s * v;
+        if (f0Info && entries[0].otInd == 0) {
+            double others = 0;
+            for (int e = 1; e < int(entries.size()); ++e)
+                others = std::max(others, ws[e]);
+            const double f = f0Info->factor * others;
+            if (v > f) {
+                double d = k <= f0Info->rampStartInd ? 0
+                           : k >= f0Info->rampEndInd
+                               ? 1
+                               : double(k - f0Info->rampStartInd) / (f0Info->rampEndInd - f0Info->rampStartInd);
+                out[k][0] = std::max(out[k][0], (v - f) * d);
+            }
+        }
+    }
+}
+
+// Values where a faster path could differ: signed zeros, subnormals, the borders of the range
+// where a division may go through a reciprocal, the sum threshold, infinities and NaN.
+double edgeValue(std::mt19937_64& rng)
+{
+    static const double pool[] = {0.0,         -0.0,     4.9e-324,   -1e-310,  1e-300,
+                                  0x1p-900,    0x1p-901, 0x1.8p-901, 1e300,    0x1p900,
+                                  0x1p901,     -1.5,     0.0001,     0.00005,  1.0000000000000001e-4,
+                                  0x1p60,      0x1p61,   1.0 / 3,    HUGE_VAL, -HUGE_VAL,
+                                  std::nan("")};
+    return pool[std::uniform_int_distribution<size_t>(0, std::size(pool) - 1)(rng)];
+}
+
+// Every value the same double, bit for bit, where NaN is any NaN: the product of two NaN is
+// one of them, and which one depends on the order the compiler gives the operands.
+bool sameBits(const COTProfile& a, const COTProfile& b)
+{
+    for (size_t i = 0; i < a.size(); ++i)
+        for (int h = 0; h < COTStruct::NUM_OT; ++h)
+            if (std::memcmp(&a[i][h], &b[i][h], sizeof(double)) != 0 && !(std::isnan(a[i][h]) && std::isnan(b[i][h])))
+                return false;
+    return true;
+}
+
+} // namespace
+
+TEST(OTProfilesTest, SharingGivesTheBitsOfTheEntryByEntryLoop)
+{
+    COTProfileFormat coarse, narrowFine, narrowCoarse;
+    coarse = grid21to108(3);
+    // An extended range too short for the upper partials of the highest fundamentals.
+    narrowFine.initDirect(20.5, 0.1, 120, 300, 440);
+    narrowCoarse.initDirect(20.5, 1.0 / 3, 40, 100, 440);
+    const struct
+    {
+        COTProfileFormat grid1, grid2;
+    } pairs[] = {{grid21to108(10), coarse}, {coarse, coarse}, {narrowFine, narrowCoarse}};
+    std::mt19937_64 rng(11);
+    std::uniform_real_distribution<double> uniform(0.0, 2.0), tiny(0.0, 2.5e-5);
+    std::uniform_int_distribution<int> percent(0, 99), magnitude(-1075, 70);
+    for (const auto& pair : pairs) {
+        COTMap map;
+        calcOTMap(pair.grid1, pair.grid2, map);
+        for (int build = 0; build < numSharingBuilds(); ++build) {
+            chooseSharingBuild(build);
+            for (int trial = 0; trial < 30; ++trial) {
+                // Uniform, edge values, sums near the threshold, mostly zeros, and weights of
+                // every magnitude shared as values of 1, which gives the bare quotients.
+                const int kind = trial % 5;
+                auto draw = [&](bool weight) {
+                    if (kind == 4)
+                        return weight ? std::ldexp(uniform(rng) + 1, magnitude(rng)) : 1.0;
+                    if (percent(rng) < (kind == 3 ? 70 : 15))
+                        return percent(rng) < 50 ? 0.0 : -0.0;
+                    if (kind == 1 && percent(rng) < 40)
+                        return edgeValue(rng);
+                    return kind == 2 && weight ? tiny(rng) : uniform(rng);
+                };
+                CToneProfile values(pair.grid1.numExtPitches);
+                for (double& v : values)
+                    v = draw(false);
+                COTProfile plausibility(pair.grid2.numBasePitches);
+                for (COTStruct& s : plausibility)
+                    for (double& w : s.ot)
+                        w = draw(true);
+                CF0ToneMapInfo f0Info;
+                f0Info.factor = trial % 3 == 0 ? 5.0 : trial % 3 == 1 ? 0.0 : -0.5;
+                f0Info.rampStartInd = pair.grid1.getBasePitchInd(48, false);
+                f0Info.rampEndInd = pair.grid1.getBasePitchInd(60, false);
+                for (const CF0ToneMapInfo* info : {&f0Info, static_cast<CF0ToneMapInfo*>(nullptr)}) {
+                    COTProfile expected, out(trial % 5 * 100);
+                    for (COTStruct& s : out)
+                        s.setAllOt(std::nan("")); // every value must be written
+                    shareEntryByEntry(pair.grid1, map, values, plausibility, info, expected);
+                    getOTProfileFromToneProfileMapOT(pair.grid1, pair.grid2, map, values, 1, plausibility, out, info);
+                    ASSERT_EQ(out.size(), expected.size());
+                    ASSERT_TRUE(sameBits(out, expected))
+                        << "grid of " << pair.grid1.numExtPitches << " indices, build " << build << ", trial " << trial
+                        << (info ? " with" : " without") << " floor";
+                }
+            }
+        }
+        chooseSharingBuild(numSharingBuilds() - 1);
+    }
 }
 
 TEST(OTProfilesTest, SmoothingMonoAndOnsetFilter)
