@@ -7,14 +7,14 @@
 #include "wave/CSpecSample.h"
 #include "wave/CWaveSpectrum.h"
 #include "wave/exactDivision.h"
+#include "wave/rowLanes.h"
 #include "wave/transpose4x4.h"
 
 #include <QDebug>
-#if defined(__x86_64__) && !defined(__clang__)
+#ifdef MRV_ROW_LANES_WIDE
 #include <immintrin.h>
 #endif
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -457,8 +457,6 @@ __attribute__((always_inline)) inline void shareByRuns(const COTMap& map, const 
     }
 }
 
-using ShareByRuns = void (*)(const COTMap&, const double*, const double*, const CF0ToneMapInfo*, double*);
-
 void shareByRunsPlain(const COTMap& map, const double* values, const double* plausibility, const CF0ToneMapInfo* f0Info,
                       double* out)
 {
@@ -468,7 +466,7 @@ void shareByRunsPlain(const COTMap& map, const double* values, const double* pla
 // Builds for wider vectors and fused multiply-adds, chosen at run time: the processors of
 // other machines may lack them. Not with clang (the fuzz build), where only the plain one is
 // built.
-#if defined(__x86_64__) && !defined(__clang__)
+#ifdef MRV_ROW_LANES_WIDE
 __attribute__((target("arch=x86-64-v3"))) void shareByRunsV3(const COTMap& map, const double* values,
                                                              const double* plausibility, const CF0ToneMapInfo* f0Info,
                                                              double* out)
@@ -607,30 +605,23 @@ __attribute__((target("arch=x86-64-v4"))) void shareByRunsV4(const COTMap& map, 
 }
 #endif
 
-// The builds this processor runs, widest last.
-struct ShareBuilds
+// The widest build this processor runs, as rowLanes chooses it for the row loops (tests narrow
+// it there to compare the others).
+void shareByRunsWidest(const COTMap& map, const double* values, const double* plausibility,
+                       const CF0ToneMapInfo* f0Info, double* out)
 {
-    ShareByRuns builds[3] = {shareByRunsPlain};
-    int num = 1;
-    std::atomic<ShareByRuns> chosen;
-
-    ShareBuilds()
-    {
-#if defined(__x86_64__) && !defined(__clang__)
-        __builtin_cpu_init();
-        if (__builtin_cpu_supports("x86-64-v3"))
-            builds[num++] = shareByRunsV3;
-        if (__builtin_cpu_supports("x86-64-v4"))
-            builds[num++] = shareByRunsV4;
+    switch (rowLanes::processorLanes()) {
+#ifdef MRV_ROW_LANES_WIDE
+    case 8:
+        shareByRunsV4(map, values, plausibility, f0Info, out);
+        return;
+    case 4:
+        shareByRunsV3(map, values, plausibility, f0Info, out);
+        return;
 #endif
-        chosen = builds[num - 1];
+    default:
+        shareByRunsPlain(map, values, plausibility, f0Info, out);
     }
-};
-
-ShareBuilds& shareBuilds()
-{
-    static ShareBuilds builds;
-    return builds;
 }
 
 } // namespace
@@ -652,8 +643,7 @@ void getOTProfileFromToneProfileMapOT(const COTProfileFormat& grid1, const COTPr
     if (strategy == 1 && otMap.numRuns() * 2 <= otMap.size() && otMap.numBase1() == grid1.numBasePitches
         && otMap.numBase2() == grid2.numBasePitches) {
         resetOTProfile(out, grid1.numBasePitches);
-        shareBuilds().chosen.load(std::memory_order_relaxed)(otMap, toneProfile.data(), flat(plausibility), f0Info,
-                                                             flat(out));
+        shareByRunsWidest(otMap, toneProfile.data(), flat(plausibility), f0Info, flat(out));
         return;
     }
     resetOTProfile(out, grid1.numBasePitches);
@@ -685,17 +675,6 @@ void getOTProfileFromToneProfileMapOT(const COTProfileFormat& grid1, const COTPr
 void calcOTMap(const COTProfileFormat& grid1, const COTProfileFormat& grid2, COTMap& otMap)
 {
     otMap.init(grid1, grid2);
-}
-
-int numSharingBuilds()
-{
-    return shareBuilds().num;
-}
-
-void chooseSharingBuild(int build)
-{
-    ShareBuilds& builds = shareBuilds();
-    builds.chosen = builds.builds[std::clamp(build, 0, builds.num - 1)];
 }
 
 namespace {

@@ -41,11 +41,6 @@ void getOTProfileFromToneProfileMapOT(const COTProfileFormat& grid1, const COTPr
                                       int strategy, const COTProfile& plausibility, COTProfile& out,
                                       const CF0ToneMapInfo* f0Info);
 void calcOTMap(const COTProfileFormat& grid1, const COTProfileFormat& grid2, COTMap& otMap);
-// The sharing above runs in one of several builds that give the same bits: a plain one, and
-// where the processor has them, one for AVX2 with fused multiply-adds and one for AVX-512. It
-// takes the widest; tests compare the others (not while other threads share).
-int numSharingBuilds();
-void chooseSharingBuild(int build);
 
 void smoothToneProfile(CToneProfile& profile, int halfWidth, int windowType, double windowParam);
 void getMonoToneProfile(const CToneProfile& left, const CToneProfile& right, CToneProfile& out);

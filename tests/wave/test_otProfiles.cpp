@@ -3,6 +3,7 @@
 #include "wave/CEffFilter.h"
 #include "wave/CFilterWindow.h"
 #include "wave/COTProfileFilter.h"
+#include "wave/rowLanes.h"
 
 #include "carpetTestSignals.h"
 
@@ -310,8 +311,8 @@ TEST(OTProfilesTest, SharingGivesTheBitsOfTheEntryByEntryLoop)
     for (const auto& pair : pairs) {
         COTMap map;
         calcOTMap(pair.grid1, pair.grid2, map);
-        for (int build = 0; build < numSharingBuilds(); ++build) {
-            chooseSharingBuild(build);
+        for (int lanes : {2, 4, 8}) { // the plain build, AVX2 and AVX-512 where the processor has them
+            rowLanes::laneLimit() = lanes;
             for (int trial = 0; trial < 30; ++trial) {
                 // Uniform, edge values, sums near the threshold, mostly zeros, and weights of
                 // every magnitude shared as values of 1, which gives the bare quotients.
@@ -344,12 +345,12 @@ TEST(OTProfilesTest, SharingGivesTheBitsOfTheEntryByEntryLoop)
                     getOTProfileFromToneProfileMapOT(pair.grid1, pair.grid2, map, values, 1, plausibility, out, info);
                     ASSERT_EQ(out.size(), expected.size());
                     ASSERT_TRUE(sameBits(out, expected))
-                        << "grid of " << pair.grid1.numExtPitches << " indices, build " << build << ", trial " << trial
+                        << "grid of " << pair.grid1.numExtPitches << " indices, " << lanes << " lanes, trial " << trial
                         << (info ? " with" : " without") << " floor";
                 }
             }
         }
-        chooseSharingBuild(numSharingBuilds() - 1);
+        rowLanes::laneLimit() = 8;
     }
 }
 
