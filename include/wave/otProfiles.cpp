@@ -474,14 +474,6 @@ __attribute__((target("arch=x86-64-v3"))) void shareByRunsV3(const COTMap& map, 
     shareByRuns<true>(map, values, plausibility, f0Info, out);
 }
 
-// One correction of the quotient q of x / c, as exactDivision::correct, on eight lanes.
-__attribute__((target("arch=x86-64-v4"), always_inline)) inline __m512d correct8(__m512d x, __m512d c, __m512d y,
-                                                                                 __m512d q)
-{
-    const __m512d r = _mm512_fnmadd_pd(c, q, x);
-    return _mm512_mask3_fmadd_pd(r, y, q, _mm512_cmp_pd_mask(r, _mm512_setzero_pd(), _CMP_NEQ_UQ));
-}
-
 // Whether every lane of x is in range for exactDivision.
 __attribute__((target("arch=x86-64-v4"), always_inline)) inline bool inRange8(__m512d x)
 {
@@ -549,8 +541,8 @@ __attribute__((target("arch=x86-64-v4"))) void shareByRunsV4(const COTMap& map, 
             __m512d q0, q1;
             if (d.usable && inRange8(w0) && inRange8(w1)) {
                 const __m512d y = _mm512_set1_pd(d.y);
-                q0 = correct8(w0, c, y, correct8(w0, c, y, _mm512_mul_pd(w0, y)));
-                q1 = correct8(w1, c, y, correct8(w1, c, y, _mm512_mul_pd(w1, y)));
+                rowLanes::divideTwoSteps(q0, w0, c, y);
+                rowLanes::divideTwoSteps(q1, w1, c, y);
             } else {
                 q0 = _mm512_div_pd(w0, c);
                 q1 = _mm512_div_pd(w1, c);
