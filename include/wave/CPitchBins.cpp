@@ -41,15 +41,13 @@ void CPitchBins::init(const COTProfileFormat& grid)
     // Buckets from the one holding the first border to the one holding the last.
     firstKey = bucketKey(lowerFrq.front());
     const std::int64_t lastKey = bucketKey(lowerFrq.back());
-    bucketStart.resize(size_t(lastKey - firstKey + 1));
-    buckets.resize(bucketStart.size());
+    buckets.resize(size_t(lastKey - firstKey + 1));
     oneBorderPerBucket = true;
     const double inf = std::numeric_limits<double>::infinity();
     auto border = [&](int i) { return i < 0 ? -inf : i > numExt ? inf : lowerFrq[size_t(i)]; };
     for (std::int64_t k = firstKey; k <= lastKey; ++k) {
         const double low = bucketLow(k), high = bucketLow(k + 1);
         const int start = int(std::upper_bound(lowerFrq.begin(), lowerFrq.end(), low) - lowerFrq.begin()) - 1;
-        bucketStart[size_t(k - firstKey)] = start;
         // The index is start below border(start + 1) and start + 1 up to border(start + 2).
         Bucket& b = buckets[size_t(k - firstKey)];
         b.below = start;
@@ -83,7 +81,7 @@ int CPitchBins::slowBin(double frq) const
     if (!(frq >= lowerFrq.front() && frq < lowerFrq.back()))
         return exactBin(frq);
     // lowerFrq[i] <= frq < lowerFrq[i + 1]: from the bucket's lowest index on.
-    int i = bucketStart[size_t(bucketKey(frq) - firstKey)];
+    int i = buckets[size_t(bucketKey(frq) - firstKey)].below;
     const double* lower = lowerFrq.data();
     while (frq >= lower[i + 1])
         ++i;

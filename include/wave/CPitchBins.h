@@ -41,6 +41,8 @@ private:
     // A bucket of frequencies meets at most one border of the grid (the next one above its
     // start, or the last one below it, when that lies close): below it the index is `below`,
     // from it on below + 1. Within nearLow..nearHigh a border is too close to trust either.
+    // `below`, the index of the bucket's lowest frequency, is also where the slow search
+    // starts on grids too fine for that.
     struct Bucket
     {
         double border;
@@ -53,7 +55,6 @@ private:
     int numExt = 0;
     std::vector<double> lowerFrq{0.0}; // lowest frequency of each index, and the end of the last
     std::int64_t firstKey = 0;
-    std::vector<int> bucketStart; // per bucket of frequencies: the index of its lowest one
     std::vector<Bucket> buckets;
     bool oneBorderPerBucket = false;
 };

@@ -44,6 +44,15 @@ unsigned short offsetCodeBetween(const CFrqPhase& a, const CFrqPhase& b, double 
     return offsetCodeOfPhaseTurn(f, normPhaseQuick(pb - (pa - 2 * M_PI * f * dt)), dt);
 }
 
+// The first of the two frames, step apart, whose phases give frame i's frequency offsets: i
+// itself, or where no frame follows at that distance the one before; -1 where neither exists.
+int firstOfPair(int i, int step, int numFrames)
+{
+    if (i + step < numFrames)
+        return i;
+    return i >= step ? i - step : -1;
+}
+
 // Steps between neighbouring frames in whole source samples (exact times where set).
 void buildFrameStepTable(const CWaveSpectrum& spec, FrameStepTable& tab)
 {
@@ -134,16 +143,11 @@ void CWaveSpectrum::calcRealFrqOffset(int i, int k, int step)
 {
     CFrqPhase& target = m_samples[size_t(i)][k];
     const double f = m_frqs[size_t(k)];
-    const bool partner = i >= step || i + step < m_numSamples;
-    if (!partner || f == 0.0) {
+    const int a = firstOfPair(i, step, m_numSamples);
+    const int b = a + step;
+    if (a < 0 || f == 0.0) {
         target.frqOffset = CFrqPhase::OFFSET_ZERO;
         return;
-    }
-    int a = i;
-    int b = i + step;
-    if (b >= m_numSamples) {
-        a = i - step;
-        b = i;
     }
     const double dt = getSampleTime(b) - getSampleTime(a);
     target.frqOffset = offsetCodeBetween(m_samples[size_t(a)][k], m_samples[size_t(b)][k], f, dt);
@@ -153,12 +157,12 @@ void CWaveSpectrum::calcRealFrqOffsets(int i)
 {
     // calcRealFrqOffset for every line, with the partner frame and time step found once.
     CSpecSample& frame = m_samples[size_t(i)];
-    if (m_numSamples < 2) {
+    const int a = firstOfPair(i, 1, m_numSamples);
+    if (a < 0) {
         for (int k = 0; k < m_numFrqs; ++k)
             frame[k].frqOffset = CFrqPhase::OFFSET_ZERO;
         return;
     }
-    const int a = i + 1 < m_numSamples ? i : i - 1;
     const CSpecSample& first = m_samples[size_t(a)];
     const CSpecSample& second = m_samples[size_t(a + 1)];
     const double dt = getSampleTime(a + 1) - getSampleTime(a);

@@ -33,15 +33,23 @@ const int STEPS = 1024;
 const int BOUNDS_ROW = MAX_BOUNDARIES + 2;
 const int COUNT_ROW = STEPS + 4;
 
-struct Eighth
+// The tables of the eight eighths, laid out so that eight coefficients can read them at once.
+// An eighth o starts at the angle base = (o + o % 2) pi / 4 (at r = 0) and its angle grows with
+// r for even o and falls for odd o.
+struct RowTables
 {
-    double base = 0; // angle at r = 0
-    int sign = 1;    // +1: the angle grows with r, -1: it falls
-    // bounds[0] = 0, then the tangents of the boundaries inside, ascending, then infinity:
-    // bounds[n] and bounds[n + 1] enclose an r above exactly n tangents.
-    double bounds[MAX_BOUNDARIES + 2] = {};
-    unsigned char countAtStep[STEPS + 1] = {}; // tangents not above s / STEPS
-    int codeAtBase = 0;                        // the code at r = 0 (past the boundary there, if any)
+    // The eighth by 4 (im < 0) + 2 (re < 0) + (nearer the re axis than the im axis).
+    long long eighthOf[8];
+    // The code at r = 0 (past the boundary there, if any).
+    long long codeAtBase[8];
+    // Per eighth bounds[0] = 0, then the tangents of the boundaries inside, ascending, then
+    // infinity: bounds[n] and bounds[n + 1] enclose an r above exactly n tangents.
+    double bounds[8 * BOUNDS_ROW];
+    // Per eighth the tangents not above s / STEPS for s = 0..STEPS.
+    unsigned char countAtStep[8 * COUNT_ROW + 8]; // read eight bytes at a time
+    // The amplitude borders below and above each code: -inf below code 0, +inf above 254.
+    double borderBelow[255];
+    double borderAbove[255];
 };
 
 class PhaseSectors
@@ -52,49 +60,40 @@ public:
         initTools(); // the code tables, in case no one has asked for them yet
         const double f = REAL8_F[2];
         for (int o = 0; o < 8; ++o) {
-            Eighth& e = eighths[o];
-            e.sign = o % 2 == 0 ? 1 : -1;
-            e.base = (o + (o % 2)) * PI / 4;
+            const int sign = o % 2 == 0 ? 1 : -1;
+            const double base = (o + (o % 2)) * PI / 4;
             // The code just beside the base, on the eighth's side of it.
-            const double inside = e.base + e.sign * 1e-6;
-            e.codeAtBase = int(std::floor(inside * f + 0.5));
+            const double inside = base + sign * 1e-6;
+            rows.codeAtBase[o] = (long long)std::floor(inside * f + 0.5);
             std::vector<double> distances;
             for (int c = 1; c <= 254; ++c) {
                 const double b = (c - 0.5) / f;
                 // A boundary on the base itself (at pi/2 and 3 pi/2) is left out: every r
                 // that is not computed the plain way lies beyond it, as codeAtBase does.
-                const double d = e.sign * (b - e.base);
+                const double d = sign * (b - base);
                 if (d > 1e-9 && d < PI / 4)
                     distances.push_back(d);
             }
             std::sort(distances.begin(), distances.end());
-            std::fill(std::begin(e.bounds), std::end(e.bounds), HUGE_VAL);
-            e.bounds[0] = 0;
+            double* bounds = rows.bounds + o * BOUNDS_ROW;
+            std::fill(bounds, bounds + BOUNDS_ROW, HUGE_VAL);
+            bounds[0] = 0;
             for (size_t i = 0; i < distances.size(); ++i)
-                e.bounds[i + 1] = std::tan(distances[i]);
+                bounds[i + 1] = std::tan(distances[i]);
             for (int step = 0; step <= STEPS; ++step)
-                e.countAtStep[step] = (unsigned char)(std::upper_bound(e.bounds + 1, e.bounds + 1 + distances.size(),
-                                                                       double(step) / STEPS)
-                                                      - (e.bounds + 1));
+                rows.countAtStep[o * COUNT_ROW + step] =
+                    (unsigned char)(std::upper_bound(bounds + 1, bounds + 1 + distances.size(), double(step) / STEPS)
+                                    - (bounds + 1));
         }
-        // Eighth by the signs of im and re and whether the point lies nearer the re axis.
-        const int eighthOf[2][2][2] = {{{0, 1}, {7, 6}}, {{3, 2}, {4, 5}}};
-        std::copy(&eighthOf[0][0][0], &eighthOf[0][0][0] + 8, &eighthIndex[0][0][0]);
-        fillRowTables();
+        const long long eighthOf[8] = {0, 1, 7, 6, 3, 2, 4, 5};
+        std::copy(eighthOf, eighthOf + 8, rows.eighthOf);
+        const std::vector<double>& border = REALC8_SEP_VALUE[0];
+        for (int c = 0; c <= 254; ++c) {
+            rows.borderBelow[c] = c == 0 ? -HUGE_VAL : border[size_t(c - 1)];
+            rows.borderAbove[c] = c >= int(border.size()) ? HUGE_VAL : border[size_t(c)];
+        }
     }
 
-    // The same tables laid out for eight coefficients at once: indexed by the eighth's number,
-    // and for the eighth by 4 (im < 0) + 2 (re < 0) + (nearer the re axis).
-    struct RowTables
-    {
-        long long eighthOf[8];
-        long long codeAtBase[8];
-        double bounds[8 * BOUNDS_ROW];
-        unsigned char countAtStep[8 * COUNT_ROW + 8]; // read eight bytes at a time
-        // The amplitude borders below and above each code: -inf below code 0, +inf above 254.
-        double borderBelow[255];
-        double borderAbove[255];
-    };
     const RowTables& rowTables() const { return rows; }
 
     // The code, or -1 where it must be computed the plain way. Phases are as good as random,
@@ -106,36 +105,19 @@ public:
             return -1;
         const double ax = std::fabs(x), ay = std::fabs(y);
         const bool steep = ay > ax; // nearer the re axis than the im axis
-        const Eighth& e = eighths[eighthIndex[x < 0][y < 0][steep]];
+        const int o = int(rows.eighthOf[4 * (x < 0) + 2 * (y < 0) + steep]);
+        const double* bounds = rows.bounds + o * BOUNDS_ROW;
         const double r = std::min(ax, ay) / std::max(ax, ay);
         // r * STEPS is exact and r <= 1; within the step at most one more tangent lies at or below r.
-        int n = e.countAtStep[int(r * STEPS)];
-        n += e.bounds[n + 1] <= r;
-        const double below = e.bounds[n], above = e.bounds[n + 1];
+        int n = rows.countAtStep[o * COUNT_ROW + int(r * STEPS)];
+        n += bounds[n + 1] <= r;
+        const double below = bounds[n], above = bounds[n + 1];
         if (!(r >= MARGIN && r <= 1 - MARGIN && r - below >= MARGIN && above - r >= MARGIN))
             return -1;
-        return e.codeAtBase + e.sign * n;
+        return int(rows.codeAtBase[o]) + (o % 2 == 0 ? n : -n);
     }
 
 private:
-    void fillRowTables()
-    {
-        for (int o = 0; o < 8; ++o) {
-            rows.eighthOf[o] = eighthIndex[(o >> 2) & 1][(o >> 1) & 1][o & 1];
-            rows.codeAtBase[o] = eighths[o].codeAtBase;
-            std::copy(std::begin(eighths[o].bounds), std::end(eighths[o].bounds), rows.bounds + o * BOUNDS_ROW);
-            std::copy(std::begin(eighths[o].countAtStep), std::end(eighths[o].countAtStep),
-                      rows.countAtStep + o * COUNT_ROW);
-        }
-        const std::vector<double>& border = REALC8_SEP_VALUE[0];
-        for (int c = 0; c <= 254; ++c) {
-            rows.borderBelow[c] = c == 0 ? -HUGE_VAL : border[size_t(c - 1)];
-            rows.borderAbove[c] = c >= int(border.size()) ? HUGE_VAL : border[size_t(c)];
-        }
-    }
-
-    Eighth eighths[8];
-    int eighthIndex[2][2][2];
     RowTables rows = {};
 };
 
@@ -176,8 +158,8 @@ inline unsigned char amplCode(double re, double im)
 // quick paths, lane by lane, with the table reads as gathers. Lanes the quick paths leave open
 // are cleared in the returned masks (bit l for lane l: phase in the low byte, amplitude in the
 // next) and go the single way.
-__attribute__((target("avx512f"))) unsigned quickCodesOfEight(const PhaseSectors::RowTables& t, const double* re,
-                                                              const double* im, long long* amplOut, long long* phaseOut)
+__attribute__((target("avx512f"))) unsigned quickCodesOfEight(const RowTables& t, const double* re, const double* im,
+                                                              long long* amplOut, long long* phaseOut)
 {
     const __m512d y = _mm512_loadu_pd(re), x = _mm512_loadu_pd(im);
     // Every lane, and explicit values for the lanes of masked forms: the plain forms of some
