@@ -14,7 +14,6 @@
 
 #include <QBuffer>
 #include <QDir>
-#include <QFile>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
@@ -74,8 +73,7 @@ QString inputFile(const QString& suffix, const QByteArray& bytes)
 {
     static QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/mrvFuzz-XXXXXX"));
     const QString path = dir.filePath(QStringLiteral("input.") + suffix);
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
+    if (!writeFile(path, bytes))
         qFatal("fuzz: cannot write the input file %s", qPrintable(path));
     return path;
 }

@@ -38,6 +38,8 @@ QByteArray readAll(const QString& path)
 TEST_P(FuzzRegression, KeptInputsAreReadOrRefusedWithAMessage)
 {
     const QDir dir(QStringLiteral(MRV_FUZZ_REGRESSIONS "/") + target());
+    // A moved or misspelt folder would otherwise let every kept input go unread.
+    ASSERT_TRUE(dir.exists()) << qPrintable(dir.path());
     for (const QString& name : dir.entryList(QDir::Files)) {
         const MrvFuzz::Outcome o = MrvFuzz::runTarget(target(), readAll(dir.filePath(name)));
         EXPECT_NE(o, MrvFuzz::Outcome::RefusedSilently) << qPrintable(name);

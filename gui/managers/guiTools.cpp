@@ -189,10 +189,14 @@ void addToolBarAction(QToolBar* toolBar, QAction* action, int toolButtonStyle, i
         button->setAutoRepeat(autoRepeat != 0);
 }
 
+namespace {
+
 QLocale uiLocale()
 {
     return QLocale(g_pApp ? g_pApp->language() : QStringLiteral("de"));
 }
+
+} // namespace
 
 QString uiNumber(double value, int decimals)
 {

@@ -10,7 +10,6 @@
 #include "mrvHelper/widgetTools.h"
 
 class QAbstractButton;
-class QLocale;
 class QActionGroup;
 class QLabel;
 class QShortcut;
@@ -34,9 +33,8 @@ using MrvHelper::triggerAction;
 
 // ---- Numbers shown to the user ----------------------------------------------------------------
 
-// The locale of the interface's language ("de": decimal comma). The process keeps the C locale for
-// numbers in files and settings; texts for the user are written with this one.
-QLocale uiLocale();
+// The process keeps the C locale for numbers in files and settings; texts for the user are
+// written with the locale of the interface's language ("de": decimal comma).
 // A number with a fixed count of decimals in the interface's locale, for example 440,7.
 QString uiNumber(double value, int decimals);
 // A text made with the C locale (the core's number formats) with its decimal points between

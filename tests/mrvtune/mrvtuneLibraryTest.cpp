@@ -6,6 +6,7 @@
 #include "platform/mrvtune/mrvtuneObject.h"
 #include "platform/mrvtune/mrvtuneRecords.h"
 #include "platform/mrvtune/mrvtuneRender.h"
+#include "tuneEntry.h"
 #include "tuneTestSupport.h"
 
 #include <QSettings>
@@ -16,11 +17,7 @@ using namespace MrvTune;
 
 namespace {
 
-template <typename F>
-F* entry(int index)
-{
-  return reinterpret_cast<F*>(builtinEntry(index));
-}
+using TuneTest::entry;
 
 class MrvtuneLibrary : public ::testing::Test
 {

@@ -11,6 +11,7 @@
 #include "platform/mrvtunedialogs/soundMenu.h"
 #include "platform/mrvtunedialogs/systemTemplateEditor.h"
 #include "tests/guiTestApp.h"
+#include "tests/mrvtune/tuneEntry.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -26,11 +27,7 @@ using namespace MrvTune;
 
 namespace {
 
-template <typename F>
-F* entry(int index)
-{
-    return reinterpret_cast<F*>(builtinEntry(index));
-}
+using TuneTest::entry;
 
 class MrvtuneDialogs : public ::testing::Test
 {
