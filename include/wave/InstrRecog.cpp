@@ -10,8 +10,6 @@
 #include "wave/ToneRecog.h"
 #include "wave/pitchTools.h"
 
-#include <QFile>
-
 #include <algorithm>
 #include <cmath>
 
@@ -72,8 +70,6 @@ void InstrRecog::init(ToneRecog* trec)
     m_trec = trec;
     if (!net) {
         initNetResource();
-        if (!QFile(m_netFileName).open(QIODevice::ReadOnly))
-            ERR("InstrRecog::init - Cannot read network");
         auto loaded = std::make_unique<D3Net>();
         buildNet(*loaded);
         QString errorMsg;
