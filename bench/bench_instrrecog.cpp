@@ -28,7 +28,7 @@ struct Timing
 void scoreAndTime(const Scene& scene, noteRecording::Analysis& analysis, InstrRecog& recog, Score& score,
                   std::map<int, Score>& byProgram, Timing& timing)
 {
-    recog.init(&analysis.trec());
+    // The first pass binds the classifier to the scene's engine (scoreScene), the second reuses it.
     for (int pass = 0; pass < 2; ++pass) {
         bench::Stopwatch watch;
         if (pass == 0)
