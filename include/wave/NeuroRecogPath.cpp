@@ -103,7 +103,8 @@ void NeuroRecog::recogVoice(const OnsetValues& values, const NeuroRecogParams& p
             }
             double a = values.segmentAmplArea(L, c.instruments, p, s0, s1, c.frq);
             if (edgeWeighting && total > 0) {
-                // The chain's amplitude below p (lowest voice) or above p (highest voice).
+                // The amplitude below p (lowest voice) or above p (highest voice), within the range
+                // the quarter is taken of (EDGE_QUARTER_OF_OWN_RANGE).
                 const double x = position == 0
                     ? (double(values.segmentAmplSumArea(L, c.instruments, p, s0, s1, c.frq)) - c0) / total
                     : (c1 - double(values.segmentAmplSumArea(L, c.instruments, p + 1, s0, s1, c.frq))) / total;
