@@ -23,7 +23,7 @@ protected:
         const int pitches[] = {60, 62, 64, 65};
         for (int i = 0; i < 4; ++i)
             notes.push_back({pitches[i], 0.6 * i, 0.55});
-        const noteRecording::Stereo sound = noteRecording::render(notes);
+        const noteRecording::Stereo sound = noteRecording::render(notes, noteRecording::Font::TimGM6mb);
         if (!sound.left.empty())
             writtenOk = road::writeWav(path("scale.wav"), sound, false, writeError);
     }
@@ -34,8 +34,8 @@ protected:
     }
     void SetUp() override
     {
-        if (noteRecording::soundFont().isEmpty())
-            GTEST_SKIP() << "no General MIDI SoundFont";
+        const QString missing = noteRecording::missingFont(noteRecording::Font::TimGM6mb);
+        ASSERT_TRUE(missing.isEmpty()) << qPrintable(missing);
         ASSERT_TRUE(writtenOk) << qPrintable(writeError);
     }
 
