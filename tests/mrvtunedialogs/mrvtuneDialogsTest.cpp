@@ -52,14 +52,33 @@ TEST_F(MrvtuneDialogs, ConfigurationDialogStoresWhatTheUserAccepts)
 {
     QWidget parent;
     setOutputDeviceNames({"Lautsprecher", "Kopfhörer"});
-    QTimer::singleShot(0, [] {
+    // The dialog is answered once it shows. One that is not answered, or stays open after the
+    // answer, is closed after a bound and fails the test instead of hanging it.
+    bool answered = false;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&answered] {
         auto* dlg = qobject_cast<SoundConfigDialog*>(QApplication::activeModalWidget());
-        ASSERT_NE(dlg, nullptr);
+        if (answered || !dlg)
+            return;
+        answered = true;
         auto* latency = dlg->findChild<QSpinBox*>();
-        latency->setValue(5000); // limited by the spin box
+        EXPECT_NE(latency, nullptr);
+        if (latency)
+            latency->setValue(5000); // limited by the spin box
         dlg->accept();
     });
+    answer.start(5);
+    QTimer bound;
+    bound.setSingleShot(true);
+    QObject::connect(&bound, &QTimer::timeout, [] {
+        if (QWidget* open = QApplication::activeModalWidget()) {
+            ADD_FAILURE() << "the configuration dialog did not close";
+            open->hide(); // ends its event loop
+        }
+    });
+    bound.start(10000);
     entry<void(quintptr, int32_t, int32_t)>(E_CONFIG_DLG)(0, 1, 0);
+    ASSERT_TRUE(answered) << "no configuration dialog was shown";
     EXPECT_EQ(TuneConfig::current().latencyMs, TuneConfig::MAX_LATENCY_MS);
     EXPECT_EQ(renderLatencyMs(), TuneConfig::MAX_LATENCY_MS);
     EXPECT_EQ(TuneConfig::read().latencyMs, TuneConfig::MAX_LATENCY_MS);

@@ -205,43 +205,23 @@ TEST(InstrRecogClassifier, PatternFromTheEngineNearTheStart)
     EXPECT_EQ(again, in);
 }
 
-// The program's own net: a resource of the classifier's structure with trained weights.
-TEST(InstrRecogClassifier, ShippedNetHasTheClassifiersStructure)
+// The program's own net, a resource: it loads into the classifier's structure (a net that does not
+// fit is refused, see below) and carries trained weights, not the zeros of a fresh net. What it
+// answers on real instruments is checked end to end, on rendered recordings (road tests).
+TEST(InstrRecogClassifier, ShippedNetFitsAndIsTrained)
 {
     Q_INIT_RESOURCE(instrRecog);
-    QFile file(InstrRecog::defaultNetFileName());
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.size(), 339184);
-    file.close();
-
     D3Net net;
     InstrRecog::buildNet(net);
     QString msg;
     ASSERT_TRUE(net.loadFile(InstrRecog::defaultNetFileName(), msg)) << msg.toStdString();
-    ASSERT_EQ(net.numLayers(), 4);
-    EXPECT_EQ(net.layer(0)->typeName(), "Input");
-    EXPECT_TRUE(net.layer(0)->hasShape(4, 30, 17));
-    const int neurons[] = {20, 20, 2};
-    for (int i = 1; i < 4; i++) {
+    for (int i = 1; i < net.numLayers(); i++) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(net.layer(i)->typeName(), "Full");
-        EXPECT_TRUE(net.layer(i)->hasShape(1, 1, neurons[i - 1]));
-        D3NetActFunc act = nullptr, actDer = nullptr;
-        net.layer(i)->getActFunction(act, actDer);
-        EXPECT_EQ(act, &netAct_sigmoid);
-        // Trained: the weights are not the zeros of a fresh net.
         double sum = 0;
         for (int k = 0; k < net.layer(i)->numWeights(); k++)
             sum += std::abs(net.layer(i)->weightFromInd(k));
         EXPECT_GT(sum, 0.0);
     }
-
-    EngineFixture e;
-    InstrRecog recog;
-    recog.init(&e.trec);
-    EXPECT_TRUE(recog.isInit());
-    const int answer = recog.recogInstr(15, 57);
-    EXPECT_TRUE(answer == RecogInstr::Piano || answer == RecogInstr::Wind);
 }
 
 // The net is part of the program: one that cannot be read or does not fit is a damaged build.
