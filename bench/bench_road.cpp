@@ -1,17 +1,17 @@
-// The road benchmark: pieces written as note lists (tests/road/roadPieces.h) and the example
-// recordings are played with a named General MIDI SoundFont, exported to MusicXML by the export tool
-// and compared with what was written. Per piece it prints the written tempo against the
+// The road benchmark: pieces written as note lists (roadPieces.h, shared with the road tests) and
+// the example recordings are played with a named General MIDI SoundFont, exported to MusicXML by
+// the export tool and compared with what was written. Per piece it prints the written tempo against the
 // recognised one, the share of written pitches found at all, and the share of notes of the right
 // pitch whose exported onset lies within a sixteenth of the written one, after the best shift by
 // whole beats (a pickup written as a full bar shifts the score, not the music).
-// Usage: bench_road [--table] [--font SF2] [--keep DIR] [NAME...]
+// Usage: bench_road [--table] [--font NAME|SF2] [--keep DIR] [NAME...]
 //   --table  the table of pulses at ♩ = 50 .. 180 in quarter and eighth notes instead of the pieces
 //   --font   the SoundFont of the renders: TimGM6mb (the default; the example recordings then are
 //            the ones the build made), sf_GMbank, FluidR3_GM or the path of another file
 //   --keep   keeps the recordings and scores in DIR
 //   NAME     only the pieces of these names
-#include "../tests/road/roadPieces.h"
-#include "../tests/road/roadTools.h"
+#include "roadPieces.h"
+#include "roadTools.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -208,7 +208,7 @@ int main(int argc, char** argv)
         else if (args[i] == "--keep" && i + 1 < args.size())
             keep = args[++i];
         else if (args[i].startsWith("--")) {
-            std::fprintf(stderr, "usage: bench_road [--table] [--font SF2] [--keep DIR] [NAME...]\n");
+            std::fprintf(stderr, "usage: bench_road [--table] [--font NAME|SF2] [--keep DIR] [NAME...]\n");
             return 2;
         } else
             names << args[i];

@@ -4,7 +4,7 @@
 // its family. Training and test scenes never share a pitch class or a loudness: the test notes
 // lie on every fourth semitone (pitch % 4 == 2) and are played at other velocities, so the
 // figures on them say how the net does on notes it has not heard.
-#include "tests/road/noteAnalysis.h"
+#include "noteAnalysis.h"
 
 #include "wave/InstrRecog.h"
 #include "wave/RecogInstr.h"

@@ -1,6 +1,6 @@
 #include "fuzzTargets.h"
 
-#include "../tests/wave/audioTestTools.h"
+#include "audioTestTools.h"
 #include "kernel/recogDoc/RecogDoc.h"
 #include "mrvHelper/MrvIPCTools.h"
 #include "mrvHelper/instanceMessage.h"

@@ -3,7 +3,7 @@
 #include "kernelTestApp.h"
 #include "../staffcore/staffcoreTestTools.h"
 #include "synthRecording.h"
-#include "../wave/audioTestTools.h"
+#include "audioTestTools.h"
 
 #include "CArchive.h"
 #include "fileTools.h"

@@ -18,6 +18,7 @@
 #include "wave/CWavePool.h"
 
 #include "kernelTestApp.h"
+#include "soundFontTest.h"
 
 #include <QFile>
 #include <QMap>
@@ -784,11 +785,9 @@ TEST_F(SoundManagerTest, RecordingOnlyMixPlaysNoNotesAndVolumesFollowTheMix)
 
 TEST_F(SoundManagerTest, BuiltInLibraryNotesSoundThroughTheSameOutput)
 {
-  const QString font = "/usr/share/sounds/sf2/TimGM6mb.sf2";
-  if (!QFile::exists(font))
-    GTEST_SKIP() << "the small SoundFont is not installed";
+  ASSERT_TRUE(noteRecording::fontInstalled(noteRecording::Font::TimGM6mb));
   MrvTune::TuneConfig config;
-  config.soundFont = font;
+  config.soundFont = noteRecording::fontPath(noteRecording::Font::TimGM6mb);
   MrvTune::TuneConfig::setCurrent(config, false);
   setTones({tone(69, 0, 99, rational(0, 1), rational(1, 1))});
   ScoreSoundSound flute;

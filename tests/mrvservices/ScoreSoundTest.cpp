@@ -8,7 +8,8 @@
 #include "tests/coreTestApp.h"
 #include "tests/mrvservices/fakeTuneLibrary.h"
 
-#include <QFileInfo>
+#include "soundFontTest.h"
+
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -141,17 +142,14 @@ class ScoreSoundBuiltin : public ::testing::Test
 protected:
   void SetUp() override
   {
-    if (!QFileInfo(SMALL).isFile())
-      GTEST_SKIP() << "the small SoundFont is not installed";
+    ASSERT_TRUE(noteRecording::fontInstalled(noteRecording::Font::TimGM6mb));
     TuneConfig config;
-    config.soundFont = SMALL;
+    config.soundFont = noteRecording::fontPath(noteRecording::Font::TimGM6mb);
     TuneConfig::setCurrent(config, false);
     sound = std::make_unique<ScoreSound>("de");
     ASSERT_TRUE(sound->init({"/nowhere"}, false));
   }
   void TearDown() override { setSoundFontSearchPaths({}); }
-
-  static constexpr const char* SMALL = "/usr/share/sounds/sf2/TimGM6mb.sf2";
   std::unique_ptr<ScoreSound> sound;
 };
 

@@ -94,9 +94,7 @@ TEST_F(MrvtuneLibrary, VoiceRecordsReachTheSynthAndReadBack)
   rec.ext.genericSound = "strings.violin";
   const int16_t h = create(&rec);
   ASSERT_GE(h, 0);
-  if (TuneTest::haveSmallSoundFont()) {
-    EXPECT_EQ(load(h), 0);
-  }
+  EXPECT_EQ(load(h), 0);
   const int ch = synth->voiceChannel(h);
   EXPECT_EQ(synth->channelControl(ch, 7), 90);
   EXPECT_EQ(synth->channelControl(ch, 10), 0);
@@ -118,8 +116,7 @@ TEST_F(MrvtuneLibrary, VoiceRecordsReachTheSynthAndReadBack)
 
 TEST_F(MrvtuneLibrary, TonesOnWriteTheirHandlesAndGoOffAgain)
 {
-  if (!TuneTest::haveSmallSoundFont())
-    GTEST_SKIP() << "the small SoundFont is not installed";
+  ASSERT_TRUE(noteRecording::fontInstalled(TuneTest::SMALL_FONT));
   mrvtunevoiceQ rec = record(0, 100, 0);
   const int16_t h = entry<int16_t(mrvtunevoiceQ*)>(E_CREATE_VOICE)(&rec);
   ASSERT_EQ(entry<int32_t(int16_t)>(E_LOAD_SOUNDS)(h), 0);
@@ -164,8 +161,10 @@ TEST_F(MrvtuneLibrary, MissingSoundFontFailsLoadingWithAReason)
   entry<void(QString*)>(E_LAST_ERROR)(&reason);
   EXPECT_TRUE(reason.contains("keine SoundFont-Datei gefunden")) << reason.toStdString();
   EXPECT_EQ(entry<int32_t()>(E_READ_SOUND_FLAGS)(), 0);
+  // A font among the installed ones is found in place of the missing choice.
+  setSoundFontSearchPaths({TuneTest::SMALL_SOUNDFONT});
+  EXPECT_NE(entry<int32_t()>(E_READ_SOUND_FLAGS)(), 0);
   setSoundFontSearchPaths({});
-  EXPECT_EQ(entry<int32_t()>(E_READ_SOUND_FLAGS)() != 0, TuneTest::haveSmallSoundFont());
 }
 
 TEST_F(MrvtuneLibrary, RenderIsSilentWithoutTonesAndAfterTheEnd)

@@ -23,8 +23,7 @@ class TuneSynthSound : public ::testing::Test
 protected:
   void SetUp() override
   {
-    if (!TuneTest::haveSmallSoundFont())
-      GTEST_SKIP() << "the small SoundFont is not installed";
+    ASSERT_TRUE(noteRecording::fontInstalled(TuneTest::SMALL_FONT));
   }
 
   std::vector<float> renderSeconds(TuneSynth& synth, double seconds)
@@ -118,7 +117,7 @@ TEST_F(TuneSynthSound, PanoramaAndVolumeShapeTheChannels)
 TEST(TuneSynthVoices, SettingsReachTheVoiceChannel)
 {
   TuneSynth synth;
-  synth.loadSoundFont(TuneTest::SMALL_SOUNDFONT);
+  ASSERT_TRUE(synth.loadSoundFont(TuneTest::SMALL_SOUNDFONT)) << synth.lastError().toStdString();
   VoiceSound sound;
   sound.program = 40;
   sound.volume = 90;
@@ -128,9 +127,7 @@ TEST(TuneSynthVoices, SettingsReachTheVoiceChannel)
   ASSERT_GE(ch, 0);
   EXPECT_EQ(synth.channelControl(ch, 7), 90);
   EXPECT_EQ(synth.channelControl(ch, 10), 44);
-  if (TuneTest::haveSmallSoundFont()) {
-    EXPECT_EQ(synth.channelProgram(ch), 40);
-  }
+  EXPECT_EQ(synth.channelProgram(ch), 40);
 
   sound.program = 56;
   sound.volume = 127;
@@ -138,9 +135,7 @@ TEST(TuneSynthVoices, SettingsReachTheVoiceChannel)
   synth.setVoiceSound(voice, sound);
   EXPECT_EQ(synth.channelControl(ch, 7), 127);
   EXPECT_EQ(synth.channelControl(ch, 10), 127);
-  if (TuneTest::haveSmallSoundFont()) {
-    EXPECT_EQ(synth.channelProgram(ch), 56);
-  }
+  EXPECT_EQ(synth.channelProgram(ch), 56);
 
   // The detune of a tone bends its channel: half a semitone of a two-semitone range.
   synth.toneOn(voice, 60, 100, 500);
@@ -184,7 +179,7 @@ TEST(TuneSynthVoices, ChannelsFollowPercussionPreferenceAndSharing)
 TEST(TuneSynthVoices, TonesOfUnknownVoicesAndDeletedVoices)
 {
   TuneSynth synth;
-  synth.loadSoundFont(TuneTest::SMALL_SOUNDFONT);
+  ASSERT_TRUE(synth.loadSoundFont(TuneTest::SMALL_SOUNDFONT)) << synth.lastError().toStdString();
   const int voice = synth.createVoice(VoiceSound{});
   EXPECT_EQ(synth.toneOn(voice + 1, 60, 100, 0), -1);
   EXPECT_EQ(synth.toneOn(voice, 128, 100, 0), -1);
@@ -192,8 +187,7 @@ TEST(TuneSynthVoices, TonesOfUnknownVoicesAndDeletedVoices)
   EXPECT_EQ(synth.toneOn(voice, 60, 0, 0), -1);
   synth.toneOff(12345); // a handle of no tone changes nothing
 
-  if (!TuneTest::haveSmallSoundFont())
-    GTEST_SKIP() << "the small SoundFont is not installed: sounding tones of a voice are not checked";
+  ASSERT_TRUE(noteRecording::fontInstalled(TuneTest::SMALL_FONT));
   const int a = synth.toneOn(voice, 60, 100, 0);
   const int b = synth.toneOn(voice, 64, 100, 0);
   EXPECT_GE(a, 0);
@@ -233,12 +227,10 @@ TEST(TuneSynthSoundFont, MissingOrBrokenFilesAreMessages)
   EXPECT_LT(TuneTest::rms(buf, 0, buf.size()), 1e-6);
 
   // A failed load keeps a SoundFont loaded before.
-  if (TuneTest::haveSmallSoundFont()) {
-    ASSERT_TRUE(synth.loadSoundFont(TuneTest::SMALL_SOUNDFONT));
-    EXPECT_FALSE(synth.loadSoundFont(notFont));
-    EXPECT_EQ(synth.soundFontPath(), QString(TuneTest::SMALL_SOUNDFONT));
-    EXPECT_GE(synth.toneOn(voice, 60, 100, 0), 0);
-  }
+  ASSERT_TRUE(synth.loadSoundFont(TuneTest::SMALL_SOUNDFONT)) << qPrintable(synth.lastError());
+  EXPECT_FALSE(synth.loadSoundFont(notFont));
+  EXPECT_EQ(synth.soundFontPath(), TuneTest::SMALL_SOUNDFONT);
+  EXPECT_GE(synth.toneOn(voice, 60, 100, 0), 0);
 }
 
 TEST(TuneSynthSoundFont, FindsTheChosenFileOrTheFirstInstalledOne)

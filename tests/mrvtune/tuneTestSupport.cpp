@@ -3,7 +3,6 @@
 #include "platform/mrvtune/TuneConfig.h"
 #include "tests/testApp.h"
 
-#include <QFileInfo>
 #include <QGuiApplication>
 
 #include <gtest/gtest.h>
@@ -13,12 +12,7 @@
 
 namespace TuneTest {
 
-const char* const SMALL_SOUNDFONT = "/usr/share/sounds/sf2/TimGM6mb.sf2";
-
-bool haveSmallSoundFont()
-{
-  return QFileInfo(SMALL_SOUNDFONT).isFile();
-}
+const QString SMALL_SOUNDFONT = noteRecording::fontPath(SMALL_FONT);
 
 std::vector<float> channel(const std::vector<float>& stereo, int ch)
 {

@@ -2,14 +2,16 @@
 // Shared helpers of the tune-library engine's tests: the application, isolated settings and
 // simple measurements of rendered sound.
 
+#include "soundFontTest.h"
+
 #include <QString>
 #include <vector>
 
 namespace TuneTest {
 
-// The installed small General MIDI SoundFont the tests play.
-extern const char* const SMALL_SOUNDFONT;
-bool haveSmallSoundFont();
+// The small General MIDI SoundFont the tests play, the project's own.
+const noteRecording::Font SMALL_FONT = noteRecording::Font::TimGM6mb;
+extern const QString SMALL_SOUNDFONT;
 
 // One channel (0 left, 1 right) of interleaved stereo samples.
 std::vector<float> channel(const std::vector<float>& stereo, int ch);

@@ -1,6 +1,7 @@
 // Damaged projects given to the export tool: the message on stderr and status 1, never a crash
 // or a hang, and OUT untouched.
 #include "roadTools.h"
+#include "soundFontTest.h"
 
 #include <QTemporaryDir>
 
@@ -35,8 +36,7 @@ protected:
     }
     void SetUp() override
     {
-        const QString missing = noteRecording::missingFont(noteRecording::Font::TimGM6mb);
-        ASSERT_TRUE(missing.isEmpty()) << qPrintable(missing);
+        ASSERT_TRUE(noteRecording::fontInstalled(noteRecording::Font::TimGM6mb));
         ASSERT_NE(good, nullptr) << "the export tool made no project";
     }
 

@@ -2,6 +2,7 @@
 // and gives a score with the notes of its piece. The same event lists played with another test
 // SoundFont must give the same: the recognition must not hang on one font's instruments.
 #include "roadTools.h"
+#include "soundFontTest.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -79,8 +80,7 @@ protected:
 TEST_P(ExampleRecordings, OpensToAScoreWithNotes)
 {
     const ExampleCase& c = GetParam();
-    const QString missing = noteRecording::missingFont(c.font);
-    ASSERT_TRUE(missing.isEmpty()) << qPrintable(missing);
+    ASSERT_TRUE(noteRecording::fontInstalled(c.font));
     const QString recording = this->recording();
     ASSERT_TRUE(QFileInfo(recording).isFile());
     EXPECT_GT(QFileInfo(recording).size(), 100000);
@@ -116,3 +116,24 @@ INSTANTIATE_TEST_SUITE_P(Fonts, ExampleRecordings, ::testing::ValuesIn(exampleCa
                              return std::string(info.param.example->name) + "_"
                                     + noteRecording::fontName(info.param.font).toStdString();
                          });
+
+// The build renders the examples with the project's own SoundFont, and rendering is repeatable:
+// played again with that font they are the same samples, whatever other fonts are installed.
+TEST(ExampleRecordingsOfTheBuild, AreTheProjectsFontPlayedAgain)
+{
+    ASSERT_TRUE(noteRecording::fontInstalled(noteRecording::Font::TimGM6mb));
+    QTemporaryDir dir;
+    for (const Example& e : examples) {
+        SCOPED_TRACE(e.name);
+        const QString again = dir.filePath(QString(e.name) + ".wav");
+        const road::Run run = road::runTool(QStringLiteral(MRV_RENDER_EXAMPLE_TOOL),
+                                            {QStringLiteral(MRV_EXAMPLE_EVENTS_DIR "/") + e.name + ".events",
+                                             noteRecording::fontPath(noteRecording::Font::TimGM6mb), again});
+        ASSERT_EQ(run.status, 0) << qPrintable(run.err);
+        QFile built(QStringLiteral(MRV_EXAMPLE_WAVS_DIR "/") + e.name + ".wav");
+        QFile played(again);
+        ASSERT_TRUE(built.open(QIODevice::ReadOnly));
+        ASSERT_TRUE(played.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(built.readAll() == played.readAll());
+    }
+}

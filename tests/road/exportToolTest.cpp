@@ -2,6 +2,7 @@
 // and wrong arguments without touching OUT.
 #include "../staffcore/musicXmlSchema.h"
 #include "roadTools.h"
+#include "soundFontTest.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -34,8 +35,7 @@ protected:
     }
     void SetUp() override
     {
-        const QString missing = noteRecording::missingFont(noteRecording::Font::TimGM6mb);
-        ASSERT_TRUE(missing.isEmpty()) << qPrintable(missing);
+        ASSERT_TRUE(noteRecording::fontInstalled(noteRecording::Font::TimGM6mb));
         ASSERT_TRUE(writtenOk) << qPrintable(writeError);
     }
 

@@ -3,6 +3,7 @@
 // as the pipeline asks. The pipeline's instruments file says the same for a recording.
 #include "noteAnalysis.h"
 #include "roadTools.h"
+#include "soundFontTest.h"
 
 #include "wave/RecogInstr.h"
 
@@ -51,11 +52,7 @@ const std::vector<Phrase>& phrases()
 class InstrumentRecognition : public ::testing::TestWithParam<Phrase>
 {
 protected:
-    void SetUp() override
-    {
-        const QString missing = noteRecording::missingFont(noteRecording::Font::TimGM6mb);
-        ASSERT_TRUE(missing.isEmpty()) << qPrintable(missing);
-    }
+    void SetUp() override { ASSERT_TRUE(noteRecording::fontInstalled(noteRecording::Font::TimGM6mb)); }
 };
 
 TEST_P(InstrumentRecognition, NamesTheFamilyOfMostNotes)
@@ -79,8 +76,7 @@ INSTANTIATE_TEST_SUITE_P(Phrases, InstrumentRecognition, ::testing::ValuesIn(phr
 // The pipeline's instruments file: one line per recognised tone with start, pitch and family.
 TEST(PipelineInstruments, OneLinePerToneWithTheFamily)
 {
-    const QString missing = noteRecording::missingFont(noteRecording::Font::TimGM6mb);
-    ASSERT_TRUE(missing.isEmpty()) << qPrintable(missing);
+    ASSERT_TRUE(noteRecording::fontInstalled(noteRecording::Font::TimGM6mb));
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString wav = dir.filePath("flute.wav");

@@ -4,6 +4,7 @@
 #include "../staffcore/musicXmlSchema.h"
 #include "roadPieces.h"
 #include "roadTools.h"
+#include "soundFontTest.h"
 
 #include <QTemporaryDir>
 
@@ -229,8 +230,7 @@ protected:
     }
     void SetUp() override
     {
-        const QString missing = noteRecording::missingFont(noteRecording::Font::TimGM6mb);
-        ASSERT_TRUE(missing.isEmpty()) << qPrintable(missing);
+        ASSERT_TRUE(noteRecording::fontInstalled(noteRecording::Font::TimGM6mb));
         ASSERT_TRUE(written) << qPrintable(writeError);
     }
 
@@ -508,8 +508,7 @@ protected:
     }
     void SetUp() override
     {
-        const QString missing = noteRecording::missingFont(GetParam().font);
-        ASSERT_TRUE(missing.isEmpty()) << qPrintable(missing);
+        ASSERT_TRUE(noteRecording::fontInstalled(GetParam().font));
         if (GetParam().knownFault)
             GTEST_SKIP() << "known recognition fault: " << GetParam().knownFault;
     }

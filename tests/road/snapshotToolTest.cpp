@@ -1,6 +1,7 @@
 // The snapshot tool on a project whose recording cannot be used: nobody can answer the program's
 // question, so the question is the message, and nothing is written.
 #include "roadTools.h"
+#include "soundFontTest.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -10,8 +11,7 @@
 
 TEST(SnapshotTool, ProjectWithoutItsRecordingNamesTheProblem)
 {
-    const QString missing = noteRecording::missingFont(noteRecording::Font::TimGM6mb);
-    ASSERT_TRUE(missing.isEmpty()) << qPrintable(missing);
+    ASSERT_TRUE(noteRecording::fontInstalled(noteRecording::Font::TimGM6mb));
     QTemporaryDir dir;
     const auto path = [&dir](const QString& name) { return dir.filePath(name); };
     const noteRecording::Stereo scale =

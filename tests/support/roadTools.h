@@ -2,7 +2,7 @@
 // Helpers of the end-to-end tests: recordings from note lists written as WAV or MP3, runs of the
 // export and snapshot tools, and the notes of an exported MusicXML file read back.
 
-#include "../wave/audioTestTools.h"
+#include "audioTestTools.h"
 #include "noteRecording.h"
 
 #include "wave/CWaveFileIO.h"

@@ -1,0 +1,67 @@
+#pragma once
+// The General MIDI SoundFonts that tests and benchmarks play their recordings with.
+
+#include <QFileInfo>
+#include <QList>
+#include <QString>
+
+namespace noteRecording {
+
+// The General MIDI SoundFonts the recordings are played with. Each is named by its own file, which
+// a package of tools/packages.txt installs; none is chosen by what else is installed, since the
+// system's default font (default-GM.sf2) changes with the other packages and so would the
+// recordings.
+enum class Font {
+    TimGM6mb, // the project's own font: small, the one the expected notes were first checked with
+    CsoundGM, // csound's General MIDI bank: other instrument sounds
+    FluidR3,  // FluidR3_GM: a large bank, pianos with strong upper partials
+};
+
+inline const QList<Font>& allFonts()
+{
+    static const QList<Font> fonts{Font::TimGM6mb, Font::CsoundGM, Font::FluidR3};
+    return fonts;
+}
+
+inline QString fontPath(Font font)
+{
+    switch (font) {
+    case Font::TimGM6mb:
+        return QStringLiteral("/usr/share/sounds/sf2/TimGM6mb.sf2");
+    case Font::CsoundGM:
+        return QStringLiteral("/usr/share/sounds/sf2/sf_GMbank.sf2");
+    case Font::FluidR3:
+        return QStringLiteral("/usr/share/sounds/sf2/FluidR3_GM.sf2");
+    }
+    return QString();
+}
+
+// A short name for test names and figures.
+inline QString fontName(Font font)
+{
+    return QFileInfo(fontPath(font)).completeBaseName();
+}
+
+inline QString fontPackage(Font font)
+{
+    switch (font) {
+    case Font::TimGM6mb:
+        return QStringLiteral("timgm6mb-soundfont");
+    case Font::CsoundGM:
+        return QStringLiteral("csound-soundfont");
+    case Font::FluidR3:
+        return QStringLiteral("fluid-soundfont-gm");
+    }
+    return QString();
+}
+
+// Empty when the font's file is there; else what is missing and which package brings it.
+inline QString missingFont(Font font)
+{
+    if (QFileInfo(fontPath(font)).isFile())
+        return QString();
+    return QStringLiteral("the SoundFont %1 is missing: tools/install-deps installs it (package %2)")
+        .arg(fontPath(font), fontPackage(font));
+}
+
+} // namespace noteRecording
