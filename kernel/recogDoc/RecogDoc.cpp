@@ -223,6 +223,12 @@ bool RecogDoc::createFromAudioFile(const QString& path, QString& error)
         return false;
     }
 
+    // From here on only the analysis channel of a stereo recording is read.
+    if (pools.pool1 && mixToAnalysisChannel(*pools.pool0, *pools.pool1, content.createInfo.stereoMode)) {
+        delete pools.pool1;
+        pools.pool1 = nullptr;
+    }
+
     std::unique_ptr<CBackgrWorkGroup> group(createBackgrWorkGroupDlg(nullptr, QString()));
     auto step = [&group](const char* name, const char* title) {
         return group ? group->addProt(name, tr(title)) : nullptr;
