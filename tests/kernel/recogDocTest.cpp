@@ -177,6 +177,13 @@ protected:
         QFile::remove(to);
         return QFile::copy(from, to);
     }
+    // A copy of the suite's project opened in manager: the document that is open before a
+    // refused one; null when it could not be opened.
+    static AbstractDoc* openProjectCopy(DocManager& manager)
+    {
+        const QString goodCopy = dir->filePath("open.mrvnp");
+        return copy(projectPath(), goodCopy) ? manager.openDoc(goodCopy) : nullptr;
+    }
     static QByteArray projectBytes()
     {
         QFile f(projectPath());
@@ -562,9 +569,7 @@ TEST_F(RecogDocRoad, HostileProjectsAreRefusedAndTheOpenDocumentStaysAsItWas)
 {
     QPointer<DocManager> owner;
     DocManager manager(owner);
-    const QString goodCopy = dir->filePath("open.mrvnp");
-    ASSERT_TRUE(copy(projectPath(), goodCopy));
-    AbstractDoc* open = manager.openDoc(goodCopy);
+    AbstractDoc* open = openProjectCopy(manager);
     ASSERT_NE(open, nullptr) << qPrintable(manager.lastError());
     ASSERT_GE(created->voiceTable.voiceCount, 2);
 
@@ -627,9 +632,7 @@ TEST_F(RecogDocRoad, ARecordingTooLongForTheMemoryIsRefusedAndTheOpenDocumentSta
 {
     QPointer<DocManager> owner;
     DocManager manager(owner);
-    const QString goodCopy = dir->filePath("open.mrvnp");
-    ASSERT_TRUE(copy(projectPath(), goodCopy));
-    AbstractDoc* open = manager.openDoc(goodCopy);
+    AbstractDoc* open = openProjectCopy(manager);
     ASSERT_NE(open, nullptr) << qPrintable(manager.lastError());
     for (const char* point : {"spectrum frames", "spectrum task", "carpet frame", "finishing tones"}) {
         memoryFault::arm(point);
