@@ -8,6 +8,7 @@
 #include "wave/ToneRecog.h"
 
 #include "ERR.h"
+#include "memoryFault.h"
 #include "wave/CThreadObjCache.h"
 #include "wave/cpuLevel.h"
 #include "wave/otProfiles.h"
@@ -146,6 +147,7 @@ void ToneRecog::calcCarpetSample(int frame)
     checkInit("calcCarpetSample");
     if (frame < 0 || frame >= m_numSamples)
         ERR("ToneRecog::calcCarpetSample - Invalid sample index");
+    memoryFault::pass("carpet frame");
     auto handle = scratchCache().take();
     Scratch& s = handle.obj();
     s.plaus.resize(m_numBaseRed);

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -201,6 +202,36 @@ TEST_F(ExportTool, KilledExportLeavesNothingBesideOut)
         }
         EXPECT_TRUE(left.isEmpty()) << qPrintable(name + ": " + left.join(' '));
     }
+}
+
+// A recording too long for the memory, under a limit on the tool's data that a short recording
+// fits in with room to spare: twenty minutes end with the program's message and status 1, never
+// with an abort, and OUT stays as it was. (The sanitizers' shadow memory fits under no such limit.)
+TEST_F(ExportTool, ARecordingTooLongForTheMemoryGivesTheMessageAndStatusOne)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "built with a sanitizer";
+#endif
+    const QString prlimit = QStandardPaths::findExecutable("prlimit");
+    if (prlimit.isEmpty())
+        GTEST_SKIP() << "prlimit not found";
+    const QStringList limited = {"--data=300000000", QStringLiteral(MRV_EXPORT_TOOL)};
+    const road::Run fits = road::runTool(prlimit, limited + QStringList{path("scale.wav"), path("fits.musicxml")});
+    EXPECT_EQ(fits.status, 0) << qPrintable(fits.err);
+
+    audiotest::WavSpec silence;
+    silence.rate = 22050;
+    silence.bits = 8;
+    silence.data = QByteArray(22050 * 60 * 20, char(128));
+    ASSERT_TRUE(audiotest::writeFile(path("long.wav"), audiotest::wavBytes(silence)));
+    silence.data.clear();
+    ASSERT_TRUE(audiotest::writeFile(path("kept.musicxml"), "old score"));
+    const road::Run run = road::runTool(prlimit, limited + QStringList{path("long.wav"), path("kept.musicxml")});
+    QFile::remove(path("long.wav"));
+    EXPECT_EQ(run.status, 1) << qPrintable(run.err);
+    EXPECT_TRUE(run.err.contains(QString::fromUtf8("Nicht genügend Arbeitsspeicher"))) << qPrintable(run.err);
+    EXPECT_TRUE(run.out.isEmpty());
+    EXPECT_EQ(contents(path("kept.musicxml")), QByteArray("old score"));
 }
 
 TEST_F(ExportTool, WrongArgumentsShowTheUsage)
