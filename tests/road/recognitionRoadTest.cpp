@@ -5,6 +5,7 @@
 #include "roadPieces.h"
 #include "roadTools.h"
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -185,6 +186,24 @@ const Piece& longDecay()
         120,
         {{72, 0, 1, 100}, {74, 1, 1, 100}, {76, 2, 1, 100}, {77, 3, 1, 100}, {60, 4, 12}, {48, 4, 12, 80}}};
     return p;
+}
+
+// The General MIDI SoundFonts at hand, each once: the project's, FluidR3_GM (from the system or
+// the file MRV_FLUIDR3_SF2 names) and the csound bank.
+std::vector<QString> everySoundFont()
+{
+    std::vector<QString> fonts;
+    QStringList seen;
+    for (const QString& path :
+         {noteRecording::soundFont(), qEnvironmentVariable("MRV_FLUIDR3_SF2"),
+          QString("/usr/share/sounds/sf2/FluidR3_GM.sf2"), QString("/usr/share/sounds/sf2/sf_GMbank.sf2")}) {
+        const QString file = QFileInfo(path).canonicalFilePath();
+        if (!path.isEmpty() && !file.isEmpty() && !seen.contains(file)) {
+            seen << file;
+            fonts.push_back(path);
+        }
+    }
+    return fonts;
 }
 
 class RecognitionRoad : public ::testing::Test
@@ -510,4 +529,30 @@ TEST_F(RecognitionRoad, ChordsFromTheFirstInstantStartBarOne)
     const std::set<std::pair<double, int>> found = startsAndPitches(score);
     for (const auto& bass : std::vector<std::pair<double, int>>{{0, 48}, {4, 53}, {8, 55}, {12, 48}})
         EXPECT_TRUE(found.count(bass)) << "missing " << bass.second << " at beat " << bass.first;
+}
+
+TEST_F(RecognitionRoad, HeldNoteIsOneNoteWithEverySoundFont)
+{
+    // A flute tune ending on a whole note held over three seconds: the loudness of the held tone
+    // ripples with the SoundFont's loop and vibrato, yet it is one note, and every note of the
+    // tune is at its beat.
+    const Piece piece = roadPieces::heldFlute();
+    const Written& held = piece.notes.back();
+    for (const QString& font : everySoundFont()) {
+        SCOPED_TRACE(qPrintable(font));
+        const QString path = dir->filePath("heldFlute.wav");
+        QString err;
+        ASSERT_TRUE(
+            road::writeWav(path, noteRecording::render(piece.played(), piece.program, 1.5, 44100, font), false, err))
+            << qPrintable(err);
+        const road::Score score = exportScore(path);
+        expectEveryNote(score, piece, false);
+        std::vector<road::ScoreNote> inside;
+        std::copy_if(score.notes.begin(), score.notes.end(), std::back_inserter(inside),
+                     [&held](const road::ScoreNote& n) {
+                         return n.pitch == held.pitch && n.start >= held.beat && n.start < held.beat + held.beats;
+                     });
+        ASSERT_EQ(inside.size(), 1u);
+        EXPECT_GE(inside[0].length, held.beats - 1);
+    }
 }
