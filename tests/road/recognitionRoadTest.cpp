@@ -556,3 +556,26 @@ TEST_F(RecognitionRoad, HeldNoteIsOneNoteWithEverySoundFont)
         EXPECT_GE(inside[0].length, held.beats - 1);
     }
 }
+
+TEST_F(RecognitionRoad, RepeatedStringEnsembleQuartersStayApart)
+{
+    // A string ensemble plays A4 four times and G4 twice in quarters, each let go about 100 ms
+    // before the next, over a held bass: with the csound bank every stroke is a note of its own.
+    // (FluidR3's ensemble beats as deeply as these gaps within its held notes: there the
+    // repeats still merge.)
+    const QString font("/usr/share/sounds/sf2/sf_GMbank.sf2");
+    if (!QFileInfo(font).isFile())
+        GTEST_SKIP() << "no csound General MIDI bank: install csound-soundfont";
+    const Piece piece = roadPieces::stringRepeats();
+    const QString path = dir->filePath("stringRepeats.wav");
+    QString err;
+    ASSERT_TRUE(
+        road::writeWav(path, noteRecording::render(piece.played(), piece.program, 1.5, 44100, font), false, err))
+        << qPrintable(err);
+    const road::Score score = exportScore(path);
+    ASSERT_TRUE(score.read);
+    EXPECT_NEAR(score.tempo, piece.tempo, 0.05 * piece.tempo);
+    const std::set<std::pair<double, int>> found = startsAndPitches(score);
+    for (const auto& note : std::vector<std::pair<double, int>>{{0, 69}, {1, 69}, {2, 69}, {3, 69}, {10, 67}, {11, 67}})
+        EXPECT_TRUE(found.count(note)) << "missing " << note.second << " at beat " << note.first;
+}
