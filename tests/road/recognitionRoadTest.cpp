@@ -267,6 +267,17 @@ protected:
         return road::readScore(out);
     }
 
+    // Renders a piece with a SoundFont into a WAV and exports that.
+    static road::Score exportRendered(const Piece& piece, const QString& font)
+    {
+        const QString path = dir->filePath(piece.name + QString("-rendered.wav"));
+        QString err;
+        EXPECT_TRUE(
+            road::writeWav(path, noteRecording::render(piece.played(), piece.program, 1.5, 44100, font), false, err))
+            << qPrintable(err);
+        return exportScore(path);
+    }
+
     static std::set<std::pair<double, int>> startsAndPitches(const std::vector<Written>& notes, double from = 0)
     {
         std::set<std::pair<double, int>> s;
@@ -540,12 +551,7 @@ TEST_F(RecognitionRoad, HeldNoteIsOneNoteWithEverySoundFont)
     const Written& held = piece.notes.back();
     for (const QString& font : everySoundFont()) {
         SCOPED_TRACE(qPrintable(font));
-        const QString path = dir->filePath("heldFlute.wav");
-        QString err;
-        ASSERT_TRUE(
-            road::writeWav(path, noteRecording::render(piece.played(), piece.program, 1.5, 44100, font), false, err))
-            << qPrintable(err);
-        const road::Score score = exportScore(path);
+        const road::Score score = exportRendered(piece, font);
         expectEveryNote(score, piece, false);
         std::vector<road::ScoreNote> inside;
         std::copy_if(score.notes.begin(), score.notes.end(), std::back_inserter(inside),
@@ -567,12 +573,7 @@ TEST_F(RecognitionRoad, RepeatedStringEnsembleQuartersStayApart)
     if (!QFileInfo(font).isFile())
         GTEST_SKIP() << "no csound General MIDI bank: install csound-soundfont";
     const Piece piece = roadPieces::stringRepeats();
-    const QString path = dir->filePath("stringRepeats.wav");
-    QString err;
-    ASSERT_TRUE(
-        road::writeWav(path, noteRecording::render(piece.played(), piece.program, 1.5, 44100, font), false, err))
-        << qPrintable(err);
-    const road::Score score = exportScore(path);
+    const road::Score score = exportRendered(piece, font);
     ASSERT_TRUE(score.read);
     EXPECT_NEAR(score.tempo, piece.tempo, 0.05 * piece.tempo);
     const std::set<std::pair<double, int>> found = startsAndPitches(score);
