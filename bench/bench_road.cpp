@@ -3,7 +3,9 @@
 // and compared with what was written. Per piece it prints the written tempo against the
 // recognised one, the share of written pitches found at all, and the share of notes of the right
 // pitch whose exported onset lies within a sixteenth of the written one, after the best shift by
-// whole beats (a pickup written as a full bar shifts the score, not the music).
+// whole beats (a pickup written as a full bar shifts the score, not the music), and for the notes
+// held two seconds or more the most notes of their pitch that the score starts inside one of them
+// (a held note is one note: 0 is right; "-" where the piece holds none).
 // Usage: bench_road [--table] [--font SF2] [--keep DIR] [NAME...]
 //   --table  the table of pulses at ♩ = 50 .. 180 in quarter and eighth notes instead of the pieces
 //   --font   the SoundFont of the renders: TimGM6mb (the default; the example recordings then are
@@ -66,6 +68,7 @@ struct Result
     double pitchShare = 0;
     double placedShare = 0;
     int shift = 0;
+    int heldExtra = -1; // -1: no note held two seconds or more
     QString error;
 };
 
@@ -101,8 +104,27 @@ int placedNotes(const std::vector<Written>& written, const road::Score& score, i
     return placed;
 }
 
-Result measure(const std::vector<Written>& written, const QString& recording, const QString& scorePath)
+// The most score notes of a held note's pitch that start inside it, past its first sixteenth
+// and before its last, the score moved by `shift` quarter notes; -1 when no written note is held
+// `heldSeconds` or more.
+int heldExtraOnsets(const Piece& piece, const road::Score& score, int shift, double heldSeconds = 2.0)
 {
+    int most = -1;
+    for (const Written& w : piece.tempo > 0 ? piece.notes : std::vector<Written>()) {
+        if (piece.seconds(w.beat + w.beats) - piece.seconds(w.beat) < heldSeconds)
+            continue;
+        const int inside = int(std::count_if(score.notes.begin(), score.notes.end(), [&](const road::ScoreNote& n) {
+            const double at = n.start + shift;
+            return n.pitch == w.pitch && at > w.beat + 0.25 && at < w.beat + w.beats - 0.25;
+        }));
+        most = std::max(most, inside);
+    }
+    return most;
+}
+
+Result measure(const Piece& piece, const QString& recording, const QString& scorePath)
+{
+    const std::vector<Written>& written = piece.notes;
     Result r;
     const road::Run run = road::runExport({recording, scorePath});
     if (run.status != 0) {
@@ -125,6 +147,7 @@ Result measure(const std::vector<Written>& written, const QString& recording, co
         }
     }
     r.placedShare = written.empty() ? 0 : double(best) / written.size();
+    r.heldExtra = heldExtraOnsets(piece, score, r.shift);
     return r;
 }
 
@@ -146,8 +169,8 @@ const char* octaveMark(double written, double recognised)
 
 void printHeader()
 {
-    std::printf("%-14s %7s %7s %-4s %6s %7s %7s %6s\n", "piece", "written", "found", "", "notes", "pitch%", "placed%",
-                "shift");
+    std::printf("%-14s %7s %7s %-4s %6s %7s %7s %6s %5s\n", "piece", "written", "found", "", "notes", "pitch%",
+                "placed%", "shift", "held+");
 }
 
 void printRow(const QString& name, double writtenTempo, size_t notes, const Result& r)
@@ -156,8 +179,10 @@ void printRow(const QString& name, double writtenTempo, size_t notes, const Resu
         std::printf("%-14s %7.0f  failed: %s\n", qPrintable(name), writtenTempo, qPrintable(r.error));
         return;
     }
-    std::printf("%-14s %7.0f %7.0f %-4s %6zu %7.0f %7.0f %6d\n", qPrintable(name), writtenTempo, r.tempo,
-                octaveMark(writtenTempo, r.tempo), notes, 100 * r.pitchShare, 100 * r.placedShare, r.shift);
+    const QString held = r.heldExtra < 0 ? QString("-") : QString::number(r.heldExtra);
+    std::printf("%-14s %7.0f %7.0f %-4s %6zu %7.0f %7.0f %6d %5s\n", qPrintable(name), writtenTempo, r.tempo,
+                octaveMark(writtenTempo, r.tempo), notes, 100 * r.pitchShare, 100 * r.placedShare, r.shift,
+                qPrintable(held));
     std::fflush(stdout);
 }
 
@@ -249,7 +274,7 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "bench_road: %s\n", qPrintable(err));
             return 1;
         }
-        const Result r = measure(p.notes, wav, dir.filePath(name + ".musicxml"));
+        const Result r = measure(p, wav, dir.filePath(name + ".musicxml"));
         printRow(name, p.tempo, p.notes.size(), r);
         count(p, r);
     }
@@ -263,7 +288,7 @@ int main(int argc, char** argv)
             const QString recording = exampleRecording(example, font, dir);
             if (recording.isEmpty())
                 return 1;
-            const Result r = measure(p.notes, recording, dir.filePath(QString(example) + ".musicxml"));
+            const Result r = measure(p, recording, dir.filePath(QString(example) + ".musicxml"));
             printRow(example, p.tempo, p.notes.size(), r);
             count(p, r);
         }

@@ -5,6 +5,7 @@
 #include "roadPieces.h"
 #include "roadTools.h"
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -187,6 +188,9 @@ const Piece& longDecay()
     return p;
 }
 
+// The General MIDI SoundFonts at hand, each once: the project's, FluidR3_GM (from the system or
+// the file MRV_FLUIDR3_SF2 names) and the csound bank.
+
 class RecognitionRoad : public ::testing::Test
 {
 protected:
@@ -248,6 +252,16 @@ protected:
             EXPECT_EQ(musicXmlSchema::schemaErrors(out), QString());
         }
         return road::readScore(out);
+    }
+
+    // Renders a piece with a SoundFont into a WAV and exports that.
+    static road::Score exportRendered(const Piece& piece, noteRecording::Font font)
+    {
+        const QString path = dir->filePath(piece.name + QString("-rendered.wav"));
+        QString err;
+        EXPECT_TRUE(road::writeWav(path, noteRecording::render(piece.played(), font, piece.program), false, err))
+            << qPrintable(err);
+        return exportScore(path);
     }
 
     static std::set<std::pair<double, int>> startsAndPitches(const std::vector<Written>& notes, double from = 0)
@@ -570,3 +584,44 @@ INSTANTIATE_TEST_SUITE_P(Fonts, MelodyOverBassWithOtherPianos,
                                            FontCase{noteRecording::Font::FluidR3,
                                                     "extra 62 at beat 0 and extra 60 at beat 10"}),
                          fontCaseName);
+
+TEST_F(RecognitionRoad, HeldNoteIsOneNoteWithEverySoundFont)
+{
+    // A flute tune ending on a whole note held over three seconds: the loudness of the held tone
+    // ripples with the SoundFont's loop and vibrato, yet it is one note, and every note of the
+    // tune is at its beat.
+    const Piece piece = roadPieces::heldFlute();
+    const Written& held = piece.notes.back();
+    for (const noteRecording::Font font : noteRecording::allFonts()) {
+        SCOPED_TRACE(qPrintable(noteRecording::fontName(font)));
+        const QString missing = noteRecording::missingFont(font);
+        ASSERT_TRUE(missing.isEmpty()) << qPrintable(missing);
+        const road::Score score = exportRendered(piece, font);
+        expectEveryNote(score, piece, false);
+        std::vector<road::ScoreNote> inside;
+        std::copy_if(score.notes.begin(), score.notes.end(), std::back_inserter(inside),
+                     [&held](const road::ScoreNote& n) {
+                         return n.pitch == held.pitch && n.start >= held.beat && n.start < held.beat + held.beats;
+                     });
+        ASSERT_EQ(inside.size(), 1u);
+        EXPECT_GE(inside[0].length, held.beats - 1);
+    }
+}
+
+TEST_F(RecognitionRoad, RepeatedStringEnsembleQuartersStayApart)
+{
+    // A string ensemble plays A4 four times and G4 twice in quarters, each let go about 100 ms
+    // before the next, over a held bass: with the csound bank every stroke is a note of its own.
+    // (FluidR3's ensemble beats as deeply as these gaps within its held notes: there the
+    // repeats still merge.)
+    const noteRecording::Font font = noteRecording::Font::CsoundGM;
+    const QString missing = noteRecording::missingFont(font);
+    ASSERT_TRUE(missing.isEmpty()) << qPrintable(missing);
+    const Piece piece = roadPieces::stringRepeats();
+    const road::Score score = exportRendered(piece, font);
+    ASSERT_TRUE(score.read);
+    EXPECT_NEAR(score.tempo, piece.tempo, 0.05 * piece.tempo);
+    const std::set<std::pair<double, int>> found = startsAndPitches(score);
+    for (const auto& note : std::vector<std::pair<double, int>>{{0, 69}, {1, 69}, {2, 69}, {3, 69}, {10, 67}, {11, 67}})
+        EXPECT_TRUE(found.count(note)) << "missing " << note.second << " at beat " << note.first;
+}
