@@ -51,3 +51,31 @@ TEST(ExampleRecordings, EachOpensToAScoreWithNotes)
         EXPECT_LT(read.tempo, 240);
     }
 }
+
+TEST(ExampleRecordings, TheRagIsReadInItsKeyWithEachSoundFont)
+{
+    // The rag is in C major with a few chromatic F sharps; a piano whose partials are strong
+    // (the third of B and the fifth of D are F sharp) must not tip it into G major.
+    QTemporaryDir dir;
+    int fonts = 0;
+    for (const char* font : {"/usr/share/sounds/sf2/TimGM6mb.sf2", "/usr/share/sounds/sf2/FluidR3_GM.sf2",
+                             "/usr/share/sounds/sf2/sf_GMbank.sf2"}) {
+        if (!QFileInfo(font).isFile())
+            continue;
+        SCOPED_TRACE(font);
+        ++fonts;
+        const QString wav = dir.filePath(QString("entertainer-%1.wav").arg(fonts));
+        const road::Run render =
+            road::runTool(QStringLiteral(MRV_RENDER_EXAMPLE_TOOL),
+                          {QStringLiteral(MRV_EXAMPLE_EVENTS_DIR "/entertainer.events"), font, wav});
+        ASSERT_EQ(render.status, 0) << qPrintable(render.err);
+        const QString score = dir.filePath("entertainer.musicxml");
+        const road::Run run = road::runExport({wav, score});
+        ASSERT_EQ(run.status, 0) << qPrintable(run.err);
+        const road::Score read = road::readScore(score);
+        ASSERT_TRUE(read.read);
+        EXPECT_EQ(read.fifths, 0);
+    }
+    if (fonts == 0)
+        GTEST_SKIP() << "no General MIDI SoundFont";
+}
