@@ -3,7 +3,9 @@
 // and compared with what was written. Per piece it prints the written tempo against the
 // recognised one, the share of written pitches found at all, and the share of notes of the right
 // pitch whose exported onset lies within a sixteenth of the written one, after the best shift by
-// whole beats (a pickup written as a full bar shifts the score, not the music).
+// whole beats (a pickup written as a full bar shifts the score, not the music), whether every bar
+// line after the first falls on a written one after that shift, and the key signature's fifths.
+// The rag among the examples is also played with the benchmark's SoundFont ("entertainer-font").
 // Usage: bench_road [--table] [--font SF2] [--keep DIR] [NAME...]
 //   --table  the table of pulses at ♩ = 50 .. 180 in quarter and eighth notes instead of the pieces
 //   --font   another SoundFont for the renders
@@ -65,6 +67,8 @@ struct Result
     double pitchShare = 0;
     double placedShare = 0;
     int shift = 0;
+    bool barsInPhase = false;
+    int fifths = 0;
     QString error;
 };
 
@@ -100,7 +104,19 @@ int placedNotes(const std::vector<Written>& written, const road::Score& score, i
     return placed;
 }
 
-Result measure(const std::vector<Written>& written, const QString& recording, const QString& scorePath)
+// Whether every bar line of the score after its first falls on a written bar line (`pickup` plus
+// whole bars), the score moved by `shift` quarter notes.
+bool barsInPhase(const road::Score& score, double pickup, int shift)
+{
+    for (size_t i = 1; i < score.barStarts.size(); ++i) {
+        const double fromBar = score.barStarts[i] + shift - pickup;
+        if (std::abs(fromBar - 4 * std::round(fromBar / 4)) > 1e-9)
+            return false;
+    }
+    return score.barStarts.size() > 1;
+}
+
+Result measure(const std::vector<Written>& written, double pickup, const QString& recording, const QString& scorePath)
 {
     Result r;
     const road::Run run = road::runExport({recording, scorePath});
@@ -114,6 +130,7 @@ Result measure(const std::vector<Written>& written, const QString& recording, co
         return r;
     }
     r.tempo = score.tempo;
+    r.fifths = score.fifths;
     r.pitchShare = pitchShare(written, score);
     int best = -1;
     for (int shift = -8; shift <= 8; ++shift) {
@@ -124,6 +141,7 @@ Result measure(const std::vector<Written>& written, const QString& recording, co
         }
     }
     r.placedShare = written.empty() ? 0 : double(best) / written.size();
+    r.barsInPhase = barsInPhase(score, pickup, r.shift);
     return r;
 }
 
@@ -145,8 +163,8 @@ const char* octaveMark(double written, double recognised)
 
 void printHeader()
 {
-    std::printf("%-14s %7s %7s %-4s %6s %7s %7s %6s\n", "piece", "written", "found", "", "notes", "pitch%", "placed%",
-                "shift");
+    std::printf("%-14s %7s %7s %-4s %6s %7s %7s %6s %5s %6s\n", "piece", "written", "found", "", "notes", "pitch%",
+                "placed%", "shift", "bars", "fifths");
 }
 
 void printRow(const QString& name, double writtenTempo, size_t notes, const Result& r)
@@ -155,8 +173,9 @@ void printRow(const QString& name, double writtenTempo, size_t notes, const Resu
         std::printf("%-14s %7.0f  failed: %s\n", qPrintable(name), writtenTempo, qPrintable(r.error));
         return;
     }
-    std::printf("%-14s %7.0f %7.0f %-4s %6zu %7.0f %7.0f %6d\n", qPrintable(name), writtenTempo, r.tempo,
-                octaveMark(writtenTempo, r.tempo), notes, 100 * r.pitchShare, 100 * r.placedShare, r.shift);
+    std::printf("%-14s %7.0f %7.0f %-4s %6zu %7.0f %7.0f %6d %5s %6d\n", qPrintable(name), writtenTempo, r.tempo,
+                octaveMark(writtenTempo, r.tempo), notes, 100 * r.pitchShare, 100 * r.placedShare, r.shift,
+                r.barsInPhase ? "ok" : "off", r.fifths);
     std::fflush(stdout);
 }
 
@@ -222,7 +241,7 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "bench_road: %s\n", qPrintable(err));
             return 1;
         }
-        const Result r = measure(p.notes, wav, dir.filePath(name + ".musicxml"));
+        const Result r = measure(p.notes, p.pickup, wav, dir.filePath(name + ".musicxml"));
         printRow(name, p.tempo, p.notes.size(), r);
         count(p, r);
     }
@@ -234,9 +253,27 @@ int main(int argc, char** argv)
                 continue;
             const Piece p = examplePiece(example, 0.5);
             const QString mp3 = QStringLiteral(MRV_EXAMPLES_DIR "/") + example + ".mp3";
-            const Result r = measure(p.notes, mp3, dir.filePath(QString(example) + ".musicxml"));
+            const Result r = measure(p.notes, 0, mp3, dir.filePath(QString(example) + ".musicxml"));
             printRow(example, p.tempo, p.notes.size(), r);
             count(p, r);
+            // The rag's notes (piano in both hands) played with the benchmark's SoundFont, from
+            // its first note on.
+            if (QByteArray(example) != "entertainer")
+                continue;
+            Piece own = p;
+            own.program = roadPieces::Piano;
+            for (Written& w : own.notes)
+                w.beat -= own.notes.front().beat;
+            const QString rendered = QString(example) + "-font";
+            const QString wav = dir.filePath(rendered + ".wav");
+            QString err;
+            if (!road::writeWav(wav, noteRecording::render(own.played(), own.program, 1.5, 44100, font), false, err)) {
+                std::fprintf(stderr, "bench_road: %s\n", qPrintable(err));
+                return 1;
+            }
+            const Result r2 = measure(p.notes, 0, wav, dir.filePath(rendered + ".musicxml"));
+            printRow(rendered, p.tempo, p.notes.size(), r2);
+            count(p, r2);
         }
     }
     std::printf("tempo doubled or halved: %d, pieces below 80 %% placed: %d\n", doubled, below);

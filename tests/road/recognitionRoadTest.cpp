@@ -5,6 +5,7 @@
 #include "roadPieces.h"
 #include "roadTools.h"
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -510,4 +511,42 @@ TEST_F(RecognitionRoad, ChordsFromTheFirstInstantStartBarOne)
     const std::set<std::pair<double, int>> found = startsAndPitches(score);
     for (const auto& bass : std::vector<std::pair<double, int>>{{0, 48}, {4, 53}, {8, 55}, {12, 48}})
         EXPECT_TRUE(found.count(bass)) << "missing " << bass.second << " at beat " << bass.first;
+}
+
+TEST_F(RecognitionRoad, PianoOverABassAndABareMelodyWithAPickupWithEachSoundFont)
+{
+    // Quarters and eighths over a bass in half notes at 120 are not halves and quarters at 60;
+    // two eighths before a melody of quarters without a bass are a pickup into bar 1, not its
+    // first beat, and every note of the melody comes back at its beat. Both hold whichever
+    // piano plays them.
+    const Piece pianoOverBass = roadPieces::pianoOverBass();
+    const Piece barePickup = roadPieces::barePickup();
+    int fonts = 0;
+    for (const char* font : {"/usr/share/sounds/sf2/TimGM6mb.sf2", "/usr/share/sounds/sf2/FluidR3_GM.sf2",
+                             "/usr/share/sounds/sf2/sf_GMbank.sf2"}) {
+        if (!QFileInfo(font).isFile())
+            continue;
+        ++fonts;
+        for (const Piece* p : {&pianoOverBass, &barePickup}) {
+            SCOPED_TRACE(QString("%1 with %2").arg(p->name, font).toStdString());
+            const QString path = dir->filePath(QString("%1-%2.wav").arg(p->name).arg(fonts));
+            QString err;
+            ASSERT_TRUE(
+                road::writeWav(path, noteRecording::render(p->played(), p->program, 1.5, 44100, font), false, err))
+                << qPrintable(err);
+            const road::Score score = exportScore(path);
+            ASSERT_TRUE(score.read);
+            EXPECT_NEAR(score.tempo, p->tempo, 0.05 * p->tempo);
+            std::vector<double> barStarts = {0};
+            for (double bar = p->pickup; bar < p->lastBeat(); bar += 4)
+                if (bar > 0)
+                    barStarts.push_back(bar);
+            EXPECT_EQ(score.barStarts, barStarts);
+            if (p == &barePickup) {
+                EXPECT_EQ(startsAndPitches(score), startsAndPitches(p->notes));
+            }
+        }
+    }
+    if (fonts == 0)
+        GTEST_SKIP() << "no General MIDI SoundFont";
 }
