@@ -1,9 +1,8 @@
 // Figures of the program's instrument classifier: the share of notes whose family it names
 // right, per family, on the held-out test scenes (pitches and loudnesses the net did not learn
-// from) rendered with the project's SoundFont and with every other General MIDI SoundFont at
-// hand; and the time of one recogInstr call, with the semitone profiles still to be computed
-// (as after an onset is found) and with them in the engine's cache.
-// Usage: bench_instrrecog [--threads N] [--seed N]   (--seed as given to the training tool)
+// from) rendered with the SoundFont it learnt from and with the other test SoundFonts; and the time of one recogInstr
+// call, with the semitone profiles still to be computed (as after an onset is found) and with them in the engine's
+// cache. Usage: bench_instrrecog [--threads N] [--seed N]   (--seed as given to the training tool)
 #include "benchCommon.h"
 #include "instrRecogScenes.h"
 
@@ -63,14 +62,13 @@ int main(int argc, char** argv)
         }
     }
     setMaxWorkerThreads(threads);
-    const QString font = noteRecording::soundFont();
-    if (font.isEmpty()) {
-        std::fprintf(stderr, "no General MIDI SoundFont: run tools/install-deps\n");
+    if (!missingFonts().isEmpty()) {
+        std::fprintf(stderr, "%s\n", qUtf8Printable(missingFonts()));
         return 1;
     }
     const std::vector<Scene> scenes = makeScenes(Split::Test, seed);
     Timing timing;
-    for (const QString& f : QStringList{font} + otherSoundFonts()) {
+    for (noteRecording::Font f : noteRecording::allFonts()) {
         InstrRecog recog;
         Score score;
         std::map<int, Score> byProgram;
@@ -78,12 +76,13 @@ int main(int argc, char** argv)
             noteRecording::Analysis analysis;
             QString err;
             if (!analysis.run(renderScene(scene, f), err)) {
-                std::fprintf(stderr, "cannot analyse a scene with %s: %s\n", qUtf8Printable(f), qUtf8Printable(err));
+                std::fprintf(stderr, "cannot analyse a scene with %s: %s\n", qUtf8Printable(noteRecording::fontName(f)),
+                             qUtf8Printable(err));
                 return 1;
             }
             scoreAndTime(scene, analysis, recog, score, byProgram, timing);
         }
-        const QString name = QFileInfo(f).completeBaseName();
+        const QString name = noteRecording::fontName(f);
         std::printf("accuracy.%s.piano=%.1f\naccuracy.%s.wind=%.1f\n", qUtf8Printable(name), score.percent(0),
                     qUtf8Printable(name), score.percent(1));
         std::printf("notes.%s.piano=%d\nnotes.%s.wind=%d\n", qUtf8Printable(name), score.total[0], qUtf8Printable(name),

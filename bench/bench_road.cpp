@@ -1,14 +1,14 @@
 // The road benchmark: pieces written as note lists (tests/road/roadPieces.h) and the example
-// recordings are played with the General MIDI SoundFont, exported to MusicXML by the export tool
+// recordings are played with a named General MIDI SoundFont, exported to MusicXML by the export tool
 // and compared with what was written. Per piece it prints the written tempo against the
 // recognised one, the share of written pitches found at all, and the share of notes of the right
 // pitch whose exported onset lies within a sixteenth of the written one, after the best shift by
 // whole beats (a pickup written as a full bar shifts the score, not the music), whether every bar
 // line after the first falls on a written one after that shift, and the key signature's fifths.
-// The rag among the examples is also played with the benchmark's SoundFont ("entertainer-font").
 // Usage: bench_road [--table] [--font SF2] [--keep DIR] [NAME...]
 //   --table  the table of pulses at ♩ = 50 .. 180 in quarter and eighth notes instead of the pieces
-//   --font   another SoundFont for the renders
+//   --font   the SoundFont of the renders: TimGM6mb (the default; the example recordings then are
+//            the ones the build made), sf_GMbank, FluidR3_GM or the path of another file
 //   --keep   keeps the recordings and scores in DIR
 //   NAME     only the pieces of these names
 #include "../tests/road/roadPieces.h"
@@ -179,6 +179,31 @@ void printRow(const QString& name, double writtenTempo, size_t notes, const Resu
     std::fflush(stdout);
 }
 
+// The file of a test font named by its short name, else the argument as a path.
+QString fontFile(const QString& nameOrPath)
+{
+    for (noteRecording::Font f : noteRecording::allFonts())
+        if (noteRecording::fontName(f) == nameOrPath)
+            return noteRecording::fontPath(f);
+    return nameOrPath;
+}
+
+// The example recording played with `font`: the one the build made when it is the build's font,
+// else rendered into `dir` as the build renders it. Empty when it cannot be rendered.
+QString exampleRecording(const char* example, const QString& font, const QDir& dir)
+{
+    if (font == noteRecording::fontPath(noteRecording::Font::TimGM6mb))
+        return QStringLiteral(MRV_EXAMPLES_DIR "/") + example + ".mp3";
+    const QString wav = dir.filePath(QString(example) + ".wav");
+    const QString events = QStringLiteral(MRV_EXAMPLE_EVENTS_DIR "/") + example + ".events";
+    const road::Run run = road::runTool(QStringLiteral(MRV_RENDER_EXAMPLE_TOOL), {events, font, wav});
+    if (run.status != 0) {
+        std::fprintf(stderr, "bench_road: %s", qPrintable(run.err));
+        return QString();
+    }
+    return wav;
+}
+
 bool wanted(const QStringList& names, const QString& name)
 {
     return names.isEmpty() || names.contains(name);
@@ -191,13 +216,13 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     bool table = false;
-    QString font, keep;
+    QString font = noteRecording::fontPath(noteRecording::Font::TimGM6mb), keep;
     QStringList names;
     for (int i = 0; i < args.size(); ++i) {
         if (args[i] == "--table")
             table = true;
         else if (args[i] == "--font" && i + 1 < args.size())
-            font = args[++i];
+            font = fontFile(args[++i]);
         else if (args[i] == "--keep" && i + 1 < args.size())
             keep = args[++i];
         else if (args[i].startsWith("--")) {
@@ -206,8 +231,9 @@ int main(int argc, char** argv)
         } else
             names << args[i];
     }
-    if (noteRecording::soundFont().isEmpty() && font.isEmpty()) {
-        std::fprintf(stderr, "bench_road: no General MIDI SoundFont\n");
+    if (!QFileInfo(font).isFile()) {
+        std::fprintf(stderr, "bench_road: the SoundFont %s is missing (tools/install-deps installs the test fonts)\n",
+                     qPrintable(font));
         return 1;
     }
     QTemporaryDir tmp;
@@ -237,7 +263,7 @@ int main(int argc, char** argv)
             continue;
         const QString wav = dir.filePath(name + ".wav");
         QString err;
-        if (!road::writeWav(wav, noteRecording::render(p.played(), p.program, 1.5, 44100, font), false, err)) {
+        if (!road::writeWav(wav, noteRecording::render(p.played(), font, p.program), false, err)) {
             std::fprintf(stderr, "bench_road: %s\n", qPrintable(err));
             return 1;
         }
@@ -246,34 +272,18 @@ int main(int argc, char** argv)
         count(p, r);
     }
     if (!table) {
-        // The example recordings as the start page offers them (rendered by the build).
+        // The example recordings as the start page offers them, or played with the chosen font.
         // Both begin with an eighth-note pickup.
         for (const char* example : {"spring", "entertainer"}) {
             if (!wanted(names, example))
                 continue;
             const Piece p = examplePiece(example, 0.5);
-            const QString mp3 = QStringLiteral(MRV_EXAMPLES_DIR "/") + example + ".mp3";
-            const Result r = measure(p.notes, 0, mp3, dir.filePath(QString(example) + ".musicxml"));
+            const QString recording = exampleRecording(example, font, dir);
+            if (recording.isEmpty())
+                return 1;
+            const Result r = measure(p.notes, 0, recording, dir.filePath(QString(example) + ".musicxml"));
             printRow(example, p.tempo, p.notes.size(), r);
             count(p, r);
-            // The rag's notes (piano in both hands) played with the benchmark's SoundFont, from
-            // its first note on.
-            if (QByteArray(example) != "entertainer")
-                continue;
-            Piece own = p;
-            own.program = roadPieces::Piano;
-            for (Written& w : own.notes)
-                w.beat -= own.notes.front().beat;
-            const QString rendered = QString(example) + "-font";
-            const QString wav = dir.filePath(rendered + ".wav");
-            QString err;
-            if (!road::writeWav(wav, noteRecording::render(own.played(), own.program, 1.5, 44100, font), false, err)) {
-                std::fprintf(stderr, "bench_road: %s\n", qPrintable(err));
-                return 1;
-            }
-            const Result r2 = measure(p.notes, 0, wav, dir.filePath(rendered + ".musicxml"));
-            printRow(rendered, p.tempo, p.notes.size(), r2);
-            count(p, r2);
         }
     }
     std::printf("tempo doubled or halved: %d, pieces below 80 %% placed: %d\n", doubled, below);

@@ -23,12 +23,9 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QPointer>
-#include <QTemporaryDir>
 #include <QTextDocumentFragment>
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 
 namespace {
 
@@ -164,17 +161,11 @@ void answerCreation(const Options& o, RecogContentInfo& info, QString& refusal)
     info.createInfo.lastSample = last;
 }
 
-// The score is written beside OUT and renamed over it only when it is complete.
+// The score library writes OUT through a file the system keeps nameless until it replaces OUT
+// whole, so a failed or killed export leaves neither a half score nor a work file beside it.
 bool exportScore(RecogDoc& doc, Output out, const QString& outPath, QString& err)
 {
-    const QFileInfo target(outPath);
-    QTemporaryDir work(target.absolutePath() + "/.export-XXXXXX");
-    if (!work.isValid()) {
-        err = "cannot write in " + target.absolutePath() + ": " + work.errorString();
-        return false;
-    }
     RecogExportSettings settings = doc.exportSettings;
-    settings.fileName = work.filePath("score");
     settings.format = out == Output::Pdf        ? RecogExportSettings::FormatPdf
                       : out == Output::MusicXml ? RecogExportSettings::FormatMusicXml
                                                 : RecogExportSettings::FormatScore;
@@ -184,14 +175,7 @@ bool exportScore(RecogDoc& doc, Output out, const QString& outPath, QString& err
         err = "the score could not be built";
         return false;
     }
-    if (!engine.saveExportDoc(nullptr, err))
-        return false;
-    if (std::rename(QFile::encodeName(settings.completeFileName()).constData(),
-                    QFile::encodeName(outPath).constData()) != 0) {
-        err = "cannot write " + outPath + ": " + QString::fromLocal8Bit(std::strerror(errno));
-        return false;
-    }
-    return true;
+    return engine.writeExportDoc(outPath, err);
 }
 
 QString plainText(const QString& richText)
@@ -223,6 +207,9 @@ int main(int argc, char** argv)
     }
     const Output out = outputFor(o.out);
     QGuiApplication app(argc, argv);
+    // Before the recognition, which takes long on a long recording.
+    if (!RecogExport::checkTargetFolder(o.out, err))
+        return fail(err);
     MrvHelper::QLame::searchPathes = MrvHelper::QLame::defaultSearchPathes();
 
     QPointer<DocManager> managerOwner;

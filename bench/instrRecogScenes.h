@@ -246,7 +246,7 @@ inline std::vector<Scene> makeScenes(Split split, uint32_t seed)
 }
 
 // The scene played with a SoundFont: every instrument on its own, mixed.
-inline noteRecording::Stereo renderScene(const Scene& scene, const QString& font)
+inline noteRecording::Stereo renderScene(const Scene& scene, noteRecording::Font font)
 {
     std::vector<int> programs;
     for (const LabelledNote& n : scene.notes)
@@ -258,7 +258,7 @@ inline noteRecording::Stereo renderScene(const Scene& scene, const QString& font
         for (const LabelledNote& n : scene.notes)
             if (n.program == program)
                 notes.push_back(n.note);
-        const noteRecording::Stereo part = noteRecording::render(notes, program, 1.0, 44100, font);
+        const noteRecording::Stereo part = noteRecording::render(notes, font, program, 1.0);
         if (part.left.empty())
             return noteRecording::Stereo();
         if (part.left.size() > mix.left.size()) {
@@ -273,14 +273,18 @@ inline noteRecording::Stereo renderScene(const Scene& scene, const QString& font
     return mix;
 }
 
-// SoundFonts other than the one the net learns from, for the figures on unheard instruments.
-inline QStringList otherSoundFonts()
+// The SoundFont the net learns from; the figures are given for it and for every other test font,
+// whose instruments the net has not heard.
+const noteRecording::Font TrainingFont = noteRecording::Font::TimGM6mb;
+
+// Empty when every test font is there, else what is missing.
+inline QString missingFonts()
 {
-    QStringList fonts;
-    for (const QString& path : {noteRecording::otherSoundFont(), QString("/usr/share/sounds/sf2/sf_GMbank.sf2")})
-        if (!path.isEmpty() && QFileInfo(path).isFile() && !fonts.contains(path))
-            fonts << path;
-    return fonts;
+    QStringList missing;
+    for (noteRecording::Font f : noteRecording::allFonts())
+        if (!noteRecording::missingFont(f).isEmpty())
+            missing << noteRecording::missingFont(f);
+    return missing.join('\n');
 }
 
 // Right and total answers per family.

@@ -5,8 +5,8 @@
 // runs the recognition's spectrum and tone analysis on them, takes the classifier's input
 // pattern a few frames around each note's onset and trains the net by back-propagation. The
 // same seed gives the same file. Afterwards it prints the accuracy per family on notes it did
-// not learn from (other pitches and loudnesses), with the same SoundFont and with every other
-// General MIDI SoundFont at hand.
+// not learn from (other pitches and loudnesses), with the same SoundFont and with the other test
+// SoundFonts.
 #include "benchCommon.h"
 #include "instrRecogScenes.h"
 
@@ -95,8 +95,8 @@ std::vector<int> learnDelays(const noteRecording::Note& n, Random& rnd)
     return delays;
 }
 
-bool collectExamples(const std::vector<Scene>& scenes, const QString& font, Random& rnd, std::vector<Example>& train,
-                     std::vector<Example>& check)
+bool collectExamples(const std::vector<Scene>& scenes, noteRecording::Font font, Random& rnd,
+                     std::vector<Example>& train, std::vector<Example>& check)
 {
     InstrRecog recog;
     D3NetGrid input;
@@ -210,9 +210,8 @@ int main(int argc, char** argv)
         return 2;
     }
     setMaxWorkerThreads(o.threads);
-    const QString font = noteRecording::soundFont();
-    if (font.isEmpty()) {
-        std::fprintf(stderr, "no General MIDI SoundFont: run tools/install-deps\n");
+    if (!missingFonts().isEmpty()) {
+        std::fprintf(stderr, "%s\n", qUtf8Printable(missingFonts()));
         return 1;
     }
     Random rnd(o.seed);
@@ -220,7 +219,7 @@ int main(int argc, char** argv)
 
     bench::Stopwatch watch;
     std::vector<Example> examples, check;
-    if (!collectExamples(makeScenes(Split::Train, o.seed), font, rnd, examples, check))
+    if (!collectExamples(makeScenes(Split::Train, o.seed), TrainingFont, rnd, examples, check))
         return 1;
     balanceFamilies(examples, rnd);
     std::printf("examples: %zu learnt, %zu notes aside (%.1f s)\n", examples.size(), check.size(), watch.seconds());
@@ -238,21 +237,20 @@ int main(int argc, char** argv)
     }
 
     // Notes of other pitches and loudnesses, asked through the classifier as the program asks.
-    QStringList fonts = QStringList{font} + otherSoundFonts();
-    for (const QString& f : fonts) {
+    for (noteRecording::Font f : noteRecording::allFonts()) {
         InstrRecog recog(o.outFile);
         Score score;
         std::map<int, Score> byProgram;
         for (const Scene& scene : makeScenes(Split::Test, o.seed)) {
             noteRecording::Analysis analysis;
             if (!analysis.run(renderScene(scene, f), err)) {
-                std::fprintf(stderr, "cannot analyse a test scene with %s: %s\n", qUtf8Printable(f),
-                             qUtf8Printable(err));
+                std::fprintf(stderr, "cannot analyse a test scene with %s: %s\n",
+                             qUtf8Printable(noteRecording::fontName(f)), qUtf8Printable(err));
                 return 1;
             }
             scoreScene(scene, analysis, recog, score, &byProgram);
         }
-        printScore(qUtf8Printable("held-out notes, " + QFileInfo(f).fileName()), score);
+        printScore(qUtf8Printable("held-out notes, " + QFileInfo(noteRecording::fontPath(f)).fileName()), score);
         std::printf("  worst: %s\n", qUtf8Printable(worstInstruments(byProgram, 8)));
     }
     return 0;

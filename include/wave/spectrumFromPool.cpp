@@ -18,6 +18,7 @@
 #include "wave/CFourierTransform.h"
 #include "wave/CWavePool.h"
 #include "wave/CWaveSpectrum.h"
+#include "wave/cpuLevel.h"
 
 namespace {
 
@@ -153,26 +154,25 @@ bool makePlan(CWavePool* pool0, CWavePool* pool1, int mode, int first, int last,
     return true;
 }
 
-// out[j] = window[j] * (samples[j] - mean) for j < n; the wider builds take eight values at
-// once, each through the same two operations.
-#if !defined(__SANITIZE_THREAD__) && !defined(__clang__)
-__attribute__((target_clones("avx512f", "avx2", "default")))
-#endif
+// out[j] = window[j] * (samples[j] - mean) for j < n; the builds of the wider processor levels
+// take eight values at once, each through the same two operations.
 void applyWindow(const float* samples, const double* window, double mean, int n, double* out)
 {
-    typedef float v8f __attribute__((vector_size(32)));
-    typedef double v8d __attribute__((vector_size(64)));
-    int j = 0;
-    for (; j + 8 <= n; j += 8) {
-        v8f s;
-        v8d w;
-        __builtin_memcpy(&s, samples + j, sizeof s);
-        __builtin_memcpy(&w, window + j, sizeof w);
-        const v8d v = w * (__builtin_convertvector(s, v8d) - mean);
-        __builtin_memcpy(out + j, &v, sizeof v);
-    }
-    for (; j < n; ++j)
-        out[j] = window[j] * (samples[j] - mean);
+    cpuLevel::run([&](auto) MRV_EVERY_LEVEL {
+        typedef float v8f __attribute__((vector_size(32)));
+        typedef double v8d __attribute__((vector_size(64)));
+        int j = 0;
+        for (; j + 8 <= n; j += 8) {
+            v8f s;
+            v8d w;
+            __builtin_memcpy(&s, samples + j, sizeof s);
+            __builtin_memcpy(&w, window + j, sizeof w);
+            const v8d v = w * (__builtin_convertvector(s, v8d) - mean);
+            __builtin_memcpy(out + j, &v, sizeof v);
+        }
+        for (; j < n; ++j)
+            out[j] = window[j] * (samples[j] - mean);
+    });
 }
 
 // One transform of n samples from `start` on: the window applied after removing the

@@ -17,7 +17,7 @@ protected:
         std::vector<noteRecording::Note> notes;
         for (int i = 0; i < 4; ++i)
             notes.push_back({60 + 2 * i, 0.6 * i, 0.55});
-        const noteRecording::Stereo sound = noteRecording::render(notes);
+        const noteRecording::Stereo sound = noteRecording::render(notes, noteRecording::Font::TimGM6mb);
         QString err;
         if (sound.left.empty() || !road::writeWav(path("scale.wav"), sound, false, err))
             return;
@@ -35,8 +35,8 @@ protected:
     }
     void SetUp() override
     {
-        if (noteRecording::soundFont().isEmpty())
-            GTEST_SKIP() << "no General MIDI SoundFont";
+        const QString missing = noteRecording::missingFont(noteRecording::Font::TimGM6mb);
+        ASSERT_TRUE(missing.isEmpty()) << qPrintable(missing);
         ASSERT_NE(good, nullptr) << "the export tool made no project";
     }
 

@@ -1,11 +1,13 @@
 // The headless export tool: what it writes for each suffix of OUT, and how it refuses bad input
 // and wrong arguments without touching OUT.
+#include "../fullDisk.h"
 #include "../staffcore/musicXmlSchema.h"
 #include "roadTools.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -23,7 +25,7 @@ protected:
         const int pitches[] = {60, 62, 64, 65};
         for (int i = 0; i < 4; ++i)
             notes.push_back({pitches[i], 0.6 * i, 0.55});
-        const noteRecording::Stereo sound = noteRecording::render(notes);
+        const noteRecording::Stereo sound = noteRecording::render(notes, noteRecording::Font::TimGM6mb);
         if (!sound.left.empty())
             writtenOk = road::writeWav(path("scale.wav"), sound, false, writeError);
     }
@@ -34,8 +36,8 @@ protected:
     }
     void SetUp() override
     {
-        if (noteRecording::soundFont().isEmpty())
-            GTEST_SKIP() << "no General MIDI SoundFont";
+        const QString missing = noteRecording::missingFont(noteRecording::Font::TimGM6mb);
+        ASSERT_TRUE(missing.isEmpty()) << qPrintable(missing);
         ASSERT_TRUE(writtenOk) << qPrintable(writeError);
     }
 
@@ -143,9 +145,62 @@ TEST_F(ExportTool, BadInputGivesTheMessageAndStatusOneAndKeepsOut)
             EXPECT_EQ(contents(out), QByteArray("old score")) << c.what;
         }
     }
-    const road::Run noFolder = road::runExport({path("scale.wav"), path("nowhere/out.musicxml")});
-    EXPECT_EQ(noFolder.status, 1);
-    EXPECT_FALSE(QFileInfo::exists(path("nowhere")));
+}
+
+TEST_F(ExportTool, MissingFolderOfOutIsRefusedBeforeTheInputIsRead)
+{
+    const QString folder = path("nowhere");
+    // An unreadable input would be refused only once it is read: the folder's message comes first.
+    for (const QString& in : {path("scale.wav"), path("none.wav")}) {
+        for (const QString& out : {folder + "/out.musicxml", folder + "/out.mrvnp"}) {
+            const road::Run run = road::runExport({in, out});
+            EXPECT_EQ(run.status, 1) << qPrintable(out);
+            EXPECT_TRUE(run.err.contains(folder + "\" existiert nicht")) << qPrintable(run.err);
+        }
+    }
+    EXPECT_FALSE(QFileInfo::exists(folder));
+}
+
+TEST_F(ExportTool, FailedWriteNamesOutAndKeepsIt)
+{
+    FullDisk disk;
+    if (!disk.mounted())
+        GTEST_SKIP() << qPrintable(disk.whyNot());
+    for (const QString& name : QStringList{"lied.musicxml", "lied.pdf", "lied.mrvx"}) {
+        const QString out = disk.filePath(name);
+        ASSERT_TRUE(audiotest::writeFile(out, "old score"));
+        ASSERT_TRUE(disk.fill());
+        const road::Run run = road::runExport({path("scale.wav"), out});
+        EXPECT_EQ(run.status, 1) << qPrintable(name);
+        EXPECT_TRUE(run.err.contains("\"" + out + "\"")) << qPrintable(run.err);
+        EXPECT_EQ(contents(out), QByteArray("old score")) << qPrintable(name);
+        EXPECT_EQ(disk.entries(), QStringList({"filler", name})) << qPrintable(name);
+        QFile::remove(out);
+    }
+}
+
+// The export is killed the moment anything turns up in OUT's folder: at most a whole OUT is left.
+TEST_F(ExportTool, KilledExportLeavesNothingBesideOut)
+{
+    for (const QString& name : QStringList{"lied.musicxml", "lied.pdf", "lied.mrvx"}) {
+        QTemporaryDir folder;
+        const QDir seen(folder.path());
+        const auto entries = [&seen] {
+            return seen.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        };
+        QProcess tool;
+        tool.start(QStringLiteral(MRV_EXPORT_TOOL), {path("scale.wav"), seen.filePath(name)});
+        ASSERT_TRUE(tool.waitForStarted());
+        while (entries().isEmpty() && !tool.waitForFinished(0)) {
+        }
+        tool.kill();
+        tool.waitForFinished();
+        QStringList left = entries();
+        if (left.removeAll(name) > 0) {
+            EXPECT_GT(contents(seen.filePath(name)).size(), 100) << qPrintable(name);
+        }
+        EXPECT_TRUE(left.isEmpty()) << qPrintable(name + ": " + left.join(' '));
+    }
 }
 
 TEST_F(ExportTool, WrongArgumentsShowTheUsage)

@@ -53,8 +53,8 @@ class InstrumentRecognition : public ::testing::TestWithParam<Phrase>
 protected:
     void SetUp() override
     {
-        if (noteRecording::soundFont().isEmpty())
-            GTEST_SKIP() << "no General MIDI SoundFont: run tools/install-deps";
+        const QString missing = noteRecording::missingFont(noteRecording::Font::TimGM6mb);
+        ASSERT_TRUE(missing.isEmpty()) << qPrintable(missing);
     }
 };
 
@@ -63,7 +63,8 @@ TEST_P(InstrumentRecognition, NamesTheFamilyOfMostNotes)
     const Phrase& phrase = GetParam();
     noteRecording::Analysis analysis;
     QString err;
-    ASSERT_TRUE(analysis.run(noteRecording::render(phrase.notes, phrase.program), err)) << err.toStdString();
+    ASSERT_TRUE(analysis.run(noteRecording::render(phrase.notes, noteRecording::Font::TimGM6mb, phrase.program), err))
+        << err.toStdString();
     InstrRecog recog;
     recog.init(&analysis.trec());
     int right = 0;
@@ -78,13 +79,15 @@ INSTANTIATE_TEST_SUITE_P(Phrases, InstrumentRecognition, ::testing::ValuesIn(phr
 // The pipeline's instruments file: one line per recognised tone with start, pitch and family.
 TEST(PipelineInstruments, OneLinePerToneWithTheFamily)
 {
-    if (noteRecording::soundFont().isEmpty())
-        GTEST_SKIP() << "no General MIDI SoundFont: run tools/install-deps";
+    const QString missing = noteRecording::missingFont(noteRecording::Font::TimGM6mb);
+    ASSERT_TRUE(missing.isEmpty()) << qPrintable(missing);
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString wav = dir.filePath("flute.wav");
     QString err;
-    ASSERT_TRUE(road::writeWav(wav, noteRecording::render(melody(12, false), 73), false, err)) << err.toStdString();
+    ASSERT_TRUE(
+        road::writeWav(wav, noteRecording::render(melody(12, false), noteRecording::Font::TimGM6mb, 73), false, err))
+        << err.toStdString();
     const QString tsv = dir.filePath("instruments.tsv");
     const road::Run run =
         road::runTool(QStringLiteral(MRV_PIPELINE_TOOL), {wav, "--instruments", tsv, "--threads", "2"});

@@ -1,11 +1,12 @@
 #pragma once
-// Recordings made from note lists: the notes played by FluidSynth with the system's General MIDI
+// Recordings made from note lists: the notes played by FluidSynth with a named General MIDI
 // SoundFont, rendered offline into stereo float samples. Tests write them as WAV or MP3 and
 // know exactly which notes are in them.
 
 #include <fluidsynth.h>
 
 #include <QFileInfo>
+#include <QList>
 #include <QString>
 
 #include <algorithm>
@@ -27,44 +28,71 @@ struct Stereo {
     std::vector<float> right;
 };
 
-// The General MIDI SoundFont of the system; empty when there is none.
-inline QString soundFont()
+// The General MIDI SoundFonts the recordings are played with. Each is named by its own file, which
+// a package of tools/packages.txt installs; none is chosen by what else is installed, since the
+// system's default font (default-GM.sf2) changes with the other packages and so would the
+// recordings.
+enum class Font {
+    TimGM6mb, // the project's own font: small, the one the expected notes were first checked with
+    CsoundGM, // csound's General MIDI bank: other instrument sounds
+    FluidR3,  // FluidR3_GM: a large bank, pianos with strong upper partials
+};
+
+inline const QList<Font>& allFonts()
 {
-    // The SoundFont of the project's packages first: the system's default changes with whatever
-    // else is installed (another GM font makes other recordings), and the expected notes were
-    // checked with this one.
-    for (const char* path : {"/usr/share/sounds/sf2/TimGM6mb.sf2", "/usr/share/sounds/sf2/default-GM.sf2",
-                             "/usr/share/sounds/sf2/FluidR3_GM.sf2"})
-        if (QFileInfo(path).isFile())
-            return path;
+    static const QList<Font> fonts{Font::TimGM6mb, Font::CsoundGM, Font::FluidR3};
+    return fonts;
+}
+
+inline QString fontPath(Font font)
+{
+    switch (font) {
+    case Font::TimGM6mb:
+        return QStringLiteral("/usr/share/sounds/sf2/TimGM6mb.sf2");
+    case Font::CsoundGM:
+        return QStringLiteral("/usr/share/sounds/sf2/sf_GMbank.sf2");
+    case Font::FluidR3:
+        return QStringLiteral("/usr/share/sounds/sf2/FluidR3_GM.sf2");
+    }
     return QString();
 }
 
-// A second General MIDI SoundFont whose instruments sound unlike the system's: FluidR3_GM.sf2,
-// from the system or from the file MRV_FLUIDR3_SF2 names (the Debian package
-// fluid-soundfont-gm unpacked anywhere), else the bank of the Debian package csound-soundfont.
-// Empty when there is none.
-inline QString otherSoundFont()
+// A short name for test names and figures.
+inline QString fontName(Font font)
 {
-    for (const QString& path : {qEnvironmentVariable("MRV_FLUIDR3_SF2"), QString("/usr/share/sounds/sf2/FluidR3_GM.sf2"),
-                                QString("/usr/share/sounds/sf2/sf_GMbank.sf2")})
-        if (!path.isEmpty() && QFileInfo(path).isFile())
-            return path;
+    return QFileInfo(fontPath(font)).completeBaseName();
+}
+
+inline QString fontPackage(Font font)
+{
+    switch (font) {
+    case Font::TimGM6mb:
+        return QStringLiteral("timgm6mb-soundfont");
+    case Font::CsoundGM:
+        return QStringLiteral("csound-soundfont");
+    case Font::FluidR3:
+        return QStringLiteral("fluid-soundfont-gm");
+    }
     return QString();
 }
 
-// The notes on one General MIDI program (0 piano, 73 flute), followed by `tail` seconds in which
-// the last sounds die away, played with `font` (the system's by default). Empty when the
+// Empty when the font's file is there; else what is missing and which package brings it.
+inline QString missingFont(Font font)
+{
+    if (QFileInfo(fontPath(font)).isFile())
+        return QString();
+    return QStringLiteral("the SoundFont %1 is missing: tools/install-deps installs it (package %2)")
+        .arg(fontPath(font), fontPackage(font));
+}
+
+// The notes on one General MIDI program (0 piano, 73 flute), played with the SoundFont file
+// `fontFile`, followed by `tail` seconds in which the last sounds die away. Empty when the
 // synthesiser or the SoundFont cannot be set up.
-inline Stereo render(const std::vector<Note>& notes, int program = 0, double tail = 1.5, int rate = 44100,
-                     QString font = QString())
+inline Stereo render(const std::vector<Note>& notes, const QString& fontFile, int program = 0, double tail = 1.5,
+                     int rate = 44100)
 {
     Stereo out;
     out.rate = rate;
-    if (font.isEmpty())
-        font = soundFont();
-    if (font.isEmpty())
-        return out;
     fluid_set_log_function(FLUID_WARN, nullptr, nullptr);
     fluid_settings_t* settings = new_fluid_settings();
     fluid_settings_setnum(settings, "synth.sample-rate", double(rate));
@@ -72,7 +100,7 @@ inline Stereo render(const std::vector<Note>& notes, int program = 0, double tai
     fluid_settings_setint(settings, "synth.reverb.active", 0);
     fluid_settings_setint(settings, "synth.chorus.active", 0);
     fluid_synth_t* synth = new_fluid_synth(settings);
-    if (fluid_synth_sfload(synth, font.toLocal8Bit().constData(), 1) == FLUID_FAILED) {
+    if (fluid_synth_sfload(synth, fontFile.toLocal8Bit().constData(), 1) == FLUID_FAILED) {
         delete_fluid_synth(synth);
         delete_fluid_settings(settings);
         return out;
@@ -116,6 +144,11 @@ inline Stereo render(const std::vector<Note>& notes, int program = 0, double tai
     delete_fluid_synth(synth);
     delete_fluid_settings(settings);
     return out;
+}
+
+inline Stereo render(const std::vector<Note>& notes, Font font, int program = 0, double tail = 1.5, int rate = 44100)
+{
+    return render(notes, fontPath(font), program, tail, rate);
 }
 
 } // namespace noteRecording

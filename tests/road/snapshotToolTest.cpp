@@ -10,12 +10,14 @@
 
 TEST(SnapshotTool, ProjectWithoutItsRecordingNamesTheProblem)
 {
-    if (noteRecording::soundFont().isEmpty())
-        GTEST_SKIP() << "no General MIDI SoundFont";
+    const QString missing = noteRecording::missingFont(noteRecording::Font::TimGM6mb);
+    ASSERT_TRUE(missing.isEmpty()) << qPrintable(missing);
     QTemporaryDir dir;
     const auto path = [&dir](const QString& name) { return dir.filePath(name); };
-    const noteRecording::Stereo scale = noteRecording::render({{60, 0.0, 0.5}, {64, 0.6, 0.5}, {67, 1.2, 0.5}});
-    const noteRecording::Stereo other = noteRecording::render({{62, 0.0, 0.5}, {65, 0.6, 0.5}});
+    const noteRecording::Stereo scale =
+        noteRecording::render({{60, 0.0, 0.5}, {64, 0.6, 0.5}, {67, 1.2, 0.5}}, noteRecording::Font::TimGM6mb);
+    const noteRecording::Stereo other =
+        noteRecording::render({{62, 0.0, 0.5}, {65, 0.6, 0.5}}, noteRecording::Font::TimGM6mb);
     QString err;
     ASSERT_TRUE(road::writeWav(path("scale.wav"), scale, false, err)) << qPrintable(err);
     ASSERT_EQ(road::runExport({path("scale.wav"), path("scale.mrvnp")}).status, 0);
