@@ -3,9 +3,10 @@
 // and compared with what was written. Per piece it prints the written tempo against the
 // recognised one, the share of written pitches found at all, and the share of notes of the right
 // pitch whose exported onset lies within a sixteenth of the written one, after the best shift by
-// whole beats (a pickup written as a full bar shifts the score, not the music), and for the notes
-// held two seconds or more the most notes of their pitch that the score starts inside one of them
-// (a held note is one note: 0 is right; "-" where the piece holds none).
+// whole beats (a pickup written as a full bar shifts the score, not the music), whether every bar
+// line after the first falls on a written one after that shift, the key signature's fifths, and
+// for the notes held two seconds or more the most notes of their pitch that the score starts
+// inside one of them (a held note is one note: 0 is right; "-" where the piece holds none).
 // Usage: bench_road [--table] [--font SF2] [--keep DIR] [NAME...]
 //   --table  the table of pulses at ♩ = 50 .. 180 in quarter and eighth notes instead of the pieces
 //   --font   the SoundFont of the renders: TimGM6mb (the default; the example recordings then are
@@ -69,6 +70,8 @@ struct Result
     double placedShare = 0;
     int shift = 0;
     int heldExtra = -1; // -1: no note held two seconds or more
+    bool barsInPhase = false;
+    int fifths = 0;
     QString error;
 };
 
@@ -104,6 +107,18 @@ int placedNotes(const std::vector<Written>& written, const road::Score& score, i
     return placed;
 }
 
+// Whether every bar line of the score after its first falls on a written bar line (`pickup` plus
+// whole bars), the score moved by `shift` quarter notes.
+bool barsInPhase(const road::Score& score, double pickup, int shift)
+{
+    for (size_t i = 1; i < score.barStarts.size(); ++i) {
+        const double fromBar = score.barStarts[i] + shift - pickup;
+        if (std::abs(fromBar - 4 * std::round(fromBar / 4)) > 1e-9)
+            return false;
+    }
+    return score.barStarts.size() > 1;
+}
+
 // The most score notes of a held note's pitch that start inside it, past its first sixteenth
 // and before its last, the score moved by `shift` quarter notes; -1 when no written note is held
 // `heldSeconds` or more.
@@ -137,6 +152,7 @@ Result measure(const Piece& piece, const QString& recording, const QString& scor
         return r;
     }
     r.tempo = score.tempo;
+    r.fifths = score.fifths;
     r.pitchShare = pitchShare(written, score);
     int best = -1;
     for (int shift = -8; shift <= 8; ++shift) {
@@ -148,6 +164,7 @@ Result measure(const Piece& piece, const QString& recording, const QString& scor
     }
     r.placedShare = written.empty() ? 0 : double(best) / written.size();
     r.heldExtra = heldExtraOnsets(piece, score, r.shift);
+    r.barsInPhase = barsInPhase(score, piece.pickup, r.shift);
     return r;
 }
 
@@ -169,8 +186,8 @@ const char* octaveMark(double written, double recognised)
 
 void printHeader()
 {
-    std::printf("%-14s %7s %7s %-4s %6s %7s %7s %6s %5s\n", "piece", "written", "found", "", "notes", "pitch%",
-                "placed%", "shift", "held+");
+    std::printf("%-14s %7s %7s %-4s %6s %7s %7s %6s %5s %6s %5s\n", "piece", "written", "found", "", "notes",
+                "pitch%", "placed%", "shift", "bars", "fifths", "held+");
 }
 
 void printRow(const QString& name, double writtenTempo, size_t notes, const Result& r)
@@ -180,9 +197,9 @@ void printRow(const QString& name, double writtenTempo, size_t notes, const Resu
         return;
     }
     const QString held = r.heldExtra < 0 ? QString("-") : QString::number(r.heldExtra);
-    std::printf("%-14s %7.0f %7.0f %-4s %6zu %7.0f %7.0f %6d %5s\n", qPrintable(name), writtenTempo, r.tempo,
+    std::printf("%-14s %7.0f %7.0f %-4s %6zu %7.0f %7.0f %6d %5s %6d %5s\n", qPrintable(name), writtenTempo, r.tempo,
                 octaveMark(writtenTempo, r.tempo), notes, 100 * r.pitchShare, 100 * r.placedShare, r.shift,
-                qPrintable(held));
+                r.barsInPhase ? "ok" : "off", r.fifths, qPrintable(held));
     std::fflush(stdout);
 }
 

@@ -625,3 +625,36 @@ TEST_F(RecognitionRoad, RepeatedStringEnsembleQuartersStayApart)
     for (const auto& note : std::vector<std::pair<double, int>>{{0, 69}, {1, 69}, {2, 69}, {3, 69}, {10, 67}, {11, 67}})
         EXPECT_TRUE(found.count(note)) << "missing " << note.second << " at beat " << note.first;
 }
+
+TEST_F(RecognitionRoad, PianoOverABassAndABareMelodyWithAPickupWithEachSoundFont)
+{
+    // Quarters and eighths over a bass in half notes at 120 are not halves and quarters at 60;
+    // two eighths before a melody of quarters without a bass are a pickup into bar 1, not its
+    // first beat, and every note of the melody comes back at its beat. Both hold whichever
+    // piano plays them.
+    const Piece pianoOverBass = roadPieces::pianoOverBass();
+    const Piece barePickup = roadPieces::barePickup();
+    for (const noteRecording::Font font : noteRecording::allFonts()) {
+        const QString missing = noteRecording::missingFont(font);
+        ASSERT_TRUE(missing.isEmpty()) << qPrintable(missing);
+        const QString fontName = noteRecording::fontName(font);
+        for (const Piece* p : {&pianoOverBass, &barePickup}) {
+            SCOPED_TRACE(QString("%1 with %2").arg(p->name, fontName).toStdString());
+            const QString path = dir->filePath(QString("%1-%2.wav").arg(p->name, fontName));
+            QString err;
+            ASSERT_TRUE(road::writeWav(path, noteRecording::render(p->played(), font, p->program), false, err))
+                << qPrintable(err);
+            const road::Score score = exportScore(path);
+            ASSERT_TRUE(score.read);
+            EXPECT_NEAR(score.tempo, p->tempo, 0.05 * p->tempo);
+            std::vector<double> barStarts = {0};
+            for (double bar = p->pickup; bar < p->lastBeat(); bar += 4)
+                if (bar > 0)
+                    barStarts.push_back(bar);
+            EXPECT_EQ(score.barStarts, barStarts);
+            if (p == &barePickup) {
+                EXPECT_EQ(startsAndPitches(score), startsAndPitches(p->notes));
+            }
+        }
+    }
+}
