@@ -3,7 +3,10 @@
 // the export tool and compared with what was written. Per piece it prints the written tempo against the
 // recognised one, the share of written pitches found at all, and the share of notes of the right
 // pitch whose exported onset lies within a sixteenth of the written one, after the best shift by
-// whole beats (a pickup written as a full bar shifts the score, not the music).
+// whole beats (a pickup written as a full bar shifts the score, not the music), whether every bar
+// line after the first falls on a written one after that shift, the key signature's fifths, and
+// for the notes held two seconds or more the most notes of their pitch that the score starts
+// inside one of them (a held note is one note: 0 is right; "-" where the piece holds none).
 // Usage: bench_road [--table] [--font NAME|SF2] [--keep DIR] [NAME...]
 //   --table  the table of pulses at ♩ = 50 .. 180 in quarter and eighth notes instead of the pieces
 //   --font   the SoundFont of the renders: TimGM6mb (the default; the example recordings then are
@@ -66,6 +69,9 @@ struct Result
     double pitchShare = 0;
     double placedShare = 0;
     int shift = 0;
+    int heldExtra = -1; // -1: no note held two seconds or more
+    bool barsInPhase = false;
+    int fifths = 0;
     QString error;
 };
 
@@ -101,8 +107,39 @@ int placedNotes(const std::vector<Written>& written, const road::Score& score, i
     return placed;
 }
 
-Result measure(const std::vector<Written>& written, const QString& recording, const QString& scorePath)
+// Whether every bar line of the score after its first falls on a written bar line (`pickup` plus
+// whole bars), the score moved by `shift` quarter notes.
+bool barsInPhase(const road::Score& score, double pickup, int shift)
 {
+    for (size_t i = 1; i < score.barStarts.size(); ++i) {
+        const double fromBar = score.barStarts[i] + shift - pickup;
+        if (std::abs(fromBar - 4 * std::round(fromBar / 4)) > 1e-9)
+            return false;
+    }
+    return score.barStarts.size() > 1;
+}
+
+// The most score notes of a held note's pitch that start inside it, past its first sixteenth
+// and before its last, the score moved by `shift` quarter notes; -1 when no written note is held
+// `heldSeconds` or more.
+int heldExtraOnsets(const Piece& piece, const road::Score& score, int shift, double heldSeconds = 2.0)
+{
+    int most = -1;
+    for (const Written& w : piece.tempo > 0 ? piece.notes : std::vector<Written>()) {
+        if (piece.seconds(w.beat + w.beats) - piece.seconds(w.beat) < heldSeconds)
+            continue;
+        const int inside = int(std::count_if(score.notes.begin(), score.notes.end(), [&](const road::ScoreNote& n) {
+            const double at = n.start + shift;
+            return n.pitch == w.pitch && at > w.beat + 0.25 && at < w.beat + w.beats - 0.25;
+        }));
+        most = std::max(most, inside);
+    }
+    return most;
+}
+
+Result measure(const Piece& piece, const QString& recording, const QString& scorePath)
+{
+    const std::vector<Written>& written = piece.notes;
     Result r;
     const road::Run run = road::runExport({recording, scorePath});
     if (run.status != 0) {
@@ -115,6 +152,7 @@ Result measure(const std::vector<Written>& written, const QString& recording, co
         return r;
     }
     r.tempo = score.tempo;
+    r.fifths = score.fifths;
     r.pitchShare = pitchShare(written, score);
     int best = -1;
     for (int shift = -8; shift <= 8; ++shift) {
@@ -125,6 +163,8 @@ Result measure(const std::vector<Written>& written, const QString& recording, co
         }
     }
     r.placedShare = written.empty() ? 0 : double(best) / written.size();
+    r.heldExtra = heldExtraOnsets(piece, score, r.shift);
+    r.barsInPhase = barsInPhase(score, piece.pickup, r.shift);
     return r;
 }
 
@@ -146,8 +186,8 @@ const char* octaveMark(double written, double recognised)
 
 void printHeader()
 {
-    std::printf("%-14s %7s %7s %-4s %6s %7s %7s %6s\n", "piece", "written", "found", "", "notes", "pitch%", "placed%",
-                "shift");
+    std::printf("%-14s %7s %7s %-4s %6s %7s %7s %6s %5s %6s %5s\n", "piece", "written", "found", "", "notes",
+                "pitch%", "placed%", "shift", "bars", "fifths", "held+");
 }
 
 void printRow(const QString& name, double writtenTempo, size_t notes, const Result& r)
@@ -156,8 +196,10 @@ void printRow(const QString& name, double writtenTempo, size_t notes, const Resu
         std::printf("%-14s %7.0f  failed: %s\n", qPrintable(name), writtenTempo, qPrintable(r.error));
         return;
     }
-    std::printf("%-14s %7.0f %7.0f %-4s %6zu %7.0f %7.0f %6d\n", qPrintable(name), writtenTempo, r.tempo,
-                octaveMark(writtenTempo, r.tempo), notes, 100 * r.pitchShare, 100 * r.placedShare, r.shift);
+    const QString held = r.heldExtra < 0 ? QString("-") : QString::number(r.heldExtra);
+    std::printf("%-14s %7.0f %7.0f %-4s %6zu %7.0f %7.0f %6d %5s %6d %5s\n", qPrintable(name), writtenTempo, r.tempo,
+                octaveMark(writtenTempo, r.tempo), notes, 100 * r.pitchShare, 100 * r.placedShare, r.shift,
+                r.barsInPhase ? "ok" : "off", r.fifths, qPrintable(held));
     std::fflush(stdout);
 }
 
@@ -249,7 +291,7 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "bench_road: %s\n", qPrintable(err));
             return 1;
         }
-        const Result r = measure(p.notes, wav, dir.filePath(name + ".musicxml"));
+        const Result r = measure(p, wav, dir.filePath(name + ".musicxml"));
         printRow(name, p.tempo, p.notes.size(), r);
         count(p, r);
     }
@@ -263,7 +305,7 @@ int main(int argc, char** argv)
             const QString recording = exampleRecording(example, font, dir);
             if (recording.isEmpty())
                 return 1;
-            const Result r = measure(p.notes, recording, dir.filePath(QString(example) + ".musicxml"));
+            const Result r = measure(p, recording, dir.filePath(QString(example) + ".musicxml"));
             printRow(example, p.tempo, p.notes.size(), r);
             count(p, r);
         }

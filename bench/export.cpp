@@ -6,7 +6,8 @@
 //            dialog the end second is included whole.
 //   --template  the display name of an ensemble template, e.g. "Einstimmig".
 // Prints one line naming what it wrote. A bad input prints the program's message on stderr and
-// ends with status 1; wrong arguments end with status 2. OUT is written whole or not at all.
+// ends with status 1, also a recording too long for the memory; wrong arguments end with status 2.
+// OUT is written whole or not at all.
 #include "kernel/DocManager.h"
 #include "kernel/recogDoc/RecogContentInfo.h"
 #include "kernel/recogDoc/RecogDoc.h"
@@ -23,12 +24,10 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QPointer>
-#include <QTemporaryDir>
 #include <QTextDocumentFragment>
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
+#include <new>
 
 namespace {
 
@@ -164,17 +163,11 @@ void answerCreation(const Options& o, RecogContentInfo& info, QString& refusal)
     info.createInfo.lastSample = last;
 }
 
-// The score is written beside OUT and renamed over it only when it is complete.
+// The score library writes OUT through a file the system keeps nameless until it replaces OUT
+// whole, so a failed or killed export leaves neither a half score nor a work file beside it.
 bool exportScore(RecogDoc& doc, Output out, const QString& outPath, QString& err)
 {
-    const QFileInfo target(outPath);
-    QTemporaryDir work(target.absolutePath() + "/.export-XXXXXX");
-    if (!work.isValid()) {
-        err = "cannot write in " + target.absolutePath() + ": " + work.errorString();
-        return false;
-    }
     RecogExportSettings settings = doc.exportSettings;
-    settings.fileName = work.filePath("score");
     settings.format = out == Output::Pdf        ? RecogExportSettings::FormatPdf
                       : out == Output::MusicXml ? RecogExportSettings::FormatMusicXml
                                                 : RecogExportSettings::FormatScore;
@@ -184,14 +177,7 @@ bool exportScore(RecogDoc& doc, Output out, const QString& outPath, QString& err
         err = "the score could not be built";
         return false;
     }
-    if (!engine.saveExportDoc(nullptr, err))
-        return false;
-    if (std::rename(QFile::encodeName(settings.completeFileName()).constData(),
-                    QFile::encodeName(outPath).constData()) != 0) {
-        err = "cannot write " + outPath + ": " + QString::fromLocal8Bit(std::strerror(errno));
-        return false;
-    }
-    return true;
+    return engine.writeExportDoc(outPath, err);
 }
 
 QString plainText(const QString& richText)
@@ -205,26 +191,9 @@ int fail(const QString& message)
     return 1;
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+// The road from IN to OUT once the application exists.
+int run(const Options& o, Output out)
 {
-    // Headless: no display is needed, also not for printing the PDF (fonts need a GUI application).
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QStringList args;
-    for (int i = 0; i < argc; ++i)
-        args << QString::fromLocal8Bit(argv[i]);
-    Options o;
-    QString err;
-    if (!parseOptions(args, o, err)) {
-        std::fprintf(stderr, "%s\n%s", qUtf8Printable(err), Usage);
-        return 2;
-    }
-    const Output out = outputFor(o.out);
-    QGuiApplication app(argc, argv);
-    MrvHelper::QLame::searchPathes = MrvHelper::QLame::defaultSearchPathes();
-
     QPointer<DocManager> managerOwner;
     DocManager manager(managerOwner);
     RecogDocCom channel;
@@ -248,9 +217,12 @@ int main(int argc, char** argv)
         RecogSel sel;
         doc->edits->replaceVoiceTab(VoiceTable::templateTab(o.templateIndex), sel, QString());
         doc->editor->forceFinishing();
+        if (doc->editor->finishingRanOutOfMemory())
+            throw std::bad_alloc();
     }
 
     bool written = false;
+    QString err;
     if (out == Output::Project) {
         written = manager.saveDoc(doc, o.out);
         err = manager.lastError();
@@ -262,4 +234,34 @@ int main(int argc, char** argv)
         return fail(err);
     std::printf("wrote %s (%s)\n", qUtf8Printable(o.out), outputName(out));
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // Headless: no display is needed, also not for printing the PDF (fonts need a GUI application).
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QStringList args;
+    for (int i = 0; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+    Options o;
+    QString err;
+    if (!parseOptions(args, o, err)) {
+        std::fprintf(stderr, "%s\n%s", qUtf8Printable(err), Usage);
+        return 2;
+    }
+    const Output out = outputFor(o.out);
+    QGuiApplication app(argc, argv);
+    // Before the recognition, which takes long on a long recording.
+    if (!RecogExport::checkTargetFolder(o.out, err))
+        return fail(err);
+    MrvHelper::QLame::searchPathes = MrvHelper::QLame::defaultSearchPathes();
+    // A recording too long for the memory ends with the program's message, never an abort.
+    try {
+        return run(o, out);
+    } catch (const std::bad_alloc&) {
+        return fail(RecogDoc::outOfMemoryMessage(o.in));
+    }
 }

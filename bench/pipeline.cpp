@@ -1,6 +1,7 @@
 // The whole recognition of one WAV or MP3 file without a GUI, with the time of every step.
 // Usage: pipeline FILE [--threads N] [--voices 1|2] [--tones OUT.tsv] [--instruments OUT.tsv]
-// Prints one name=value line per figure; the tones file has one line per tone: voice, start
+// Prints one name=value line per figure (cpuLevel: the processor level the fast paths ran at,
+// which MRV_CPU_LEVEL can force); the tones file has one line per tone: voice, start
 // and end in seconds, MIDI pitch, tab-separated. The instruments file has one line per tone,
 // in the order of their starts: start in seconds, MIDI pitch and the instrument family the
 // classifier hears a little after the onset ("PIANO" or "WIND"), tab-separated.
@@ -12,6 +13,7 @@
 #include "wave/QLame.h"
 #include "wave/RecogInstr.h"
 #include "wave/RecogRunner.h"
+#include "wave/cpuLevel.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -169,5 +171,6 @@ int main(int argc, char** argv)
     print("stdPitch", runner.stdPitchFrq());
     std::printf("keyFifths=%d\nkeyMinor=%d\ntones=%d\n", runner.key().fifths, runner.key().minor ? 1 : 0,
                 runner.numTones());
+    std::printf("cpuLevel=%s\n", cpuLevel::name(cpuLevel::current()));
     return 0;
 }

@@ -32,7 +32,8 @@ inline std::vector<float> bassLine(int rate, double seconds)
     return out;
 }
 
-inline bool writeTestRecording(const QString& path, double seconds, QString& err)
+// Stereo by default; mono writes the left channel alone.
+inline bool writeTestRecording(const QString& path, double seconds, QString& err, bool stereo = true)
 {
     const int rate = 44100;
     const std::vector<float> melody = harmonicMelody(rate, seconds);
@@ -46,7 +47,7 @@ inline bool writeTestRecording(const QString& path, double seconds, QString& err
         left.getSamples()[i] = 0.4f * melody[i] + 0.6f * bass[i];
         right.getSamples()[i] = 0.6f * melody[i] + 0.4f * bass[i];
     }
-    return CWaveFileIO::writeWavePoolToWavFile(&left, &right, path, true, err);
+    return CWaveFileIO::writeWavePoolToWavFile(&left, stereo ? &right : nullptr, path, true, err);
 }
 
 } // namespace bench

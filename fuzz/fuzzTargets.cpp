@@ -68,11 +68,17 @@ const char* const voiceLayout = R"(<layout>
  </staves>
 </layout>)";
 
+// The folder of the inputs, for the run of the program.
+const QTemporaryDir& inputDir()
+{
+    static const QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/mrvFuzz-XXXXXX"));
+    return dir;
+}
+
 // Each input is handed to the reader as a file of the suffix the program reads it by.
 QString inputFile(const QString& suffix, const QByteArray& bytes)
 {
-    static QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/mrvFuzz-XXXXXX"));
-    const QString path = dir.filePath(QStringLiteral("input.") + suffix);
+    const QString path = inputDir().filePath(QStringLiteral("input.") + suffix);
     if (!writeFile(path, bytes))
         qFatal("fuzz: cannot write the input file %s", qPrintable(path));
     return path;
@@ -100,8 +106,27 @@ bool readMp3(const QString& path, bool stereo, CWavePool*& p0, CWavePool*& p1, Q
     return CMp3FileIO::createWavePoolFromMp3File(path, stereo, p0, p1, error, prot);
 }
 
+// The recording of the project seeds: 0.1 s of a 440 Hz tone.
+const char* const projectRecordingName = "tone.wav";
+
+QByteArray projectRecording()
+{
+    WavSpec s;
+    s.rate = 22050;
+    for (short v : tone(440, 22050, 2205))
+        appendLE16(s.data, quint16(v));
+    return wavBytes(s);
+}
+
+// The seeds' recording lies beside every project input, where a project looks for its recording
+// first; with the checksum the seeds store it is taken, so the damaged projects reach the audio
+// and the spectrum rebuilt from it rather than stopping at a missing recording.
 Outcome readProject(const QByteArray& bytes)
 {
+    static const bool recordingWritten =
+        writeFile(inputDir().filePath(QLatin1String(projectRecordingName)), projectRecording());
+    if (!recordingWritten)
+        qFatal("fuzz: cannot write the recording of the project inputs in %s", qPrintable(inputDir().path()));
     RecogDoc doc;
     QString error;
     const bool ok = doc.load(inputFile("mrvnp", bytes), error);
@@ -201,19 +226,16 @@ bool mp3Seeds(const QString& folder, QString& error)
     return false;
 }
 
-// A project of a short recording, which stays in a folder beside it.
+// A project of the recording the target puts beside each input; the seed folder holds the
+// project alone, as the fuzzer may move it.
 bool projectSeeds(const QString& folder, QString& error)
 {
-    const QString audio = folder + "/audio/tone.wav";
-    QDir().mkpath(folder + "/audio");
-    WavSpec s;
-    s.rate = 22050;
-    for (short v : tone(440, 22050, 2205))
-        appendLE16(s.data, quint16(v));
-    if (!writeBytes(audio, wavBytes(s), error))
+    const QTemporaryDir recordingDir;
+    const QString recording = recordingDir.filePath(QLatin1String(projectRecordingName));
+    if (!writeBytes(recording, projectRecording(), error))
         return false;
     RecogDoc doc;
-    return doc.load(audio, error) && doc.save(folder + "/tone.mrvnp", error);
+    return doc.load(recording, error) && doc.save(folder + "/tone.mrvnp", error);
 }
 
 bool voiceSeeds(const QString& folder, QString& error)

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -46,16 +47,21 @@ TEST_P(FuzzRegression, KeptInputsAreReadOrRefusedWithAMessage)
     }
 }
 
-TEST_P(FuzzRegression, SeedsAreRead)
+// Read as the fuzzer reads them, from a corpus that is no longer where they were written: a
+// seed that needs something beside it (a project its recording) must still be read whole.
+TEST_P(FuzzRegression, SeedsAreReadAfterTheirFolderHasGone)
 {
-    QTemporaryDir dir;
-    QString error;
-    ASSERT_TRUE(MrvFuzz::writeSeeds(target(), dir.path(), error)) << qPrintable(error);
-    const QStringList seeds = QDir(dir.path()).entryList(QDir::Files);
+    QMap<QString, QByteArray> seeds;
+    {
+        QTemporaryDir dir;
+        QString error;
+        ASSERT_TRUE(MrvFuzz::writeSeeds(target(), dir.path(), error)) << qPrintable(error);
+        for (const QString& name : QDir(dir.path()).entryList(QDir::Files))
+            seeds[name] = readAll(dir.filePath(name));
+    }
     ASSERT_FALSE(seeds.isEmpty());
-    for (const QString& name : seeds)
-        EXPECT_EQ(MrvFuzz::runTarget(target(), readAll(dir.filePath(name))), MrvFuzz::Outcome::Read)
-            << qPrintable(name);
+    for (auto seed = seeds.cbegin(); seed != seeds.cend(); ++seed)
+        EXPECT_EQ(MrvFuzz::runTarget(target(), seed.value()), MrvFuzz::Outcome::Read) << qPrintable(seed.key());
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, FuzzRegression, ::testing::ValuesIn(targetNames()),

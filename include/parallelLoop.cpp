@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <exception>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -22,18 +23,36 @@ public:
     {
     }
 
-    // Takes indices until none is left or the loop was cancelled.
+    // Takes indices until none is left or the loop was cancelled. A body that throws (memory
+    // running out on a pool thread) cancels the loop; its exception waits for the caller.
     void work()
     {
         int index;
         while (take(index)) {
-            m_body(index);
+            std::exception_ptr failure;
+            try {
+                m_body(index);
+            } catch (...) {
+                failure = std::current_exception();
+            }
             std::lock_guard<std::mutex> lock(m_mutex);
+            if (failure && !m_failure) {
+                m_failure = failure;
+                m_cancelled = true;
+            }
             --m_running;
             ++m_done;
             if (allFinished())
                 m_changed.notify_all();
         }
+    }
+
+    // Rethrows the first exception of a body, once every call has finished.
+    void rethrowFailure()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_failure)
+            std::rethrow_exception(m_failure);
     }
 
     void cancel()
@@ -101,6 +120,7 @@ private:
     const double m_total;
     const std::function<void(int)> m_body;
     bool m_cancelled = false;
+    std::exception_ptr m_failure;
     int m_running = 0;
     long long m_done = 0;
     int m_tasksInPool = 0;
@@ -180,6 +200,7 @@ void parallelLoop(int first, int last, std::function<void(int)> body)
     PoolTasks tasks(state, workerCount(first, last) - 1);
     state.work();
     state.waitFinished();
+    state.rethrowFailure();
 }
 
 bool parallelLoop(int first, int last, std::function<void(int)> body, CBackgrWorkProt* prot)
@@ -197,6 +218,7 @@ bool parallelLoop(int first, int last, std::function<void(int)> body, CBackgrWor
         if (!prot->exchangeInfo(0.0))
             return false;
         state.work();
+        state.rethrowFailure();
         return true;
     }
     PoolTasks tasks(state, workerCount(first, last));
@@ -204,9 +226,11 @@ bool parallelLoop(int first, int last, std::function<void(int)> body, CBackgrWor
         if (!prot->exchangeInfo(state.fractionDone())) {
             state.cancel();
             state.waitFinished();
+            state.rethrowFailure();
             return false;
         }
     }
+    state.rethrowFailure();
     return true;
 }
 

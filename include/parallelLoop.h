@@ -4,9 +4,11 @@
 // Indices are handed out in increasing order from one shared counter, each exactly once; they
 // run concurrently and finish in any order. The loop itself combines nothing: a body that writes
 // only the results of its own index gives the same results whatever the number of threads.
-// The body must be safe to run for different indices at once and must not throw. Nothing of a
-// loop outlives the call: no pool task of it is left queued or running, and the body (with
-// what it captured) is destroyed before the call returns.
+// The body must be safe to run for different indices at once. When it throws (memory running
+// out on any thread), no further index starts, and the first exception is rethrown in the
+// calling thread once the calls under way have finished. Nothing of a loop outlives the call:
+// no pool task of it is left queued or running, and the body (with what it captured) is
+// destroyed before the call returns.
 
 #include <functional>
 

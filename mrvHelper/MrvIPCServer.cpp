@@ -1,5 +1,6 @@
 #include "mrvHelper/MrvIPCServer.h"
 
+#include "mrvHelper/LocalServerKeeper.h"
 #include "mrvHelper/MrvIPCTools.h"
 
 #include <QCoreApplication>
@@ -12,8 +13,6 @@ namespace MrvHelper {
 namespace {
 // Answer to a request block whose payload does not parse; no receiver sees it.
 const qint32 kResultUnknownCommand = 1;
-// How long a running server may take to accept the probe of start().
-const int kProbeTimeoutMs = 200;
 } // namespace
 
 MrvIPCServer::MrvIPCServer(const QString& prgName, const QString& version, QObject* parent)
@@ -61,22 +60,20 @@ bool MrvIPCServer::start()
                           .arg(m_prgName, m_version, error);
         return false;
     }
+    m_keeper = new LocalServerKeeper(m_server, name);
     return true;
 }
 
 bool MrvIPCServer::isServed(const QString& serverName)
 {
-    QLocalSocket probe;
-    probe.connectToServer(serverName);
-    const bool served = probe.waitForConnected(kProbeTimeoutMs);
-    probe.abort();
-    return served;
+    return LocalServerKeeper::isServed(serverName);
 }
 
 void MrvIPCServer::stop()
 {
     delete m_server;
     m_server = nullptr;
+    m_keeper = nullptr;
 }
 
 void MrvIPCServer::on_newConnection()
@@ -88,6 +85,8 @@ void MrvIPCServer::on_newConnection()
     connect(socket, &QLocalSocket::readyRead, this, &MrvIPCServer::on_handleIncomingData);
     // Each client connects anew; a connection kept after its peer left would pile up.
     connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+    // Clients that hold their connections without end would use up the process's file descriptors.
+    m_keeper->hold(socket);
 }
 
 // Answers every whole block that has arrived, in order. An incomplete block waits for the next

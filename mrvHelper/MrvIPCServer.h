@@ -2,7 +2,8 @@
 // Serves a program's IPC commands to the maker's other programs: registers the program in the
 // registry, listens on its local socket (reachable by the same user only), and answers every
 // request block with one reply block. The answers come from the receivers of si_execCommand.
-// A connection is freed once its peer has gone.
+// A connection is freed once its peer has gone; beyond LocalServerKeeper::kMaxConnections the oldest
+// is closed, and a server that stops listening listens again.
 
 #include "mrvHelper/MrvIPCCommand.h"
 
@@ -13,6 +14,8 @@ class QLocalServer;
 class QLocalSocket;
 
 namespace MrvHelper {
+
+class LocalServerKeeper;
 
 class MrvIPCServer : public QObject
 {
@@ -49,6 +52,8 @@ private:
     QString m_prgName;
     QString m_version;
     QLocalServer* m_server = nullptr;
+    // Child of the server.
+    LocalServerKeeper* m_keeper = nullptr;
     QString m_lastError;
     bool m_nameInUse = false;
 };

@@ -19,7 +19,23 @@ constexpr int32_t OPT_ASYNC = 0x2000000;
 constexpr int32_t OPT_A = 0x100;
 constexpr int32_t OPT_B = 0xA00;
 constexpr int32_t OPT_C = 0x1000;
+
+// Flags of the sound menu.
+constexpr int32_t MENU_BASE = 0x210000;
+constexpr int32_t MENU_OPTION1 = 0x4210000;
+constexpr int32_t MENU_OPTION2 = 0x8210000;
+
+ScoreSoundWidgets& installedWidgets()
+{
+    static ScoreSoundWidgets widgets;
+    return widgets;
+}
 } // namespace
+
+void setScoreSoundWidgets(const ScoreSoundWidgets& widgets)
+{
+    installedWidgets() = widgets;
+}
 
 ScoreSound::ScoreSound(const QString& languageCode)
   : language(languageCode)
@@ -242,6 +258,54 @@ void ScoreSound::formatScoreSoundSound(const ScoreSoundSound& sound, QString& te
   tune->call<void>(E_DESCRIBE, static_cast<const mrvtunevoiceExt*>(&rec.ext), &out, DESCRIBE_TWO_TEXTS);
   text1 = out.device;
   text2 = out.sample;
+}
+
+bool ScoreSound::trackSoundMenu(ScoreSoundSound& sound, QWidget* anchor, bool option1, bool option2)
+{
+    if (!loaded || !anchor)
+        return false;
+    const ScoreSoundWidgets& widgets = installedWidgets();
+    const QRect rect = widgets.globalRect ? widgets.globalRect(anchor) : QRect();
+    QWidget* window = widgets.window ? widgets.window(anchor) : nullptr;
+    mrvtunevoiceQ rec = toVoiceRecord(sound);
+    rec.extPtr = &rec.ext;
+    const int32_t menuFlags = option1 ? MENU_OPTION1 : option2 ? MENU_OPTION2 : MENU_BASE;
+    if (!tune->call<bool>(E_SOUND_MENU, window, static_cast<const QRect*>(&rect), menuFlags, &rec.ext))
+        return false;
+    sound = fromVoiceRecord(rec);
+    return true;
+}
+
+bool ScoreSound::showSoundConfig(QWidget* parent, int pages)
+{
+    if (!testInit())
+        return false;
+    stopChord();
+    const ScoreSoundWidgets& widgets = installedWidgets();
+    const quintptr window = parent && widgets.nativeWindowId ? widgets.nativeWindowId(parent) : 0;
+    tune->call<void>(E_CONFIG_DLG, window, int32_t(1), int32_t(std::max(0, pages)));
+    afterDialog();
+    return true;
+}
+
+bool ScoreSound::showSF2Dialog(QWidget* parent, bool requested, const QString& caption, const QString& hint)
+{
+    if (!testInit())
+        return false;
+    stopChord();
+    tune->call<void>(E_SOUNDFONT_DLG, parent, requested ? SF2_DLG_REQUESTED : SF2_DLG_OFFER,
+                     hint.isEmpty() ? nullptr : &hint, caption.isEmpty() ? nullptr : &caption);
+    afterDialog();
+    return true;
+}
+
+systemTemplateEditor* ScoreSound::createSystemTemplateEditor(QWidget* parent)
+{
+    if (!loaded)
+        return nullptr;
+    // A library without the editor answers all bits set; the voice panel must get null then.
+    void* editor = tune->call<void*>(E_CREATE_EDITOR, parent);
+    return isLibraryObject(editor) ? static_cast<systemTemplateEditor*>(editor) : nullptr;
 }
 
 void ScoreSound::afterDialog()

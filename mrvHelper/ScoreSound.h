@@ -10,6 +10,7 @@
 #include <QIcon>
 #include <QList>
 #include <QObject>
+#include <QRect>
 #include <QStringList>
 #include <QVector>
 
@@ -32,6 +33,21 @@ struct ScoreSoundTone
   int32_t velocity = 0;
   int32_t detune = 0;
 };
+
+// What the front end asks of the widgets it is given: the sound menu opens at its anchor's
+// rectangle on the screen, over the anchor's top-level window; the configuration dialog opens over
+// its parent's native window. Answering needs Qt Widgets, which this library never links: the
+// widget library installs the answers when a program with a GUI starts
+// (installScoreSoundWidgets). Until then a widget is treated as a missing one: no window, an
+// empty rectangle and no native window.
+struct ScoreSoundWidgets
+{
+    QWidget* (*window)(QWidget* widget) = nullptr;
+    // From the widget's point (0, 0) to its point (width - 1, height - 1), both in global coordinates.
+    QRect (*globalRect)(QWidget* widget) = nullptr;
+    quintptr (*nativeWindowId)(QWidget* widget) = nullptr;
+};
+void setScoreSoundWidgets(const ScoreSoundWidgets& widgets);
 
 class ScoreSound : public QObject
 {
@@ -59,8 +75,8 @@ public:
   void toneOff(const QList<int>& toneHandles);
 
   void formatScoreSoundSound(const ScoreSoundSound& sound, QString& text1, QString& text2);
-  // The dialogs, the sound menu and the editor (ScoreSoundDialogs.cpp) need Qt Widgets: they
-  // are in the widget library, which programs without a GUI do not link.
+  // The dialogs, the sound menu and the editor are the library's, behind its dialog entries; a
+  // program without a GUI installs none of them, and nothing is shown.
   bool trackSoundMenu(ScoreSoundSound& sound, QWidget* anchor, bool option1, bool option2);
   bool showSoundConfig(QWidget* parent, int pages);
   bool showSF2Dialog(QWidget* parent, bool requested, const QString& caption, const QString& hint);

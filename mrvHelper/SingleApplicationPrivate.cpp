@@ -1,5 +1,7 @@
 #include "mrvHelper/SingleApplicationPrivate.h"
 
+#include "mrvHelper/LocalServerKeeper.h"
+
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
@@ -150,6 +152,7 @@ void SingleApplicationPrivate::startPrimary(bool resetCount, bool blockLocked)
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
     m_server->listen(m_name);
     connect(m_server, &QLocalServer::newConnection, this, &SingleApplicationPrivate::slotConnectionEstablished);
+    m_keeper = new LocalServerKeeper(m_server, m_name);
 
     if (!blockLocked)
         m_memory->lock();
@@ -205,10 +208,12 @@ bool SingleApplicationPrivate::readHandshake(QLocalSocket* socket, char& type, q
     const QByteArray name = m_name.toLatin1();
     const int fixedSize = name.size() + 1 + 4;
     // The checksum text has one or two bytes; wait for the fixed part and the first of them, then
-    // for the second when the checksum needs it. All within one deadline.
+    // for the second when the checksum needs it. All within one deadline. A peer that has gone sends
+    // nothing more: waiting for it would return at once, again and again, until the deadline.
     QDeadlineTimer deadline(kHandshakeWaitMsec);
     auto waitFor = [&](int size) {
-        while (socket->bytesAvailable() < size && !deadline.hasExpired())
+        while (socket->bytesAvailable() < size && !deadline.hasExpired()
+               && socket->state() == QLocalSocket::ConnectedState)
             socket->waitForReadyRead(int(deadline.remainingTime()));
         return socket->bytesAvailable() >= size;
     };
@@ -246,10 +251,17 @@ void SingleApplicationPrivate::slotConnectionEstablished()
     // A peer that ends without closing first is seen only as a disconnection.
     connect(socket, &QLocalSocket::disconnected, this, &SingleApplicationPrivate::slotClientConnectionClosed);
     connect(socket, &QLocalSocket::readyRead, this, &SingleApplicationPrivate::slotDataAvailable);
+    // The keeper may close and delete the connection to stay within its bound.
+    connect(socket, &QObject::destroyed, this, [this, socket] { m_connections.remove(socket); });
+    m_keeper->hold(socket);
     if (type == 'N' || (type == 'S' && m_options.testFlag(ModeNotifyOnSecondary)))
         emit instanceStarted();
     if (socket->bytesAvailable() > 0)
         emit receivedMessage(instanceId, socket->readAll());
+    // A peer that wrote and left at once was seen leaving during the hand-shake read, before the
+    // signals above were connected.
+    if (socket->state() != QLocalSocket::ConnectedState)
+        socket->deleteLater();
 }
 
 void SingleApplicationPrivate::slotDataAvailable()

@@ -6,7 +6,9 @@
 // the program's identity and the user, so other programs and other users never meet.
 //
 // Connections must open with a hand-shake (the name, a type byte 'N', 'S' or 'R', the sender's
-// instance number and a checksum); the primary drops any other connection unheard.
+// instance number and a checksum); the primary drops any other connection unheard. It holds at most
+// LocalServerKeeper::kMaxConnections connections (closing the oldest), and its server listens again
+// should it stop.
 
 #include <QFlags>
 #include <QMap>
@@ -18,6 +20,8 @@ class QLocalSocket;
 class QSharedMemory;
 
 namespace MrvHelper {
+
+class LocalServerKeeper;
 
 class SingleApplicationPrivate : public QObject
 {
@@ -72,6 +76,8 @@ private:
     QSharedMemory* m_memory = nullptr;
     QLocalSocket* m_socket = nullptr;
     QLocalServer* m_server = nullptr;
+    // Child of the server.
+    LocalServerKeeper* m_keeper = nullptr;
     quint32 m_instanceId = 0;
     QString m_name;
     Options m_options;

@@ -451,8 +451,14 @@ void RecogExportDlg::updatePreview()
 
 void RecogExportDlg::accept()
 {
-    updatePreview();
     const QString file = m_settings->completeFileName();
+    // A folder that is missing is told before the score is built.
+    QString error;
+    if (!file.isEmpty() && !RecogExport::checkTargetFolder(file, error)) {
+        showMsgBoxCrit(this, QString(), tr("Notenexport"), plainMsgText(error), QMessageBox::Ok);
+        return;
+    }
+    updatePreview();
     if (!file.isEmpty() && QFileInfo::exists(file)) {
         const QString question =
             tr("Zieldatei '%1' ist bereits vorhanden.").arg(QDir::toNativeSeparators(file)) + "\n\n" + tr("Überschreiben?");
@@ -460,7 +466,6 @@ void RecogExportDlg::accept()
                                QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel) != QMessageBox::Ok)
             return;
     }
-    QString error;
     bool saved;
     {
         WaitCursor wait(false);

@@ -8,6 +8,7 @@
 #include "gui/managers/messageBoxes.h"
 #include "kernel/sound/SoundDialogs.h"
 #include "mrvHelper/ScoreSound.h"
+#include "mrvHelper/ScoreSoundWidgets.h"
 #include "platform/mrvtunedialogs/mrvtuneDialogs.h"
 
 namespace {
@@ -52,6 +53,7 @@ void installSoundDialogs()
 {
     static TuneLibraryDialogs dialogs;
     MrvTune::installDialogs();
+    MrvHelper::installScoreSoundWidgets();
     setSoundDialogs(&dialogs);
 }
 

@@ -4,6 +4,7 @@
 #include "gui/workSurface/BarlineTabPage.h"
 #include "gui/workSurface/ScoreMiniPreview.h"
 #include "gui/workSurface/ScoreTabPage.h"
+#include "gui/workSurface/ShrinkableScrollArea.h"
 #include "mrvHelper/ActionToolButton.h"
 #include "mrvHelper/FileListWidget.h"
 
@@ -78,7 +79,11 @@ void Ui_MainWidgetLight::setupUi(QWidget* surface)
     QFont tabFont = tabMain->tabBar()->font();
     tabFont.setBold(true);
     tabMain->tabBar()->setFont(tabFont);
-    row->addWidget(tabMain);
+    // The tallest and the widest page would set the window's least size; on a small screen the pages
+    // scroll instead, and the preview column with its buttons stays in reach.
+    auto* tabScroll = new ShrinkableScrollArea(tabMain, surface);
+    tabScroll->setObjectName(QStringLiteral("scrTabMain"));
+    row->addWidget(tabScroll);
 
     QVBoxLayout* layout = nullptr;
     tabPageStart = addPage("tabPageStart", layout);

@@ -94,6 +94,10 @@ private:
         return 1.0;
     }
     int stateOfDist(int dist) const { return inRange(dist) ? dist - minD : K; }
+    // The position in the bar whose onset term earns the start weight when the path's first
+    // beat lies at tick j with the beat distance dist (see startBarWeight, pickupStartShare).
+    int startPosition(int j, int dist) const;
+    double onsetNear(int t) const;
 
     void buildCostTable();
     void step(int j);
@@ -141,6 +145,28 @@ BeatTracker::BeatTracker(const BeatRecog3Param& param, const std::vector<double>
         if (constraints[j] >= 0)
             ++numWanted;
     }
+}
+
+// The strongest onset within a tick of tick t.
+double BeatTracker::onsetNear(int t) const
+{
+    double strongest = 0;
+    for (int u = std::max(0, t - 1); u <= std::min(N - 1, t + 1); ++u)
+        strongest = std::max(strongest, onset[size_t(u)]);
+    return strongest;
+}
+
+// The path's first beat at tick j is a pickup when its half is struck, measured against the
+// beat's own onset, and the half of the next beat is not, measured against the first half: the
+// first onset of a recording rises from silence and outweighs every later one.
+int BeatTracker::startPosition(int j, int dist) const
+{
+    if (!(param.pickupStartShare > 0) || j + 2 * dist >= N)
+        return 0;
+    const double firstHalf = onsetNear(j + dist / 2);
+    const bool pickup = firstHalf > 0 && firstHalf >= param.pickupStartShare * onsetNear(j)
+                        && onsetNear(j + dist + dist / 2) < param.pickupStartShare * firstHalf;
+    return pickup ? T - 1 : 0;
 }
 
 void BeatTracker::buildCostTable()
@@ -217,6 +243,7 @@ void BeatTracker::step(int j)
         const double e = std::pow(double(dist), 0.33) * tempoFactor(dist);
         const double w = distMeasure[j] * std::min(j, dist);
         const int barWish = barConstraints[j];
+        const int startPos = starts ? startPosition(j, dist) : 0;
 
         for (int p = 0; p < T; ++p) {
             if (f == BeatRecog3::NoBeat || (p == 0 && f == BeatRecog3::NoBarLine))
@@ -230,7 +257,9 @@ void BeatTracker::step(int j)
             if (j + pr >= -1)
                 m += param.midWeight * onset[size_t((j + pr) / 2)];
             if (p == 0)
-                m *= starts ? param.bar1Weight * (1 + param.startBarWeight) : param.bar1Weight;
+                m *= param.bar1Weight;
+            if (starts && p == startPos)
+                m *= 1 + param.startBarWeight;
             own.ord = m * e;
 
             // The candidate of a predecessor state with score base and change score a.

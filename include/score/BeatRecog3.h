@@ -33,6 +33,13 @@ struct BeatRecog3Param
     // Extra weight of the onset term of the path's first beat when it is a bar line: music that
     // starts on a beat starts on a downbeat unless the accents of later bar lines say otherwise.
     double startBarWeight = 0.3;
+    // A first beat struck again halfway (two eighths, say) before a beat that is not is heard as
+    // a pickup into bar 1, as in "G A | B C D E |": the extra weight of the path's first beat
+    // then goes to the last beat of a bar instead of the bar line. The first half counts as
+    // struck when its onset is at least this share of the beat's own, the next beat's half as
+    // not struck when its onset is below this share of the first half's; 0 keeps the weight on
+    // the bar line.
+    double pickupStartShare = 0.25;
     // A pulse at this tempo or faster whose lowest notes alternate between bass and chord is
     // beaten in bass-chord pairs, at half the tempo (see score/bassPairs.h); 0 keeps the pulse.
     // Applied by the beat table when no marker is set.

@@ -1,5 +1,7 @@
 #include "wave/CFourierTransform.h"
 
+#include "wave/cpuLevel.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -125,27 +127,26 @@ MRV_FFT_INLINE void doubleLevelPass(double* re, double* im, int n, int m, const 
 } // namespace
 
 // The levels of span n down to span `lowest`, two at a time where possible; the factors of
-// span m lie at level l with m = N >> l. The wider builds run the same operations on up to
-// eight values at once.
-#if !defined(__SANITIZE_THREAD__) && !defined(__clang__)
-__attribute__((target_clones("avx512f", "avx2", "default")))
-#endif
+// span m lie at level l with m = N >> l. The builds for the wider processor levels run the same
+// operations on up to eight values at once.
 void CFourierTransform::runLevels(double* re, double* im, int n, const LevelFactors& factors, int lowest) const
 {
-    int level = m_log2Size - log2Exact(size_t(n)); // index of the span-n table
-    int m = n;
-    while (m >= 2 * lowest) {
-        const int o1 = factors.offset[size_t(level)];
-        const int o2 = factors.offset[size_t(level + 1)];
-        doubleLevelPass(re, im, n, m, &factors.re[size_t(o1)], &factors.im[size_t(o1)], &factors.re[size_t(o2)],
-                        &factors.im[size_t(o2)]);
-        m /= 4;
-        level += 2;
-    }
-    if (m >= lowest) {
-        const int o = factors.offset[size_t(level)];
-        levelPass(re, im, n, m, &factors.re[size_t(o)], &factors.im[size_t(o)]);
-    }
+    cpuLevel::run([&](auto) MRV_EVERY_LEVEL {
+        int level = m_log2Size - log2Exact(size_t(n)); // index of the span-n table
+        int m = n;
+        while (m >= 2 * lowest) {
+            const int o1 = factors.offset[size_t(level)];
+            const int o2 = factors.offset[size_t(level + 1)];
+            doubleLevelPass(re, im, n, m, &factors.re[size_t(o1)], &factors.im[size_t(o1)], &factors.re[size_t(o2)],
+                            &factors.im[size_t(o2)]);
+            m /= 4;
+            level += 2;
+        }
+        if (m >= lowest) {
+            const int o = factors.offset[size_t(level)];
+            levelPass(re, im, n, m, &factors.re[size_t(o)], &factors.im[size_t(o)]);
+        }
+    });
 }
 
 CFourierTransform::CFourierTransform(int n)

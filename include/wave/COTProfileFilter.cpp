@@ -6,6 +6,13 @@
 
 using namespace rowLanes;
 
+namespace {
+
+// The bound of a filter's norms (and of its reciprocals) where it divides through reciprocals.
+const double NORM_LIMIT = 0x1p10;
+
+} // namespace
+
 // The running sums over the 16 rows of a profile, N vectors V of structures at a time: the
 // left and right sums of each structure stay in registers while its partials go by, and the
 // N independent chains of divisions of the left sums overlap. With Exact the divisions go
@@ -131,9 +138,11 @@ struct COTProfileFilterLanes
                     store(o + k * stride + j + g * lanes<V>(), zero);
             return true;
         }
-        // Dividends clear of exactDivision's range limits by 2^10 both ways: then the quotients
-        // by the norms, which lie within 2^-10 and 2^10, are in that range too.
-        LaneRange<V> dividends(0x1p-890, 0x1p890, true);
+        // Dividends clear of exactDivision's range limits by NORM_LIMIT both ways: then the
+        // quotients by the norms, which lie within 1 / NORM_LIMIT and NORM_LIMIT, are in that
+        // range too.
+        LaneRange<V> dividends(exactDivision::MIN_MAGNITUDE * NORM_LIMIT, exactDivision::MAX_MAGNITUDE / NORM_LIMIT,
+                               true);
         if (!Exact || !f.divisorsUsable) {
             runGroup<V, N, false>(f, shape, x, o, stride, j, dividends);
             return false;
@@ -166,28 +175,12 @@ struct COTProfileFilterLanes
     __attribute__((always_inline)) static inline bool run(const COTProfileFilter& f, const double* x, double* o,
                                                           int stride, bool divideByNorm)
     {
-        if (f.halfWidth == 5 && f.excludeCentre && divideByNorm)
-            return runShape<V, N, Exact>(f, FixedShape<5, true>(), x, o, stride);
+        if (f.halfWidth == COTProfileFilter::CARPET_HALF_WIDTH
+            && f.excludeCentre == COTProfileFilter::CARPET_EXCLUDES_CENTRE && divideByNorm)
+            return runShape<V, N, Exact>(
+                f, FixedShape<COTProfileFilter::CARPET_HALF_WIDTH, COTProfileFilter::CARPET_EXCLUDES_CENTRE>(), x, o,
+                stride);
         return runShape<V, N, Exact>(f, RuntimeShape{f.halfWidth, f.excludeCentre, divideByNorm}, x, o, stride);
-    }
-
-#ifdef MRV_ROW_LANES_WIDE
-    MRV_ROW_LANES_V4 static bool runV4(const COTProfileFilter& f, const double* x, double* o, int stride,
-                                       bool divideByNorm)
-    {
-        return run<V8, 4, true>(f, x, o, stride, divideByNorm);
-    }
-    // With AVX2 the range checks need several instructions each (there are no unsigned minima
-    // and maxima of 64 bits), and the division instruction is the faster way here.
-    MRV_ROW_LANES_V3 static bool runV3(const COTProfileFilter& f, const double* x, double* o, int stride,
-                                       bool divideByNorm)
-    {
-        return run<V4, 2, false>(f, x, o, stride, divideByNorm);
-    }
-#endif
-    static bool runPlain(const COTProfileFilter& f, const double* x, double* o, int stride, bool divideByNorm)
-    {
-        return run<V2, 2, false>(f, x, o, stride, divideByNorm);
     }
 };
 
@@ -216,9 +209,9 @@ void COTProfileFilter::init(int h, double b, bool exclude)
     for (int k = 0; k < COTStruct::NUM_OT; ++k) {
         norm[k] = n[k][0];
         normDivisor[k] = exactDivision::makeDivisor(norm[k]);
-        // Norms beyond 2^+-10 (never with a sensible filter) would take the quotients out of
-        // the range that the sharing relies on: such a filter divides as before.
-        divisorsUsable = divisorsUsable && normDivisor[k].usable && norm[k] >= 0x1p-10 && norm[k] <= 0x1p10;
+        // Norms beyond NORM_LIMIT^+-1 (never with a sensible filter) would take the quotients
+        // out of the range that the sharing relies on: such a filter divides as before.
+        divisorsUsable = divisorsUsable && normDivisor[k].usable && norm[k] >= 1 / NORM_LIMIT && norm[k] <= NORM_LIMIT;
     }
 }
 
@@ -242,14 +235,13 @@ void COTProfileFilter::filter(const COTRows& in, COTRows& out) const
 // came out of exactDivision with its dividend clear of the range limits.
 bool COTProfileFilter::runningSums(const double* x, double* o, int stride, bool divideByNorm) const
 {
-    switch (processorLanes()) {
-#ifdef MRV_ROW_LANES_WIDE
-    case 8:
-        return COTProfileFilterLanes::runV4(*this, x, o, stride, divideByNorm);
-    case 4:
-        return COTProfileFilterLanes::runV3(*this, x, o, stride, divideByNorm);
-#endif
-    default:
-        return COTProfileFilterLanes::runPlain(*this, x, o, stride, divideByNorm);
-    }
+    return cpuLevel::run([&](auto at) MRV_EVERY_LEVEL {
+        using V = typename LanesAt<decltype(at)::level>::type;
+        // Exact divisions only with AVX-512: with AVX2 the range checks need several
+        // instructions each (there are no unsigned minima and maxima of 64 bits), and the
+        // division instruction is the faster way there.
+        constexpr bool exact = decltype(at)::level == cpuLevel::Level::V4;
+        constexpr int vectorsPerGroup = exact ? 4 : 2;
+        return COTProfileFilterLanes::run<V, vectorsPerGroup, exact>(*this, x, o, stride, divideByNorm);
+    });
 }

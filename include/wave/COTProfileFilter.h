@@ -14,6 +14,10 @@
 class COTProfileFilter
 {
 public:
+    // The shape of the carpet's filter, for which the loops are built with no tests left.
+    static constexpr int CARPET_HALF_WIDTH = 5;
+    static constexpr bool CARPET_EXCLUDES_CENTRE = true;
+
     // As CEffFilter::init(16, halfWidth, base, excludeCentre).
     void init(int halfWidth, double base, bool excludeCentre);
     // out[j] = the filtered in[j]; out must not be in. Any number of threads may filter at once.

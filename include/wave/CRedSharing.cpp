@@ -1,6 +1,7 @@
 #include "wave/CRedSharing.h"
 
 #include "ERR.h"
+#include "wave/otProfiles.h"
 #include "wave/rowLanes.h"
 
 #include <QString>
@@ -11,9 +12,9 @@ using namespace rowLanes;
 namespace {
 
 // Per index k of the profile being shared: the value to share (0 where nothing is shared:
-// the tone profile's value is 0 or the weights sum to 0.0001 or less), the sum of the weights
-// (1 where nothing is shared, so that every lane divides by a usable divisor), its reciprocal,
-// and how many indices before k share their value (n + 1 counts). Padded past the last index
+// the tone profile's value is 0 or the weights sum to SHARING_MIN_WEIGHT_SUM or less), the
+// sum of the weights (1 where nothing is shared, so that every lane divides by a usable
+// divisor), its reciprocal, and how many indices before k share their value (n + 1 counts). Padded past the last index
 // with zeros, 1 and 1; n is a multiple of the widest vector. The arrays are the thread's
 // (thread_local): the kernels get their addresses, not the thread-local object, whose address
 // GCC would look up again and again.
@@ -56,7 +57,7 @@ struct CRedSharingLanes
         const V zero = {};
         V one, threshold;
         broadcast(one, 1.0);
-        broadcast(threshold, 0.0001);
+        broadcast(threshold, SHARING_MIN_WEIGHT_SUM);
         LaneRange<V> divisors = divisorRange<V>();
         for (int i = 0; i < k.n; i += lanes<V>()) {
             V v, sum;
@@ -136,21 +137,6 @@ struct CRedSharingLanes
             std::fill(out + s.numBase, out + plaus.stride(), 0.0);
         }
     }
-
-#ifdef MRV_ROW_LANES_WIDE
-    MRV_ROW_LANES_V4 static void runV4(const CRedSharing& s, const COTRows& plaus, const IndexArrays& k, COTRows& ot)
-    {
-        run<V8, true>(s, plaus, k, ot);
-    }
-    MRV_ROW_LANES_V3 static void runV3(const CRedSharing& s, const COTRows& plaus, const IndexArrays& k, COTRows& ot)
-    {
-        run<V4, true>(s, plaus, k, ot);
-    }
-#endif
-    static void runPlain(const CRedSharing& s, const COTRows& plaus, const IndexArrays& k, COTRows& ot)
-    {
-        run<V2, false>(s, plaus, k, ot);
-    }
 };
 
 void CRedSharing::init(const COTProfileFormat& grid, const COTMap& map, const COTProfileFilter& f)
@@ -222,16 +208,9 @@ void CRedSharing::share(const std::vector<double>& red, const COTRows& plaus, CO
     recips.resize(n);
     sharedBefore.resize(n + 1);
     const IndexArrays k = {values.data(), sums.data(), recips.data(), sharedBefore.data(), int(n)};
-    switch (processorLanes()) {
-#ifdef MRV_ROW_LANES_WIDE
-    case 8:
-        CRedSharingLanes::runV4(*this, plaus, k, ot);
-        return;
-    case 4:
-        CRedSharingLanes::runV3(*this, plaus, k, ot);
-        return;
-#endif
-    default:
-        CRedSharingLanes::runPlain(*this, plaus, k, ot);
-    }
+    cpuLevel::run([&](auto at) MRV_EVERY_LEVEL {
+        // Divisions through reciprocals need fused multiply-adds, which the plain level lacks.
+        constexpr cpuLevel::Level level = decltype(at)::level;
+        CRedSharingLanes::run<typename LanesAt<level>::type, level != cpuLevel::Level::Plain>(*this, plaus, k, ot);
+    });
 }

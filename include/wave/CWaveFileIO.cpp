@@ -4,6 +4,7 @@
 #include "CBackgrWorkProt.h"
 #include "atomicSave.h"
 #include "numTools.h"
+#include "textTools.h"
 #include "wave/CWavePool.h"
 
 #include <QCoreApplication>
@@ -179,6 +180,14 @@ void convertBlock(const uchar* buf, int frames, const WavFormat& f, float* out0,
         convertFrames<Pcm8>(buf, frames, f, out0, out1);
 }
 
+// A recording cut off when the recorder stopped keeps the length its header was written with;
+// told with the refusal, so that the user knows the file itself ends early.
+QString endsEarly(qint64 heldFrames, quint32 rate)
+{
+    return tr(" Die Datei endet vorzeitig, nach %1 der Aufnahme: Ihr Kopf gibt mehr Audiodaten an, als sie enthält.")
+        .arg(formatPlayTime(double(heldFrames) / rate, false));
+}
+
 // Reads the RIFF header and the format chunk; a non-empty result is the reason of failure.
 QString readHeader(QFile& file, WavFormat& f)
 {
@@ -234,8 +243,9 @@ bool CWaveFileIO::createWavePoolFromWavFile(const QString& fileName, bool stereo
         return fail(tr(": Ungültiges WAV-Format."));
     // A length beyond the end of the file (truncated or forged) is refused before anything is
     // allocated for it.
-    if (n * f.blockAlign > file.size() - file.pos())
-        return fail(tr(": Kann Daten nicht lesen."));
+    const qint64 heldFrames = (file.size() - file.pos()) / f.blockAlign;
+    if (n > heldFrames)
+        return fail(tr(": Kann Daten nicht lesen.") + endsEarly(heldFrames, f.rate));
 
     const bool split = stereo && f.channels == 2;
     auto left = std::make_unique<CWavePool>(int(n));

@@ -3,6 +3,7 @@
 #include "CArchive.h"
 #include "ERR.h"
 #include "numTools.h"
+#include "wave/cpuLevel.h"
 
 #include <QCoreApplication>
 #include <algorithm>
@@ -282,23 +283,22 @@ float getWavePoolStToMoSample(const CWavePool* left, const CWavePool* right, int
 namespace {
 
 // out[j] = (a[j] + b[j]) * 0.5f, or (a[j] - b[j]) * 0.5f, for j < count: float operations as
-// for single samples, sixteen at a time where the processor allows.
-#if !defined(__SANITIZE_THREAD__) && !defined(__clang__)
-__attribute__((target_clones("avx512f", "avx2", "default")))
-#endif
+// for single samples, sixteen at a time (built for every processor level).
 void halfSumsOrDifferences(const float* a, const float* b, qint64 count, bool difference, float* out)
 {
-    typedef float v16f __attribute__((vector_size(64)));
-    qint64 j = 0;
-    for (; j + 16 <= count; j += 16) {
-        v16f x, y;
-        __builtin_memcpy(&x, a + j, sizeof x);
-        __builtin_memcpy(&y, b + j, sizeof y);
-        const v16f v = (difference ? x - y : x + y) * 0.5f;
-        __builtin_memcpy(out + j, &v, sizeof v);
-    }
-    for (; j < count; ++j)
-        out[j] = (difference ? a[j] - b[j] : a[j] + b[j]) * 0.5f;
+    cpuLevel::run([&](auto) MRV_EVERY_LEVEL {
+        typedef float v16f __attribute__((vector_size(64)));
+        qint64 j = 0;
+        for (; j + 16 <= count; j += 16) {
+            v16f x, y;
+            __builtin_memcpy(&x, a + j, sizeof x);
+            __builtin_memcpy(&y, b + j, sizeof y);
+            const v16f v = (difference ? x - y : x + y) * 0.5f;
+            __builtin_memcpy(out + j, &v, sizeof v);
+        }
+        for (; j < count; ++j)
+            out[j] = (difference ? a[j] - b[j] : a[j] + b[j]) * 0.5f;
+    });
 }
 
 } // namespace
@@ -347,44 +347,43 @@ void getWavePoolStToMoSamples(const CWavePool* left, const CWavePool* right, int
 // The tests are sums too, which the vector units do without comparisons: the size sum is exact
 // while it stays below 2^13 and cannot fall back below once it got there; the rounding error
 // |round(t) - t| of t = |v| 2^40 (round(t) = t + 2^52 - 2^52) adds up to 0 exactly when every
-// t is whole, and NaN or infinity leave it NaN.
-#if !defined(__SANITIZE_THREAD__) && !defined(__clang__)
-__attribute__((target_clones("avx512f", "avx2", "default")))
-#endif
+// t is whole, and NaN or infinity leave it NaN. Built for every processor level.
 double sumOfSamples(const float* samples, int n)
 {
-    typedef float v8f __attribute__((vector_size(32)));
-    typedef double v8d __attribute__((vector_size(64)));
-    typedef long long v8l __attribute__((vector_size(64)));
-    if (n % 8 == 0 && n <= 8192) {
-        const double scale = 0x1p40, shift = 0x1p52;
-        const long long m = ~(1LL << 63);
-        const v8l magnitude = {m, m, m, m, m, m, m, m};
-        v8d lanes = {}, sizes = {}, errors = {};
-        for (int j = 0; j < n; j += 8) {
-            v8f f;
-            __builtin_memcpy(&f, samples + j, sizeof f);
-            const v8d v = __builtin_convertvector(f, v8d);
-            const v8d a = (v8d)((v8l)v & magnitude);
-            const v8d t = a * scale;
-            const v8d d = ((t + shift) - shift) - t;
-            errors += (v8d)((v8l)d & magnitude);
-            sizes += a;
-            lanes += v;
+    return cpuLevel::run([&](auto) MRV_EVERY_LEVEL {
+        typedef float v8f __attribute__((vector_size(32)));
+        typedef double v8d __attribute__((vector_size(64)));
+        typedef long long v8l __attribute__((vector_size(64)));
+        if (n % 8 == 0 && n <= 8192) {
+            const double scale = 0x1p40, shift = 0x1p52;
+            const long long m = ~(1LL << 63);
+            const v8l magnitude = {m, m, m, m, m, m, m, m};
+            v8d lanes = {}, sizes = {}, errors = {};
+            for (int j = 0; j < n; j += 8) {
+                v8f f;
+                __builtin_memcpy(&f, samples + j, sizeof f);
+                const v8d v = __builtin_convertvector(f, v8d);
+                const v8d a = (v8d)((v8l)v & magnitude);
+                const v8d t = a * scale;
+                const v8d d = ((t + shift) - shift) - t;
+                errors += (v8d)((v8l)d & magnitude);
+                sizes += a;
+                lanes += v;
+            }
+            double size = 0, error = 0, sum = 0;
+            for (int l = 0; l < 8; ++l) {
+                size += sizes[l];
+                error += errors[l];
+                sum += lanes[l];
+            }
+            if (error == 0 && size < 8192)
+                return sum;
         }
-        double size = 0, error = 0, sum = 0;
-        for (int l = 0; l < 8; ++l) {
-            size += sizes[l];
-            error += errors[l];
-            sum += lanes[l];
-        }
-        if (error == 0 && size < 8192)
-            return sum;
-    }
-    double sum = 0;
-    for (int j = 0; j < n; ++j)
-        sum += samples[j];
-    return sum;
+        double sum = 0;
+        for (int j = 0; j < n; ++j)
+            sum += samples[j];
+        return sum;
+    });
 }
 
 short CWavePool::toInt16(float x)

@@ -1,11 +1,11 @@
 // Filling frames from the Fourier transform and back, real frequency offsets from the
 // phase advance between frames, and exact frame times.
-#include <QtConcurrent/QtConcurrentMap>
 #include <algorithm>
 #include <cmath>
 
 #include "ERR.h"
 #include "numTools.h"
+#include "parallelLoop.h"
 #include "valueCodes.h"
 #include "wave/CThreadObjCache.h"
 #include "wave/CWaveSpectrum.h"
@@ -184,10 +184,10 @@ void CWaveSpectrum::calcAllRealFrqOffsets()
     // cache); bands are independent, so they run in parallel, each starting its thread's step
     // table anew.
     const int bandWidth = 128;
-    std::vector<int> bandStarts;
-    for (int k = 0; k < m_numFrqs; k += bandWidth)
-        bandStarts.push_back(k);
-    QtConcurrent::blockingMap(bandStarts, [this](int k0) {
+    // The parallel loop hands memory running out in a band to the caller as std::bad_alloc.
+    const int numBands = (m_numFrqs + bandWidth - 1) / bandWidth;
+    parallelLoop(0, numBands - 1, [this](int band) {
+        const int k0 = band * bandWidth;
         calcRealFrqOffsetsBand(k0, std::min(k0 + bandWidth, m_numFrqs) - 1, true);
     });
 }

@@ -15,7 +15,7 @@ void KeyRecog::init()
         keys[k].getKeyTones(tones, &weights);
         for (size_t i = 0; i < tones.size(); ++i) {
             toneKeys[size_t(tones[i])].push_back(int(k));
-            toneWeights[size_t(tones[i])].push_back(weights[i]);
+            toneWeights[size_t(tones[i])].push_back(i == 0 ? TonicWeight * weights[i] : weights[i]);
         }
     }
     initDone = true;

@@ -9,6 +9,12 @@
 class KeyRecog
 {
 public:
+    // Weight of a key's tonic against its other scale tones. Two keys a fifth apart share all
+    // but one tone, so with equal weights a few semitones' amplitude decide between them, and a
+    // piano's partials (the third of B and the fifth of D are F sharp) tip C major into G major.
+    // Music dwells on its tonic more than on any other tone; 1 weighs all scale tones alike.
+    static constexpr double TonicWeight = 1.25;
+
     KeyRecog() = default;
 
     // Builds the candidate keys and the per-pitch-class tables; a second call does nothing.

@@ -2,6 +2,7 @@
 
 #include "CBackgrWorkProt.h"
 #include "ERR.h"
+#include "memoryFault.h"
 #include "statTools.h"
 #include "wave/AreaPartition.h"
 #include "wave/OnsetValues.h"
@@ -44,6 +45,7 @@ bool NeuroRecog::doRecog(const OnsetValues& values, const NeuroRecogParams& para
     if (!initialised)
         ERR("NeuroRecog::doRecog - Not init");
     const int n = voices.size();
+    memoryFault::pass("finishing tones");
     tones.resize(n);
     for (QVector<NeuroRecogTone>& list : tones)
         list.resize(0);

@@ -174,6 +174,27 @@ void forEachPitch(int numPitches, F perPitch)
     });
 }
 
+// Which of the peaks at `at` (ascending samples) belong to a run of at least `minCount` peaks
+// that follow each other at one spacing between minPeriod and maxPeriod samples, give or take
+// a tenth of it (at least a sample): the loudness ripple of a held tone, whose loop or vibrato
+// swells it at a steady rate. A run may begin at every peak.
+std::vector<bool> regularRuns(const std::vector<int>& at, int minPeriod, int maxPeriod, int minCount)
+{
+    std::vector<bool> inRun(at.size(), false);
+    for (size_t first = 0; first + 1 < at.size(); ++first) {
+        const int period = at[first + 1] - at[first];
+        if (period < minPeriod || period > maxPeriod)
+            continue;
+        const int tolerance = std::max(1, period / 10);
+        size_t last = first + 1;
+        while (last + 1 < at.size() && std::abs(at[last + 1] - at[last] - period) <= tolerance)
+            ++last;
+        if (int(last - first) + 1 >= minCount)
+            std::fill(inRun.begin() + long(first), inRun.begin() + long(last) + 1, true);
+    }
+    return inRun;
+}
+
 } // namespace
 
 void OnsetDetector::findSmoothOnsets(QVector<FuzzyArea>& areas, QVector<OnsetInfo>& infos)
@@ -273,6 +294,7 @@ void OnsetDetector::findSharpOnsetPasses(int firstPass, int lastPass, Candidates
 
             // After a peak the pitch re-arms only after wSep or once its level has dropped.
             Candidates& c = found[size_t(p) * size_t(numPasses) + size_t(pass - firstPass)];
+            std::vector<int> at;
             int lastPeak = 0;
             double lastLevel = 0;
             bool armed = true;
@@ -287,10 +309,13 @@ void OnsetDetector::findSharpOnsetPasses(int firstPass, int lastPass, Candidates
                 area.setFuzzyPi(i - wA, i, i, i + wA, curve[size_t(i)]);
                 c.areas.append(area);
                 c.infos.append({p, curve[size_t(i)]});
+                at.push_back(i);
                 lastPeak = i;
                 lastLevel = level[size_t(i)];
                 armed = false;
             }
+            if (set.backgrRatio == 0 && RippleRunLength > 0)
+                dropRipple(c, regularRuns(at, dur(RippleMinPeriod), dur(RippleMaxPeriod), RippleRunLength));
         }
     });
     // In pitch order, just as one loop over the pitches would append them.
@@ -300,6 +325,18 @@ void OnsetDetector::findSharpOnsetPasses(int firstPass, int lastPass, Candidates
             out[pass].areas += c.areas;
             out[pass].infos += c.infos;
         }
+}
+
+void OnsetDetector::dropRipple(Candidates& c, const std::vector<bool>& ripple)
+{
+    Candidates kept;
+    for (int k = 0; k < c.areas.size(); ++k) {
+        if (!ripple[size_t(k)]) {
+            kept.areas.append(c.areas[k]);
+            kept.infos.append(c.infos[k]);
+        }
+    }
+    c = kept;
 }
 
 bool OnsetDetector::confirmOnset(int pitch, int sample, int range, int window, double factor) const

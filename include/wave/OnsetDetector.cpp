@@ -170,7 +170,9 @@ bool OnsetDetector::sumProfiles(ToneRecog* trec, CBackgrWorkProt* prot)
     return true;
 }
 
-// The backgrounds of blocks of frames on the parallel loop, then the running sums in frame order.
+// The backgrounds of blocks of frames on the parallel loop, each frame's value of a pitch put
+// where its running sum goes, then the running sums in frame order in place: no second table of
+// the recording's length is needed for the values.
 bool OnsetDetector::sumBackgrounds(ToneRecog* trec, CBackgrWorkProt* prot)
 {
     const size_t N = size_t(m_numSamples);
@@ -178,22 +180,23 @@ bool OnsetDetector::sumBackgrounds(ToneRecog* trec, CBackgrWorkProt* prot)
     const int w1 = std::max(1, dur(0.1));
     const int w2 = std::max(0, std::min(w1 - 1, dur(0.05)));
     const int BLOCK = 64;
-    std::vector<float> backgr(N * P);
+    m_backgrSum.assign(P, std::vector<float>(N + 1, 0.f));
     auto calc = [&](int b) {
         const int first = b * BLOCK;
         std::vector<std::vector<double>> bg;
         trec->getCarpetBackgrAmpls(first, std::min(m_numSamples, first + BLOCK) - 1, -1, w1, w2, bg);
         for (size_t i = 0; i < bg.size(); ++i)
             for (size_t p = 0; p < P; ++p)
-                backgr[(size_t(first) + i) * P + p] = float(p < bg[i].size() ? bg[i][p] : 0.0);
+                m_backgrSum[p][size_t(first) + i + 1] = float(p < bg[i].size() ? bg[i][p] : 0.0);
     };
-    if (!parallelLoop(0, (m_numSamples + BLOCK - 1) / BLOCK - 1, calc, prot))
+    if (!parallelLoop(0, (m_numSamples + BLOCK - 1) / BLOCK - 1, calc, prot)) {
+        m_backgrSum.clear();
         return false;
-    m_backgrSum.assign(P, std::vector<float>(N + 1, 0.f));
+    }
     for (size_t p = 0; p < P; ++p) {
         float* row = m_backgrSum[p].data();
         for (size_t i = 0; i < N; ++i)
-            row[i + 1] = row[i] + backgr[i * P + p];
+            row[i + 1] = row[i] + row[i + 1];
     }
     return true;
 }

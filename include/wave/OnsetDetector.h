@@ -44,6 +44,17 @@ public:
     void findBasicOnsets(QVector<FuzzyArea>& areas, QVector<OnsetInfo>& infos, int level);
     // Whether the pitch's background amplitude rises at one of sample-range..sample+range.
     bool confirmOnset(int pitch, int sample, int range, int window, double factor) const;
+    // The sharp passes without a background test drop their peaks of one pitch that come in a
+    // run of at least RippleRunLength at a steady spacing between RippleMinPeriod and
+    // RippleMaxPeriod seconds: the loudness of a held tone ripples with a SoundFont's loop or
+    // vibrato, and a bowed ensemble's detuned layers beat, by more than the passes' past weight,
+    // but at a steady rate, where played notes follow the music. The held tone's own onset comes
+    // from the pass with the background test and the smooth onsets. Notes struck again at such a
+    // steady rate, four or more on one pitch of a sustained sound, keep only the onsets those
+    // find. RippleRunLength 0 keeps every peak, as the passes were first laid out.
+    static constexpr int RippleRunLength = 4;
+    static constexpr double RippleMinPeriod = 0.1;
+    static constexpr double RippleMaxPeriod = 0.3;
 
     // Sets the working tables from sums computed elsewhere (tests and research tools): values
     // must be initialised for the recording; the running sums have one column more than
@@ -68,6 +79,8 @@ private:
     };
     enum CandidateKind { SmoothKind, SharpKind, BasicKind };
     const Candidates& cachedCandidates(int kind, int param);
+    // Removes the candidates marked in `ripple` (one flag per candidate).
+    static void dropRipple(Candidates& c, const std::vector<bool>& ripple);
     // The sharp onsets come in passes 1..NumSharpPasses of growing sensitivity.
     static constexpr int NumSharpPasses = 4;
     // The basic onsets' ratio differs for the levels 0, 1 and 2; the higher levels share level 2's.

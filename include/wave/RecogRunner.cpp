@@ -79,6 +79,11 @@ bool RecogRunner::runFile(const QString& path, QString& err, CBackgrWorkProt* pr
     if (!CAudioFileIO::createWavePoolFromAudioFile(path, true, pool0, pool1, err, nullptr))
         return false;
     std::unique_ptr<CWavePool> own0(pool0), own1(pool1);
+    // Only the analysis channel of a stereo recording is read from here on.
+    if (pool1 && mixToAnalysisChannel(*pool0, *pool1, settings.stereoMode)) {
+        own1.reset();
+        pool1 = nullptr;
+    }
     const double readSeconds = timer.elapsed() / 1000.0;
     const bool ok = run(pool0, pool1, err, prot);
     m_stepSeconds[Read] = readSeconds;

@@ -125,7 +125,7 @@ void ToneRecog::initReducedGrid()
         m_redMap[i] = RND((m_otFormatT0.getMidPitch(i) - m_otFormatRed.lowPitchEdge) / m_otFormatRed.pitchStep - 0.5);
     calcOTMap(m_otFormatRed, m_otFormatRed, m_redOTMap);
     calcOTMap(m_otFormatT0, m_otFormatRed, m_fineOTMap);
-    m_otFilter.init(5, 1.4, true);
+    m_otFilter.init(COTProfileFilter::CARPET_HALF_WIDTH, 1.4, COTProfileFilter::CARPET_EXCLUDES_CENTRE);
     m_redSharing.init(m_otFormatRed, m_redOTMap, m_otFilter);
     m_f0Info.factor = 5.0;
     m_f0Info.rampStartInd = m_otFormatT0.getBasePitchInd(48, false);

@@ -8,7 +8,9 @@
 #include "wave/ToneRecog.h"
 
 #include "ERR.h"
+#include "memoryFault.h"
 #include "wave/CThreadObjCache.h"
+#include "wave/cpuLevel.h"
 #include "wave/otProfiles.h"
 #include "wave/transpose4x4.h"
 
@@ -145,6 +147,7 @@ void ToneRecog::calcCarpetSample(int frame)
     checkInit("calcCarpetSample");
     if (frame < 0 || frame >= m_numSamples)
         ERR("ToneRecog::calcCarpetSample - Invalid sample index");
+    memoryFault::pass("carpet frame");
     auto handle = scratchCache().take();
     Scratch& s = handle.obj();
     s.plaus.resize(m_numBaseRed);
@@ -306,17 +309,8 @@ __attribute__((always_inline)) inline void clearPartials(double* x)
         std::memcpy(x + h, &zero, sizeof zero);
 }
 
-// The correction is built for three kinds of processor, chosen when the program starts. The
-// comparisons stand in the built functions themselves: in an inlined helper the compiler
-// would make them for the plain processor, before it knows where they end up. Not under
-// ThreadSanitizer: it instruments the clones' resolver, which the loader runs before the
-// sanitizer is set up. Not with clang either (the fuzz build): it refuses clones of a
-// function already called above its definition.
-#if !defined(__SANITIZE_THREAD__) && !defined(__clang__)
-#define MRV_CORRECTION_VERSIONS __attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
-#else
-#define MRV_CORRECTION_VERSIONS
-#endif
+// The correction is built for every processor level (correctStructures runs the build of the
+// level in force, with correctBlock inlined into it).
 
 // True when every lane of m is set: the lanes are folded onto the first by shuffles.
 __attribute__((always_inline)) inline bool allLanes(const QuadMask& lanes)
@@ -340,8 +334,7 @@ __attribute__((always_inline)) inline bool allLanes(const QuadMask& lanes)
 // exact) and any double x, x / S rounds above 1/16 exactly when x > S / 16 (then x is at least the next double above S
 // / 16, whose quotient lies beyond the midpoint between 1/16 and the next double), and x / S rounds below 1/128 exactly
 // when x < S / 128 (likewise below the midpoint under 1/128).
-MRV_CORRECTION_VERSIONS
-void correctBlock(double* (&s)[4], int m, double maxSquare)
+__attribute__((always_inline)) inline void correctBlock(double* (&s)[4], int m, double maxSquare)
 {
     const int N = COTStruct::NUM_OT;
     double unused[4][N];
@@ -430,34 +423,36 @@ void correctBlock(double* (&s)[4], int m, double maxSquare)
     fromRows(x, s);
 }
 
-// Clears the faint structures at once and corrects the others four at a time.
-MRV_CORRECTION_VERSIONS
+// Clears the faint structures at once and corrects the others four at a time (the last block
+// may hold fewer). One call of correctBlock, which is inlined.
 void correctStructures(COTStruct* p, int n)
 {
     const double maxSquare = maxSquareOfMinNorm();
-    double* block[4];
-    int m = 0;
-    for (int j = 0; j < n; ++j) {
-        // Also the flat and the never filled structures; not those with NaN or infinite partials.
-        Quad squares = {};
+    cpuLevel::run([&](auto) MRV_EVERY_LEVEL {
+        double* block[4];
+        int m = 0;
+        for (int j = 0; j <= n; ++j) {
+            if (j < n) {
+                // Also the flat and the never filled structures; not those with NaN or infinite partials.
+                Quad squares = {};
 #pragma GCC unroll 4
-        for (int h = 0; h < COTStruct::NUM_OT; h += 4) {
-            Quad v;
-            std::memcpy(&v, p[j].ot + h, sizeof v);
-            squares += v * v;
+                for (int h = 0; h < COTStruct::NUM_OT; h += 4) {
+                    Quad v;
+                    std::memcpy(&v, p[j].ot + h, sizeof v);
+                    squares += v * v;
+                }
+                if (sumOfLanes(squares) <= FAINT_SQUARE) {
+                    clearPartials(p[j].ot);
+                    continue;
+                }
+                block[m++] = p[j].ot;
+            }
+            if (m == 4 || (j == n && m > 0)) {
+                correctBlock(block, m, maxSquare);
+                m = 0;
+            }
         }
-        if (sumOfLanes(squares) <= FAINT_SQUARE) {
-            clearPartials(p[j].ot);
-            continue;
-        }
-        block[m++] = p[j].ot;
-        if (m == 4) {
-            correctBlock(block, m, maxSquare);
-            m = 0;
-        }
-    }
-    if (m > 0)
-        correctBlock(block, m, maxSquare);
+    });
 }
 
 } // namespace

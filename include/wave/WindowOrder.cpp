@@ -2,6 +2,7 @@
 
 #include "ERR.h"
 #include "valueCodes.h"
+#include "wave/cpuLevel.h"
 
 #include <algorithm>
 #include <cstring>
@@ -9,28 +10,26 @@
 namespace {
 
 // Applies the comparators to CHUNK rows: afterwards every row ascends over the window places.
-// Built for wider vectors too; not under ThreadSanitizer, whose start-up code would call the
-// clone resolver before the sanitizer is set up, nor with clang (the fuzz build).
-#if !defined(__SANITIZE_THREAD__) && !defined(__clang__)
-__attribute__((target_clones("avx2", "default")))
-#endif
+// Built for every processor level.
 void sortColumns(unsigned char* columns, const int* lower, const int* upper, int numComparators)
 {
-    // Explicit vectors: the compiler cannot tell that two places of one buffer never overlap.
-    typedef unsigned char Bytes __attribute__((vector_size(32)));
-    const int perPlace = WindowOrder::CHUNK / int(sizeof(Bytes));
-    for (int i = 0; i < numComparators; ++i)
-        for (int v = 0; v < perPlace; ++v) {
-            Bytes a, b;
-            unsigned char* pa = columns + (lower[i] * perPlace + v) * sizeof(Bytes);
-            unsigned char* pb = columns + (upper[i] * perPlace + v) * sizeof(Bytes);
-            std::memcpy(&a, pa, sizeof a);
-            std::memcpy(&b, pb, sizeof b);
-            const Bytes lo = a < b ? a : b;
-            const Bytes hi = a < b ? b : a;
-            std::memcpy(pa, &lo, sizeof lo);
-            std::memcpy(pb, &hi, sizeof hi);
-        }
+    cpuLevel::run([&](auto) MRV_EVERY_LEVEL {
+        // Explicit vectors: the compiler cannot tell that two places of one buffer never overlap.
+        typedef unsigned char Bytes __attribute__((vector_size(32)));
+        const int perPlace = WindowOrder::CHUNK / int(sizeof(Bytes));
+        for (int i = 0; i < numComparators; ++i)
+            for (int v = 0; v < perPlace; ++v) {
+                Bytes a, b;
+                unsigned char* pa = columns + (lower[i] * perPlace + v) * sizeof(Bytes);
+                unsigned char* pb = columns + (upper[i] * perPlace + v) * sizeof(Bytes);
+                std::memcpy(&a, pa, sizeof a);
+                std::memcpy(&b, pb, sizeof b);
+                const Bytes lo = a < b ? a : b;
+                const Bytes hi = a < b ? b : a;
+                std::memcpy(pa, &lo, sizeof lo);
+                std::memcpy(pb, &hi, sizeof hi);
+            }
+    });
 }
 
 } // namespace

@@ -1,13 +1,14 @@
 #include "wave/coefficientCodes.h"
 
 #include "valueCodes.h"
+#include "wave/cpuLevel.h"
 
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <vector>
 
-#if defined(__x86_64__)
+#ifdef MRV_CPU_LEVELS
 #include <immintrin.h>
 #endif
 
@@ -23,6 +24,13 @@ namespace {
 
 const double PI = 3.14159265358979323846;
 const double MARGIN = 1e-10;
+
+// The amplitude's quick path: where the sum of the squares lies in [MIN_SQUARES, MAX_SQUARES]
+// (clear of underflow and overflow), and the root of the squares lies farther than a relative
+// AMPL_MARGIN from a code's border.
+const double MIN_SQUARES = 1e-290;
+const double MAX_SQUARES = 1e290;
+const double AMPL_MARGIN = 1e-13;
 
 // Boundaries per eighth: at most 32 (an eighth spans 31.75 codes).
 const int MAX_BOUNDARIES = 32;
@@ -136,30 +144,28 @@ inline unsigned char phaseCode(const PhaseSectors& sectors, double re, double im
 inline unsigned char amplCode(double re, double im)
 {
     // The root of the squares is off from hypot by a few units in the last place; where it
-    // lies within a relative 1e-13 of a code's border, or the squares leave the normal
+    // lies within a relative AMPL_MARGIN of a code's border, or the squares leave the normal
     // range, hypot decides.
     const double squares = re * re + im * im;
-    if (squares >= 1e-290 && squares <= 1e290) {
+    if (squares >= MIN_SQUARES && squares <= MAX_SQUARES) {
         const double a = 2 * std::sqrt(squares);
         const unsigned char c = encodeRealc8(a);
         const double* border = REALC8_SEP_VALUE[0].data();
         const int borders = int(REALC8_SEP_VALUE[0].size());
-        const double margin = 1e-13 * a;
+        const double margin = AMPL_MARGIN * a;
         if ((c == 0 || a - border[c - 1] >= margin) && (c >= borders || border[c] - a >= margin))
             return c;
     }
     return encodeRealc8(2 * std::hypot(re, im));
 }
 
-#if defined(__x86_64__) && !defined(MRV_NO_AVX512_CODES)
-#define MRV_AVX512_CODES 1
-
+#ifdef MRV_CPU_LEVELS
 // Both codes of eight coefficients at once: the same operations as phaseCode's and amplCode's
 // quick paths, lane by lane, with the table reads as gathers. Lanes the quick paths leave open
 // are cleared in the returned masks (bit l for lane l: phase in the low byte, amplitude in the
 // next) and go the single way.
-__attribute__((target("avx512f"))) unsigned quickCodesOfEight(const RowTables& t, const double* re, const double* im,
-                                                              long long* amplOut, long long* phaseOut)
+MRV_BUILD_V4 unsigned quickCodesOfEight(const RowTables& t, const double* re, const double* im, long long* amplOut,
+                                        long long* phaseOut)
 {
     const __m512d y = _mm512_loadu_pd(re), x = _mm512_loadu_pd(im);
     // Every lane, and explicit values for the lanes of masked forms: the plain forms of some
@@ -205,8 +211,8 @@ __attribute__((target("avx512f"))) unsigned quickCodesOfEight(const RowTables& t
 
     // Amplitude.
     const __m512d squares = _mm512_add_pd(_mm512_mul_pd(y, y), _mm512_mul_pd(x, x));
-    const __mmask8 normal = _mm512_cmp_pd_mask(squares, _mm512_set1_pd(1e-290), _CMP_GE_OQ)
-                            & _mm512_cmp_pd_mask(squares, _mm512_set1_pd(1e290), _CMP_LE_OQ);
+    const __mmask8 normal = _mm512_cmp_pd_mask(squares, _mm512_set1_pd(MIN_SQUARES), _CMP_GE_OQ)
+                            & _mm512_cmp_pd_mask(squares, _mm512_set1_pd(MAX_SQUARES), _CMP_LE_OQ);
     const __m512d a = _mm512_mul_pd(_mm512_set1_pd(2), _mm512_maskz_sqrt_pd(normal, squares));
     const __m512i bucket = _mm512_maskz_srli_epi64(ALL, _mm512_castpd_si512(a), 48);
     __m512i c = _mm512_and_si512(_mm512_mask_i64gather_epi64(zeroInt, ALL, bucket, REALC8_SEP_BUCKET, 1),
@@ -217,7 +223,7 @@ __attribute__((target("avx512f"))) unsigned quickCodesOfEight(const RowTables& t
             _mm512_mask_i64gather_pd(zero, ALL, _mm512_add_epi64(first, _mm512_set1_epi64(j)), REALC8_SEP_SCAN, 8);
         c = _mm512_mask_add_epi64(c, _mm512_cmp_pd_mask(sep, a, _CMP_LE_OQ), c, one);
     }
-    const __m512d amplMargin = _mm512_mul_pd(_mm512_set1_pd(1e-13), a);
+    const __m512d amplMargin = _mm512_mul_pd(_mm512_set1_pd(AMPL_MARGIN), a);
     const __mmask8 amplOk =
         normal
         & _mm512_cmp_pd_mask(_mm512_sub_pd(a, _mm512_mask_i64gather_pd(zero, ALL, c, t.borderBelow, 8)), amplMargin,
@@ -226,12 +232,6 @@ __attribute__((target("avx512f"))) unsigned quickCodesOfEight(const RowTables& t
                              _CMP_GE_OQ);
     _mm512_storeu_si512(amplOut, c);
     return unsigned(phaseOk) | unsigned(amplOk) << 8;
-}
-
-bool hasAvx512()
-{
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx512f");
 }
 #endif
 
@@ -252,9 +252,8 @@ void encodeCoefficients(const double* re, const double* im, int count, unsigned 
 {
     const PhaseSectors& sectors = phaseSectors();
     int k = 0;
-#ifdef MRV_AVX512_CODES
-    static const bool wide = hasAvx512();
-    if (wide) {
+#ifdef MRV_CPU_LEVELS
+    if (cpuLevel::current() == cpuLevel::Level::V4) {
         long long amplCodes[8], phaseCodes[8];
         for (; k + 8 <= count; k += 8) {
             const unsigned ok = quickCodesOfEight(sectors.rowTables(), re + k, im + k, amplCodes, phaseCodes);

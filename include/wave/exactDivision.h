@@ -20,6 +20,15 @@
 
 namespace exactDivision {
 
+// The magnitudes of dividends and divisors where the multiply-add path is exact (besides 0).
+constexpr double MIN_MAGNITUDE = 0x1p-900;
+constexpr double MAX_MAGNITUDE = 0x1p900;
+// The magnitudes of usable divisors: a divisor near 2^+-900 would make the quotient leave the
+// range; a far smaller bound keeps every quotient of a dividend in range well inside the
+// doubles' own range.
+constexpr double MIN_DIVISOR = 0x1p-60;
+constexpr double MAX_DIVISOR = 0x1p60;
+
 // A divisor prepared once for many divisions.
 struct Divisor
 {
@@ -30,11 +39,11 @@ struct Divisor
 };
 
 // Whether a dividend or divisor lies where the multiply-add path is exact: 0 (either sign) or a
-// magnitude between 2^-900 and 2^900. False for infinities and NaN.
+// magnitude between MIN_MAGNITUDE and MAX_MAGNITUDE. False for infinities and NaN.
 inline bool inRange(double x)
 {
     const double a = std::fabs(x);
-    return a == 0 || (a >= 0x1p-900 && a <= 0x1p900);
+    return a == 0 || (a >= MIN_MAGNITUDE && a <= MAX_MAGNITUDE);
 }
 
 inline Divisor makeDivisor(double c)
@@ -42,10 +51,8 @@ inline Divisor makeDivisor(double c)
     Divisor d;
     d.c = c;
     d.y = 1.0 / c;
-    // A divisor near 2^±900 would make the quotient leave the range; a far smaller bound keeps
-    // every quotient of a dividend in range well inside the doubles' own range.
     const double a = std::fabs(c);
-    d.usable = a >= 0x1p-60 && a <= 0x1p60;
+    d.usable = a >= MIN_DIVISOR && a <= MAX_DIVISOR;
     // y*c - 1 without rounding error: the relative error of the reciprocal.
     d.oneStep = d.usable && std::fabs(__builtin_fma(d.y, c, -1.0)) <= 0x1p-54;
     return d;

@@ -11,7 +11,7 @@
 #include "wave/transpose4x4.h"
 
 #include <QDebug>
-#ifdef MRV_ROW_LANES_WIDE
+#ifdef MRV_CPU_LEVELS
 #include <immintrin.h>
 #endif
 #include <algorithm>
@@ -64,19 +64,6 @@ void checkStrategy(int strategy, const char* func)
         ERR(QString("%1 - Invalid map strategy").arg(func));
 }
 
-// Calls f(baseIndex, partial) for every candidate fundamental whose partial falls on the
-// pitch, using sub-index arithmetic so that the candidates are exact integers.
-template <class F>
-void forEachSubCandidate(const COTProfileFormat& grid, double pitch, F f)
-{
-    int o = RND(((pitch - grid.lowPitchEdge) / grid.pitchStep - 0.5) * 1001);
-    for (int h = 0; h < COTStruct::NUM_OT; ++h) {
-        int t = o - grid.otSubShift[h] + 500;
-        if (t >= -1000 && t / 1001 < grid.numBasePitches)
-            f(t / 1001, h);
-    }
-}
-
 void resetOTProfile(COTProfile& out, int n)
 {
     out.resize(n);
@@ -84,7 +71,7 @@ void resetOTProfile(COTProfile& out, int n)
 }
 
 // Shares a value among n candidates with weights ws: strategy 1 in proportion to the weights
-// (nothing when they sum to 0.0001 or less), strategy 0 all to the first candidate with the
+// (nothing when they sum to SHARING_MIN_WEIGHT_SUM or less), strategy 0 all to the first candidate with the
 // greatest positive weight. give(e, part) receives each candidate's part.
 template <class G>
 void shareValue(const double* ws, int n, double v, int strategy, G give)
@@ -93,7 +80,7 @@ void shareValue(const double* ws, int n, double v, int strategy, G give)
         double s = 0;
         for (int e = 0; e < n; ++e)
             s += ws[e];
-        if (s > 0.0001)
+        if (s > SHARING_MIN_WEIGHT_SUM)
             for (int e = 0; e < n; ++e)
                 give(e, ws[e] / s * v);
         return;
@@ -107,37 +94,6 @@ void shareValue(const double* ws, int n, double v, int strategy, G give)
         }
     if (best >= 0)
         give(best, v);
-}
-
-// Overtone profile straight from the lines of a frame: each line's amplitude is added to
-// the candidates whose partial it can be, weighted by weight(base, partial); a weight of 0
-// excludes the candidate.
-template <class W>
-void otProfileFromLines(const CWaveSpectrum* spectrum, const CSpecSample& frame, const COTProfileFormat& grid,
-                        int strategy, int plausibilitySize, const char* func, W weight, COTProfile& out)
-{
-    if (!spectrum)
-        ERR(QString("%1 - No wave spectrum specified").arg(func));
-    if (frame.getSize() != spectrum->getNumFrqs())
-        ERR(QString("%1 - Invalid sample size").arg(func));
-    if (plausibilitySize != grid.numBasePitches)
-        ERR(QString("%1 - Invalid size of tone-plausibility-vector").arg(func));
-    checkStrategy(strategy, func);
-    resetOTProfile(out, grid.numBasePitches);
-    forEachLinePitch(spectrum, frame, grid.stdPitchFrq, func, [&](double a, double pitch) {
-        int bases[COTStruct::NUM_OT], parts[COTStruct::NUM_OT];
-        double ws[COTStruct::NUM_OT];
-        int n = 0;
-        forEachSubCandidate(grid, pitch, [&](int b, int h) {
-            double w = weight(b, h);
-            if (w == 0)
-                return;
-            bases[n] = b;
-            parts[n] = h;
-            ws[n++] = w;
-        });
-        shareValue(ws, n, a, strategy, [&](int e, double part) { out[bases[e]].ot[parts[e]] += part; });
-    });
 }
 
 } // namespace
@@ -170,59 +126,29 @@ void getToneProfileFromSpectrum(const CWaveSpectrum* spectrum, const CSpecSample
     });
 }
 
-void getOTProfileFromSpectrum(const CWaveSpectrum* spectrum, const CSpecSample& frame,
-                              const COTProfileFormat& grid, COTProfile& out)
-{
-    const char* func = "getOTProfileFromSpectrum";
-    if (!spectrum)
-        ERR(QString("%1 - No wave spectrum specified").arg(func));
-    resetOTProfile(out, grid.numBasePitches);
-    forEachLinePitch(spectrum, frame, grid.stdPitchFrq, func, [&](double a, double pitch) {
-        forEachSubCandidate(grid, pitch, [&](int b, int h) { out[b].ot[h] += a; });
-    });
-}
-
-void getOTProfileFromSpectrumMap(const CWaveSpectrum* spectrum, const CSpecSample& frame,
-                                 const COTProfileFormat& grid, int strategy,
-                                 const std::vector<double>& plausibility, COTProfile& out)
-{
-    otProfileFromLines(spectrum, frame, grid, strategy, int(plausibility.size()), "getOTProfileFromSpectrumMap",
-                       [&](int b, int) { return plausibility[b]; }, out);
-}
-
-void getOTProfileFromSpectrumMapOT(const CWaveSpectrum* spectrum, const CSpecSample& frame,
-                                   const COTProfileFormat& grid, int strategy,
-                                   const COTProfile& plausibility, COTProfile& out)
-{
-    otProfileFromLines(spectrum, frame, grid, strategy, int(plausibility.size()), "getOTProfileFromSpectrumMapOT",
-                       [&](int b, int h) { return plausibility[b].ot[h]; }, out);
-}
-
 namespace {
 
 // out[i].ot[h] = tone[i + shift[h]] for the base indices i of whole blocks of four whose
 // partials all lie inside the profile: four values of one partial for four fundamentals are
 // four neighbouring values of the profile, turned into four structures by shuffles. Returns
 // the first index left to do.
-// Not under ThreadSanitizer: it instruments the clones' resolver, which the loader runs before
-// the sanitizer is set up.
-#ifndef __SANITIZE_THREAD__
-__attribute__((target_clones("avx2", "default")))
-#endif
+// Built for every processor level.
 int spreadWholeBlocks(const double* tone, int numExt, const int* shift, int numBase, COTStruct* out)
 {
-    int maxShift = 0;
-    for (int h = 0; h < COTStruct::NUM_OT; ++h)
-        maxShift = std::max(maxShift, shift[h]);
-    int i = 0;
-    for (; i + 3 < numBase && i + 3 + maxShift < numExt; i += 4)
-        for (int h = 0; h < COTStruct::NUM_OT; h += 4) {
-            const double* from[4] = {tone + i + shift[h], tone + i + shift[h + 1], tone + i + shift[h + 2],
-                                     tone + i + shift[h + 3]};
-            double* to[4] = {out[i].ot + h, out[i + 1].ot + h, out[i + 2].ot + h, out[i + 3].ot + h};
-            transpose4x4(from, to);
-        }
-    return i;
+    return cpuLevel::run([&](auto) MRV_EVERY_LEVEL {
+        int maxShift = 0;
+        for (int h = 0; h < COTStruct::NUM_OT; ++h)
+            maxShift = std::max(maxShift, shift[h]);
+        int i = 0;
+        for (; i + 3 < numBase && i + 3 + maxShift < numExt; i += 4)
+            for (int h = 0; h < COTStruct::NUM_OT; h += 4) {
+                const double* from[4] = {tone + i + shift[h], tone + i + shift[h + 1], tone + i + shift[h + 2],
+                                         tone + i + shift[h + 3]};
+                double* to[4] = {out[i].ot + h, out[i + 1].ot + h, out[i + 2].ot + h, out[i + 3].ot + h};
+                transpose4x4(from, to);
+            }
+        return i;
+    });
 }
 
 } // namespace
@@ -319,7 +245,7 @@ __attribute__((always_inline)) inline void runShares(const double* ws, const CF0
     double s = 0;
     for (int h = 0; h < N; ++h)
         s += ws[h];
-    out.share = s > 0.0001;
+    out.share = s > SHARING_MIN_WEIGHT_SUM;
     if (out.share) {
         bool exact = false;
         if constexpr (Fused) {
@@ -457,29 +383,16 @@ __attribute__((always_inline)) inline void shareByRuns(const COTMap& map, const 
     }
 }
 
-void shareByRunsPlain(const COTMap& map, const double* values, const double* plausibility, const CF0ToneMapInfo* f0Info,
-                      double* out)
-{
-    shareByRuns<false>(map, values, plausibility, f0Info, out);
-}
-
-// Builds for wider vectors and fused multiply-adds, chosen at run time: the processors of
-// other machines may lack them. Not with clang (the fuzz build), where only the plain one is
-// built.
-#ifdef MRV_ROW_LANES_WIDE
-__attribute__((target("arch=x86-64-v3"))) void shareByRunsV3(const COTMap& map, const double* values,
-                                                             const double* plausibility, const CF0ToneMapInfo* f0Info,
-                                                             double* out)
-{
-    shareByRuns<true>(map, values, plausibility, f0Info, out);
-}
-
+// The build for AVX-512 by hand (the other levels build shareByRuns): not with clang (the fuzz
+// build), where every level is the plain one.
+#ifdef MRV_CPU_LEVELS
 // Whether every lane of x is in range for exactDivision.
-__attribute__((target("arch=x86-64-v4"), always_inline)) inline bool inRange8(__m512d x)
+MRV_BUILD_V4 __attribute__((always_inline)) inline bool inRange8(__m512d x)
 {
     const __m512d a = _mm512_abs_pd(x);
-    const __mmask8 inside = _mm512_mask_cmp_pd_mask(_mm512_cmp_pd_mask(a, _mm512_set1_pd(0x1p-900), _CMP_GE_OQ), a,
-                                                    _mm512_set1_pd(0x1p900), _CMP_LE_OQ);
+    const __mmask8 inside =
+        _mm512_mask_cmp_pd_mask(_mm512_cmp_pd_mask(a, _mm512_set1_pd(exactDivision::MIN_MAGNITUDE), _CMP_GE_OQ), a,
+                                _mm512_set1_pd(exactDivision::MAX_MAGNITUDE), _CMP_LE_OQ);
     return __mmask8(inside | _mm512_cmp_pd_mask(a, _mm512_setzero_pd(), _CMP_EQ_OQ)) == 0xff;
 }
 
@@ -488,9 +401,8 @@ __attribute__((target("arch=x86-64-v4"), always_inline)) inline bool inRange8(__
 //    every divisor) and floor's bound, each in a loop of its own over all these runs, so that
 //    the work of many runs overlaps (each waits long for its sum);
 // 2. every index with a value: its run's quotients times the value, scattered to the slots.
-__attribute__((target("arch=x86-64-v4"))) void shareByRunsV4(const COTMap& map, const double* values,
-                                                             const double* plausibility, const CF0ToneMapInfo* f0Info,
-                                                             double* out)
+MRV_BUILD_V4 void shareByRunsV4(const COTMap& map, const double* values, const double* plausibility,
+                                const CF0ToneMapInfo* f0Info, double* out)
 {
     constexpr int N = COTStruct::NUM_OT;
     const RunWork work(map);
@@ -534,7 +446,7 @@ __attribute__((target("arch=x86-64-v4"))) void shareByRunsV4(const COTMap& map, 
         RunShares& sh = work.shares[i];
         const __m512d w0 = _mm512_loadu_pd(sh.q), w1 = _mm512_loadu_pd(sh.q + 8);
         const double s = sh.sum;
-        sh.share = s > 0.0001;
+        sh.share = s > SHARING_MIN_WEIGHT_SUM;
         if (sh.share) {
             const exactDivision::Divisor d = exactDivision::makeDivisor(s);
             const __m512d c = _mm512_set1_pd(s);
@@ -597,23 +509,21 @@ __attribute__((target("arch=x86-64-v4"))) void shareByRunsV4(const COTMap& map, 
 }
 #endif
 
-// The widest build this processor runs, as rowLanes chooses it for the row loops (tests narrow
-// it there to compare the others).
-void shareByRunsWidest(const COTMap& map, const double* values, const double* plausibility,
-                       const CF0ToneMapInfo* f0Info, double* out)
+// shareByRuns at the processor level in force.
+void shareByRunsAtLevel(const COTMap& map, const double* values, const double* plausibility,
+                        const CF0ToneMapInfo* f0Info, double* out)
 {
-    switch (rowLanes::processorLanes()) {
-#ifdef MRV_ROW_LANES_WIDE
-    case 8:
-        shareByRunsV4(map, values, plausibility, f0Info, out);
-        return;
-    case 4:
-        shareByRunsV3(map, values, plausibility, f0Info, out);
-        return;
+    cpuLevel::run([&](auto at) MRV_EVERY_LEVEL {
+        constexpr cpuLevel::Level level = decltype(at)::level;
+#ifdef MRV_CPU_LEVELS
+        if constexpr (level == cpuLevel::Level::V4) {
+            shareByRunsV4(map, values, plausibility, f0Info, out);
+            return;
+        }
 #endif
-    default:
-        shareByRunsPlain(map, values, plausibility, f0Info, out);
-    }
+        // Divisions through reciprocals need fused multiply-adds, which the plain level lacks.
+        shareByRuns<level != cpuLevel::Level::Plain>(map, values, plausibility, f0Info, out);
+    });
 }
 
 } // namespace
@@ -635,7 +545,7 @@ void getOTProfileFromToneProfileMapOT(const COTProfileFormat& grid1, const COTPr
     if (strategy == 1 && otMap.numRuns() * 2 <= otMap.size() && otMap.numBase1() == grid1.numBasePitches
         && otMap.numBase2() == grid2.numBasePitches) {
         resetOTProfile(out, grid1.numBasePitches);
-        shareByRunsWidest(otMap, toneProfile.data(), flat(plausibility), f0Info, flat(out));
+        shareByRunsAtLevel(otMap, toneProfile.data(), flat(plausibility), f0Info, flat(out));
         return;
     }
     resetOTProfile(out, grid1.numBasePitches);
@@ -675,24 +585,22 @@ namespace {
 // i = 0 .. 4 * quads - 1, four at a time: each lane adds the same products in the same order,
 // element-wise vector operations round as single ones, and nothing is contracted into fused
 // multiply-adds, so the bits are those of one value at a time.
-// Not under ThreadSanitizer: it instruments the clones' resolver, which the loader runs before
-// the sanitizer is set up.
-#ifndef __SANITIZE_THREAD__
-__attribute__((target_clones("avx2", "default")))
-#endif
+// Built for every processor level.
 void smoothWholeWindows(const double* in, const double* weights, int width, int quads, double* out)
 {
-    typedef double Quad __attribute__((vector_size(32)));
-    for (int q = 0; q < quads; ++q) {
-        Quad s = {0, 0, 0, 0};
-        for (int j = 0; j < width; ++j) {
-            Quad x;
-            std::memcpy(&x, in + 4 * q + j, sizeof x);
-            const Quad w = {weights[j], weights[j], weights[j], weights[j]};
-            s += w * x;
+    cpuLevel::run([&](auto) MRV_EVERY_LEVEL {
+        typedef double Quad __attribute__((vector_size(32)));
+        for (int q = 0; q < quads; ++q) {
+            Quad s = {0, 0, 0, 0};
+            for (int j = 0; j < width; ++j) {
+                Quad x;
+                std::memcpy(&x, in + 4 * q + j, sizeof x);
+                const Quad w = {weights[j], weights[j], weights[j], weights[j]};
+                s += w * x;
+            }
+            std::memcpy(out + 4 * q, &s, sizeof s);
         }
-        std::memcpy(out + 4 * q, &s, sizeof s);
-    }
+    });
 }
 
 } // namespace
@@ -796,41 +704,39 @@ namespace {
 // run profile by profile over all indices rather than index by index over the profiles, four
 // indices at a time: each sum still adds the profiles in the same order, element-wise vector
 // operations round as single ones, and the loops run along contiguous memory.
-// Not under ThreadSanitizer: it instruments the clones' resolver, which the loader runs before
-// the sanitizer is set up.
-#ifndef __SANITIZE_THREAD__
-__attribute__((target_clones("avx2", "default")))
-#endif
+// Built for every processor level.
 void subtractMeanOfEarlier(const double* const* earlier, int count, int n, double* sums, double* profile)
 {
-    typedef double Quad __attribute__((vector_size(32)));
-    const int n4 = n & ~3;
-    for (int j = 0; j < n; ++j)
-        sums[j] = 0;
-    for (int k = 0; k < count; ++k) {
-        const double* x = earlier[k];
+    cpuLevel::run([&](auto) MRV_EVERY_LEVEL {
+        typedef double Quad __attribute__((vector_size(32)));
+        const int n4 = n & ~3;
+        for (int j = 0; j < n; ++j)
+            sums[j] = 0;
+        for (int k = 0; k < count; ++k) {
+            const double* x = earlier[k];
+            for (int j = 0; j < n4; j += 4) {
+                Quad a, b;
+                std::memcpy(&a, sums + j, sizeof a);
+                std::memcpy(&b, x + j, sizeof b);
+                a += b;
+                std::memcpy(sums + j, &a, sizeof a);
+            }
+            for (int j = n4; j < n; ++j)
+                sums[j] += x[j];
+        }
+        const Quad zero = {0, 0, 0, 0};
+        const Quad c = {double(count), double(count), double(count), double(count)};
         for (int j = 0; j < n4; j += 4) {
-            Quad a, b;
-            std::memcpy(&a, sums + j, sizeof a);
-            std::memcpy(&b, x + j, sizeof b);
-            a += b;
-            std::memcpy(sums + j, &a, sizeof a);
+            Quad p, q;
+            std::memcpy(&p, profile + j, sizeof p);
+            std::memcpy(&q, sums + j, sizeof q);
+            p = p - q / c;
+            p = p > zero ? p : zero; // as std::max(0.0, p): 0 also for NaN and -0
+            std::memcpy(profile + j, &p, sizeof p);
         }
         for (int j = n4; j < n; ++j)
-            sums[j] += x[j];
-    }
-    const Quad zero = {0, 0, 0, 0};
-    const Quad c = {double(count), double(count), double(count), double(count)};
-    for (int j = 0; j < n4; j += 4) {
-        Quad p, q;
-        std::memcpy(&p, profile + j, sizeof p);
-        std::memcpy(&q, sums + j, sizeof q);
-        p = p - q / c;
-        p = p > zero ? p : zero; // as std::max(0.0, p): 0 also for NaN and -0
-        std::memcpy(profile + j, &p, sizeof p);
-    }
-    for (int j = n4; j < n; ++j)
-        profile[j] = std::max(0.0, profile[j] - sums[j] / count);
+            profile[j] = std::max(0.0, profile[j] - sums[j] / count);
+    });
 }
 
 } // namespace

@@ -13,6 +13,10 @@ class CSpecSample;
 using CToneProfile = std::vector<double>;
 using COTProfile = std::vector<COTStruct>;
 
+// The proportional sharing (strategy 1) shares a value only where the weights of its candidates
+// sum to more than this.
+constexpr double SHARING_MIN_WEIGHT_SUM = 0.0001;
+
 // Upper end of an extended pitch range that leaves room for 16 partials.
 int calcMaxExtOTPitch(int pitch);
 
@@ -21,15 +25,6 @@ void getToneProfileFromSpectrum(const CWaveSpectrum* spectrum, const CSpecSample
 // The same with the grid's index borders laid out once (the profile caches make one per frame).
 void getToneProfileFromSpectrum(const CWaveSpectrum* spectrum, const CSpecSample& frame, const CPitchBins& bins,
                                 CToneProfile& out);
-void getOTProfileFromSpectrum(const CWaveSpectrum* spectrum, const CSpecSample& frame,
-                              const COTProfileFormat& grid, COTProfile& out);
-void getOTProfileFromSpectrumMap(const CWaveSpectrum* spectrum, const CSpecSample& frame,
-                                 const COTProfileFormat& grid, int strategy,
-                                 const std::vector<double>& plausibility, COTProfile& out);
-void getOTProfileFromSpectrumMapOT(const CWaveSpectrum* spectrum, const CSpecSample& frame,
-                                   const COTProfileFormat& grid, int strategy,
-                                   const COTProfile& plausibility, COTProfile& out);
-
 void getOTProfileFromToneProfile(const COTProfileFormat& grid, const CToneProfile& toneProfile,
                                  COTProfile& out);
 void getOTProfileFromToneProfileMapOT(const COTProfileFormat& grid, const CToneProfile& toneProfile,

@@ -6,6 +6,7 @@
 #include "wave/ToneRecog.h"
 #include "wave/spectrumFromPool.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -24,6 +25,23 @@ const int WindowType = 1;
 const double WindowParam = 2.0;
 
 } // namespace
+
+bool mixToAnalysisChannel(CWavePool& pool0, const CWavePool& pool1, int stereoMode)
+{
+    if (pool0.getSize() != pool1.getSize() || pool0.getRate() != pool1.getRate())
+        return false;
+    // Block by block through a small buffer: the channel is formed by the very function the
+    // spectrum would read the pair through.
+    const int block = 1 << 16;
+    const int n = pool0.getSize();
+    std::vector<float> mixed(size_t(std::min(n, block)));
+    for (int first = 0; first < n; first += block) {
+        const int count = std::min(block, n - first);
+        getWavePoolStToMoSamples(&pool0, &pool1, poolMode(&pool1, stereoMode), first, count, mixed.data());
+        std::copy(mixed.begin(), mixed.begin() + count, pool0.data() + first);
+    }
+    return true;
+}
 
 CWaveSpectrum* calcRecogSpectrum(CWavePool* pool0, CWavePool* pool1, const RecogSpectrumParams& p, QString& err,
                                  CBackgrWorkProt* prot)

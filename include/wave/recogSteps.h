@@ -26,6 +26,12 @@ struct RecogSpectrumParams {
     double maxFrq = 10000.0;
 };
 
+// A stereo recording is analysed as one channel. This replaces pool0's samples by that channel
+// (the mean of both pools or half their difference, as calcRecogSpectrum forms it) so that pool1
+// can go before the spectrum is made: the spectrum of pool0 alone is then the same, with half the
+// audio in memory. False, and nothing changed, when the pools differ in size or rate.
+bool mixToAnalysisChannel(CWavePool& pool0, const CWavePool& pool1, int stereoMode);
+
 // One analysis channel over the range; a new spectrum owned by the caller, or null with err
 // set ("CANCEL" when prot asked to stop). prot may be null.
 CWaveSpectrum* calcRecogSpectrum(CWavePool* pool0, CWavePool* pool1, const RecogSpectrumParams& params,

@@ -1,8 +1,8 @@
 #pragma once
 // Vector steps of the loops that run along the rows of an overtone profile (COTRows): the
 // overtone filter and the sharing on the reduced grid. V is a GCC vector of 2, 4 or 8 doubles;
-// the helpers are always inlined into a function built for one processor level, which picks
-// the instructions. Element-wise vector operations round as single ones, so a lane gets the
+// the helpers are always inlined into a function built for one processor level (cpuLevel::run),
+// which picks the instructions. Element-wise vector operations round as single ones, so a lane gets the
 // bits of the scalar computation.
 //
 // The divisions go through exactDivision, lane by lane: in a function built for x86-64-v3 or
@@ -12,6 +12,7 @@
 //
 // Vectors go by reference: by value GCC warns that the ABI of wide vectors depends on the
 // build level, which does not matter for functions that are always inlined.
+#include "wave/cpuLevel.h"
 #include "wave/exactDivision.h"
 
 #include <cstring>
@@ -144,14 +145,14 @@ MRV_LANES bool allPlusZero(const V& v)
 template <class V>
 MRV_LANES LaneRange<V> dividendRange()
 {
-    return LaneRange<V>(0x1p-900, 0x1p900, true);
+    return LaneRange<V>(exactDivision::MIN_MAGNITUDE, exactDivision::MAX_MAGNITUDE, true);
 }
 
 // Divisors that exactDivision::makeDivisor finds usable.
 template <class V>
 MRV_LANES LaneRange<V> divisorRange()
 {
-    return LaneRange<V>(0x1p-60, 0x1p60, false);
+    return LaneRange<V>(exactDivision::MIN_DIVISOR, exactDivision::MAX_DIVISOR, false);
 }
 
 // x = x / d.c by exactDivision::divide, for x in range and a usable divisor.
@@ -177,35 +178,23 @@ MRV_LANES void divideTwoSteps(V& q, const V& x, const V& c, const V& y)
 
 #undef MRV_LANES
 
-// The wide builds: GCC on x86-64 (clang, the fuzz build, keeps the plain one). They are chosen
-// by an explicit test of the processor rather than by target clones, whose resolver the
-// loader runs before ThreadSanitizer is set up.
-#if defined(__x86_64__) && !defined(__clang__)
-#define MRV_ROW_LANES_WIDE 1
-#define MRV_ROW_LANES_V4 __attribute__((target("arch=x86-64-v4")))
-#define MRV_ROW_LANES_V3 __attribute__((target("arch=x86-64-v3")))
-#endif
-
-// At most this many lanes: tests run the narrower builds on a wide processor with it.
-inline int& laneLimit()
+// The vector of each processor level (cpuLevel): 8 lanes with AVX-512, 4 with AVX2, else 2.
+template <cpuLevel::Level L>
+struct LanesAt;
+template <>
+struct LanesAt<cpuLevel::Level::V4>
 {
-    static int limit = 8;
-    return limit;
-}
-
-// The widest build this processor runs: 8 lanes with AVX-512 (x86-64-v4), 4 with AVX2 and
-// fused multiply-adds (x86-64-v3), else 2 with plain divisions.
-inline int processorLanes()
+    typedef V8 type;
+};
+template <>
+struct LanesAt<cpuLevel::Level::V3>
 {
-#ifdef MRV_ROW_LANES_WIDE
-    static const int n = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("x86-64-v4") ? 8 : __builtin_cpu_supports("x86-64-v3") ? 4 : 2;
-    }();
-    return n < laneLimit() ? n : laneLimit();
-#else
-    return 2;
-#endif
-}
+    typedef V4 type;
+};
+template <>
+struct LanesAt<cpuLevel::Level::Plain>
+{
+    typedef V2 type;
+};
 
 } // namespace rowLanes

@@ -6,10 +6,12 @@
 #include <atomic>
 #include <cmath>
 #include <complex>
+#include <exception>
 #include <memory>
 #include <vector>
 
 #include "CBackgrWorkProt.h"
+#include "memoryFault.h"
 #include "numTools.h"
 #include "statTools.h"
 #include "sysTools.h"
@@ -18,6 +20,7 @@
 #include "wave/CFourierTransform.h"
 #include "wave/CWavePool.h"
 #include "wave/CWaveSpectrum.h"
+#include "wave/cpuLevel.h"
 
 namespace {
 
@@ -153,26 +156,25 @@ bool makePlan(CWavePool* pool0, CWavePool* pool1, int mode, int first, int last,
     return true;
 }
 
-// out[j] = window[j] * (samples[j] - mean) for j < n; the wider builds take eight values at
-// once, each through the same two operations.
-#if !defined(__SANITIZE_THREAD__) && !defined(__clang__)
-__attribute__((target_clones("avx512f", "avx2", "default")))
-#endif
+// out[j] = window[j] * (samples[j] - mean) for j < n; the builds of the wider processor levels
+// take eight values at once, each through the same two operations.
 void applyWindow(const float* samples, const double* window, double mean, int n, double* out)
 {
-    typedef float v8f __attribute__((vector_size(32)));
-    typedef double v8d __attribute__((vector_size(64)));
-    int j = 0;
-    for (; j + 8 <= n; j += 8) {
-        v8f s;
-        v8d w;
-        __builtin_memcpy(&s, samples + j, sizeof s);
-        __builtin_memcpy(&w, window + j, sizeof w);
-        const v8d v = w * (__builtin_convertvector(s, v8d) - mean);
-        __builtin_memcpy(out + j, &v, sizeof v);
-    }
-    for (; j < n; ++j)
-        out[j] = window[j] * (samples[j] - mean);
+    cpuLevel::run([&](auto) MRV_EVERY_LEVEL {
+        typedef float v8f __attribute__((vector_size(32)));
+        typedef double v8d __attribute__((vector_size(64)));
+        int j = 0;
+        for (; j + 8 <= n; j += 8) {
+            v8f s;
+            v8d w;
+            __builtin_memcpy(&s, samples + j, sizeof s);
+            __builtin_memcpy(&w, window + j, sizeof w);
+            const v8d v = w * (__builtin_convertvector(s, v8d) - mean);
+            __builtin_memcpy(out + j, &v, sizeof v);
+        }
+        for (; j < n; ++j)
+            out[j] = window[j] * (samples[j] - mean);
+    });
 }
 
 // One transform of n samples from `start` on: the window applied after removing the
@@ -232,6 +234,8 @@ struct Task {
     int areaLast = 0;
     std::atomic<bool> stop{false};
     std::atomic<int> done{0};
+    std::atomic<bool> failed{false};
+    std::exception_ptr failure; // written before `failed` is set
 };
 
 // The short-window pass of one task: two neighbouring short frames, whose phase
@@ -306,6 +310,7 @@ private:
 // frame is merged once the next short frame gives its phase advance.
 void runTask(const SpectrumPlan& plan, CWaveSpectrum& spec, Task& task)
 {
+    memoryFault::pass("spectrum task");
     WindowedTransform main(plan.size, coefficientsNeeded(plan.m, plan.size), plan.windowType, plan.windowParam);
     std::unique_ptr<ShortPass> shortPass;
     if (plan.shortPass)
@@ -331,8 +336,20 @@ void runTask(const SpectrumPlan& plan, CWaveSpectrum& spec, Task& task)
     }
 }
 
+// runTask on a pool thread: an exception (memory running out) is kept for the caller.
+void runTaskCaught(const SpectrumPlan& plan, CWaveSpectrum& spec, Task& task)
+{
+    try {
+        runTask(plan, spec, task);
+    } catch (...) {
+        task.failure = std::current_exception();
+        task.failed.store(true);
+    }
+}
+
 // Runs the tasks on the global thread pool and reports progress every 20 ms.
-// False when the protocol asked to stop.
+// False when the protocol asked to stop. When a task failed, the others stop and its
+// exception is rethrown here.
 bool runTasks(const SpectrumPlan& plan, CWaveSpectrum& spec, int numTasks, CBackgrWorkProt* prot)
 {
     std::vector<int> starts, ends;
@@ -343,9 +360,12 @@ bool runTasks(const SpectrumPlan& plan, CWaveSpectrum& spec, int numTasks, CBack
         tasks[t].areaFirst = starts[t];
         tasks[t].areaLast = ends[t];
         Task* task = &tasks[t];
-        futures.push_back(QtConcurrent::run([&plan, &spec, task] { runTask(plan, spec, *task); }));
+        futures.push_back(QtConcurrent::run([&plan, &spec, task] { runTaskCaught(plan, spec, *task); }));
     }
 
+    auto anyFailed = [&tasks] {
+        return std::any_of(tasks.begin(), tasks.end(), [](const Task& t) { return t.failed.load(); });
+    };
     bool cancelled = false;
     for (;;) {
         int done = 0;
@@ -353,16 +373,20 @@ bool runTasks(const SpectrumPlan& plan, CWaveSpectrum& spec, int numTasks, CBack
             done += t.done.load();
         if (done == plan.numFrames)
             break;
-        if (prot && !prot->exchangeInfo(double(done) / plan.numFrames)) {
+        const bool failed = anyFailed();
+        if (failed || (prot && !prot->exchangeInfo(double(done) / plan.numFrames))) {
             for (Task& t : tasks)
                 t.stop.store(true);
-            cancelled = true;
+            cancelled = !failed;
             break;
         }
         msleep(20);
     }
     for (QFuture<void>& f : futures)
         f.waitForFinished();
+    for (const Task& t : tasks)
+        if (t.failed.load())
+            std::rethrow_exception(t.failure);
     return !cancelled;
 }
 
@@ -395,6 +419,7 @@ CWaveSpectrum* createFFTSpectrumFromPool(CWavePool* pool0, CWavePool* pool1, int
         return nullptr;
 
     auto spec = std::make_unique<CWaveSpectrum>();
+    memoryFault::pass("spectrum frames");
     spec->setSize(plan.numFrames, plan.numLines);
     spec->setSampleRate(specRate);
     spec->setFFTFrqs(plan.waveRate(), plan.m);

@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 namespace {
 
@@ -130,15 +131,31 @@ bool RecogDoc::load(const QString& path, QString& error)
 {
     const QString suffix = QFileInfo(path).suffix().toLower();
     bool ok = false;
-    if (suffix == "mrvsn" || suffix == "mrvnp")
-        ok = loadNativeFile(path, error);
-    else if (suffix == "fspec")
-        ok = loadFspecFile(path, error);
-    else
-        ok = createFromAudioFile(path, error);
+    // The pools, spectra, carpet and onset values grow with the recording's length: one too
+    // long for the memory is refused with a message like a damaged file, never by an abort.
+    // Whatever was built of it is gone by the time the message is made.
+    try {
+        if (suffix == "mrvsn" || suffix == "mrvnp")
+            ok = loadNativeFile(path, error);
+        else if (suffix == "fspec")
+            ok = loadFspecFile(path, error);
+        else
+            ok = createFromAudioFile(path, error);
+    } catch (const std::bad_alloc&) {
+        makeEmpty();
+        error = outOfMemoryMessage(path);
+        return false;
+    }
     if (!ok)
         makeEmpty();
     return ok;
+}
+
+QString RecogDoc::outOfMemoryMessage(const QString& path)
+{
+    return tr("Fehler beim Laden der Datei '%1': Nicht genügend Arbeitsspeicher. Die Aufnahme ist zu lang, um "
+              "sie mit dem verfügbaren Speicher zu analysieren; wählen Sie einen kürzeren Ausschnitt.")
+        .arg(path);
 }
 
 bool RecogDoc::reInitRecog()
@@ -206,6 +223,12 @@ bool RecogDoc::createFromAudioFile(const QString& path, QString& error)
         return false;
     }
 
+    // From here on only the analysis channel of a stereo recording is read.
+    if (pools.pool1 && mixToAnalysisChannel(*pools.pool0, *pools.pool1, content.createInfo.stereoMode)) {
+        delete pools.pool1;
+        pools.pool1 = nullptr;
+    }
+
     std::unique_ptr<CBackgrWorkGroup> group(createBackgrWorkGroupDlg(nullptr, QString()));
     auto step = [&group](const char* name, const char* title) {
         return group ? group->addProt(name, tr(title)) : nullptr;
@@ -244,6 +267,10 @@ bool RecogDoc::createFromAudioFile(const QString& path, QString& error)
     const QString name = manager ? manager->fileNameWithoutPath(path, true) : QFileInfo(path).fileName();
     const QString title = fileNameWithoutSuffix(name);
     initFromOnsets(key, title);
+    if (editor->finishingRanOutOfMemory()) {
+        error = outOfMemoryMessage(path);
+        return false;
+    }
     return true;
 }
 

@@ -50,6 +50,8 @@ public:
     // By suffix: "mrvnp" and "mrvsn" are projects, "fspec" a research spectrum, every other
     // suffix an audio file. A failed load leaves the document empty.
     bool load(const QString& path, QString& error) override;
+    // The message of a load refused because the recording does not fit into the memory.
+    static QString outOfMemoryMessage(const QString& path);
     // Refused while the finishing runs and for a document not made from audio.
     bool save(const QString& path, QString& error) override;
 

@@ -315,6 +315,11 @@ bool RecogDoc::rebuildSpectrum(const QString& projectPath, QString& error)
         return false;
     }
 
+    if (pool1 && mixToAnalysisChannel(*pool0, *pool1, createInfo.stereoMode)) {
+        own1.reset();
+        pool1 = nullptr;
+    }
+
     std::unique_ptr<CBackgrWorkGroup> group(createBackgrWorkGroupDlg(nullptr, QString()));
     CBackgrWorkProt* specProt = group ? group->addProt("SPEC", tr("Rekonstruiere Spektrum...")) : nullptr;
     if (group)

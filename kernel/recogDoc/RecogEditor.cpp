@@ -13,6 +13,7 @@
 #include <QtConcurrent>
 
 #include <cmath>
+#include <new>
 
 RecogEditor::RecogEditor(RecogDoc* doc) : doc(doc) {}
 
@@ -259,6 +260,7 @@ void RecogEditor::startFinishing()
     finishingFifths = doc->toneTable.key.fifths;
     finishingTones.clear();
     finishingCompleted = false;
+    finishingOutOfMemory = false;
     finishingForsch = NeuroRecogForsch();
 
     finishingProt = new CBackgrWorkProtWorker;
@@ -275,9 +277,17 @@ void RecogEditor::startFinishing()
 void RecogEditor::doFinishing()
 {
     NeuroRecogForsch* forsch = doc->neuroRecogForsch ? &finishingForsch : nullptr;
-    finishingCompleted =
-        doc->neuroRecog->doRecog(doc->onsetValues, finishingParams, finishingVoices, finishingOrigin,
-                                 finishingTempoMap, finishingFifths, finishingTones, finishingProt, forsch);
+    // Memory running out on this pool thread ends the run without result; the GUI thread
+    // reports it (an exception left here would only come back as Qt's unhandled one).
+    try {
+        finishingCompleted =
+            doc->neuroRecog->doRecog(doc->onsetValues, finishingParams, finishingVoices, finishingOrigin,
+                                     finishingTempoMap, finishingFifths, finishingTones, finishingProt, forsch);
+    } catch (const std::bad_alloc&) {
+        finishingTones.clear();
+        finishingCompleted = false;
+        finishingOutOfMemory = true;
+    }
 }
 
 void RecogEditor::cancelFinishing()
@@ -309,8 +319,14 @@ void RecogEditor::on_finished()
     if (!finishing)
         return;
     const bool canceled = finishingProt->wasCanceled();
-    if (!canceled && finishingCompleted)
-        writeFinishingTones();
+    if (!canceled && finishingCompleted) {
+        try {
+            writeFinishingTones();
+        } catch (const std::bad_alloc&) {
+            finishingOutOfMemory = true;
+        }
+    }
+    finishingTones = {};
     finishing = false;
     emit si_finishingChanged(false);
     // This may run inside the watcher's own notification: both go later.
@@ -319,9 +335,13 @@ void RecogEditor::on_finished()
     finishingWatcher->disconnect(this);
     finishingWatcher->deleteLater();
     finishingWatcher = nullptr;
+    if (finishingOutOfMemory)
+        emit si_finishingFailed(QCoreApplication::translate(
+            "RecogEditor", "Die Töne wurden nicht neu erkannt: Der Arbeitsspeicher reicht für diese Aufnahme nicht "
+                           "aus. Die bisherigen Töne bleiben erhalten."));
     // The recognition refuses settings outside its ranges (from a file or a voice set-up) and
     // answers as if cancelled; the user must learn why nothing was recognised.
-    if (!canceled && !finishingCompleted)
+    else if (!canceled && !finishingCompleted)
         emit si_finishingFailed(QCoreApplication::translate(
             "RecogEditor", "Die Töne wurden nicht neu erkannt: Die Erkennungseinstellungen sind ungültig "
                            "(Tonumfang, Instrumentengruppe oder Schärfe). Die bisherigen Töne bleiben erhalten."));
@@ -337,17 +357,23 @@ void RecogEditor::writeFinishingTones()
         *doc->neuroRecogForsch = finishingForsch;
         doc->forschValid = true;
     }
+    // The new lists are made in full before the table changes: memory running out on the way
+    // leaves the tones as they were.
+    QVector<QVector<ToneTableTone>> lists(voices);
+    for (int v = 0; v < voices; ++v) {
+        if (!doc->voiceTable.values()[v].recog.active)
+            continue;
+        lists[v].reserve(finishingTones[v].size());
+        for (const NeuroRecogTone& t : finishingTones[v])
+            lists[v].append(ToneTableTone(t));
+    }
     {
         QMutexLocker toneLock(&doc->toneTableMutex);
         ToneTable& table = doc->toneTable;
         for (int v = 0; v < voices; ++v) {
             if (!doc->voiceTable.values()[v].recog.active)
                 continue;
-            QVector<ToneTableTone>& list = table.tones[v];
-            list.clear();
-            list.reserve(finishingTones[v].size());
-            for (const NeuroRecogTone& t : finishingTones[v])
-                list.append(ToneTableTone(t));
+            table.tones[v].swap(lists[v]);
             table.updateSortsMaps(v, true, false);
             table.calcQuantTones(v, doc->beatTable, doc->voiceTable);
             table.updateSortsMaps(v, false, true);

@@ -81,6 +81,8 @@ public:
 
     bool isFinishing() const { return finishing; }
     double finishingProgress() const { return progress; }
+    // The last finishing ended without result because the memory ran out.
+    bool finishingRanOutOfMemory() const { return finishingOutOfMemory; }
 
     // Starts a run unless one is in progress. The inputs are copied here, in the GUI thread,
     // so that the run never reads settings that an edit is about to change.
@@ -102,8 +104,8 @@ signals:
     void si_undoRedoDone();
     void si_finishingChanged(bool running);
     void si_finishingProgressChanged(double value);
-    // A run ended without result though nobody cancelled it (its settings are invalid); the
-    // tones stay as they were and the message says why.
+    // A run ended without result though nobody cancelled it (its settings are invalid or the
+    // memory ran out); the tones stay as they were and the message says why.
     void si_finishingFailed(const QString& message);
 
 private:
@@ -139,5 +141,6 @@ private:
     int finishingFifths = 0;
     QVector<QVector<NeuroRecogTone>> finishingTones;
     bool finishingCompleted = false;
+    bool finishingOutOfMemory = false; // the last run ended for want of memory
     NeuroRecogForsch finishingForsch;
 };

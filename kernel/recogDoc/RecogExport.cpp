@@ -24,6 +24,10 @@
 
 namespace {
 
+// A missing folder is refused, naming it, before the score is built or written; without this
+// the score library refuses only the write, naming the file.
+constexpr bool RefuseMissingFolderFirst = true;
+
 // Index of the first entry not less than t in a sorted list of start times, at most `limit`.
 int firstStartNotBefore(const std::vector<rational>& starts, rational t, int limit)
 {
@@ -278,15 +282,33 @@ bool RecogExport::saveExportDoc(StaffCoreView* /*view*/, QString& err)
         err = tr("Fehler: Der Dateiname muss eine Pfadangabe enthalten.");
         return false;
     }
+    return writeExportDoc(fileName, err);
+}
+
+bool RecogExport::writeExportDoc(const QString& path, QString& err)
+{
+    if (!checkUpToDate(err) || !checkTargetFolder(path, err))
+        return false;
     if (m_settings.format == RecogExportSettings::FormatPdf)
-        return savePdf(fileName, err);
+        return savePdf(path, err);
     const int type = m_settings.format == RecogExportSettings::FormatScore ? StaffCore::fileTypeMrvx
                                                                             : StaffCore::fileTypeMusicXml;
-    if (!scoreLibrary().saveDoc(m_exportDoc, fileName, type, nullptr, true, true)) {
+    if (!scoreLibrary().saveDoc(m_exportDoc, path, type, nullptr, true, true)) {
         err = scoreLibrary().lastError();
         return false;
     }
     return true;
+}
+
+bool RecogExport::checkTargetFolder(const QString& path, QString& err)
+{
+    if (!RefuseMissingFolderFirst)
+        return true;
+    const QFileInfo folder(QFileInfo(path).absolutePath());
+    if (folder.isDir())
+        return true;
+    err = tr("Fehler: Der Ordner \"%1\" existiert nicht.").arg(QDir::toNativeSeparators(folder.filePath()));
+    return false;
 }
 
 // The PDF writer writes as it goes, so it gets a file beside the target that replaces the

@@ -45,6 +45,12 @@ public:
     // keeps any existing file as it was. The caller's score view (may be null) shows the score;
     // the score library prints the PDF from the score itself, so the view is not used.
     bool saveExportDoc(StaffCoreView* view, QString& err);
+    // Writes the current score to path (absolute) in the settings' format, whatever path's
+    // suffix; the messages name path. A failure keeps any existing file as it was.
+    bool writeExportDoc(const QString& path, QString& err);
+    // A file can be written into its folder only when the folder exists; false with a message
+    // naming the folder otherwise. Checked before a long build, so that the user learns it at once.
+    static bool checkTargetFolder(const QString& path, QString& err);
     // Hands the current score to the score editor over IPC.
     bool sendToMorvane(QString& err);
 

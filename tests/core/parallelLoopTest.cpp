@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <vector>
 
 namespace {
@@ -170,6 +171,46 @@ TEST_F(ParallelLoop, CancelStopsNewIndicesAndWaitsForRunningOnes)
     EXPECT_EQ(prot.values.size(), 1u);
     EXPECT_EQ(finished.load(), started.load()); // every started call had finished
     EXPECT_LT(started.load(), 1000); // the remaining indices never ran
+}
+
+// Memory that runs out on a pool thread must reach the caller as the same exception, after every
+// call under way has finished, and stop the indices not yet started; in neither form may it end
+// the process. The calling thread waits in its own bodies until a pool thread has failed.
+TEST_F(ParallelLoop, MemoryRunningOutOnAPoolThreadReachesTheCaller)
+{
+    if (!QThreadPool::globalInstance())
+        GTEST_SKIP() << "an earlier test destroyed the application object and with it the pool";
+    setMaxWorkerThreads(3);
+    const Qt::HANDLE caller = QThread::currentThreadId();
+    for (bool withProt : {false, true}) {
+        std::atomic<bool> failed{false};
+        std::atomic<int> running{0}, started{0}, runningAtEnd{-1};
+        auto body = [&](int) {
+            ++started;
+            ++running;
+            if (QThread::currentThreadId() != caller && !failed.exchange(true)) {
+                --running;
+                throw std::bad_alloc();
+            }
+            for (int wait = 0; !failed && wait < 5000; ++wait)
+                QThread::msleep(1);
+            QThread::msleep(1); // the failing thread is still on its way to cancel the loop
+            --running;
+        };
+        AnsweringProt prot;
+        try {
+            if (withProt)
+                parallelLoop(0, 999, body, &prot);
+            else
+                parallelLoop(0, 999, body);
+            ADD_FAILURE() << "no exception, with protocol: " << withProt;
+        } catch (const std::bad_alloc&) {
+            runningAtEnd = running.load();
+        }
+        EXPECT_TRUE(failed.load());
+        EXPECT_EQ(runningAtEnd.load(), 0) << "with protocol: " << withProt;
+        EXPECT_LT(started.load(), 1000) << "with protocol: " << withProt;
+    }
 }
 
 TEST_F(ParallelLoop, ReportsAreFractionsThatNeverDecrease)

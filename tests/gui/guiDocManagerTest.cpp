@@ -22,6 +22,7 @@
 #include "kernel/Kernel.h"
 #include "kernel/recogDoc/RecogDoc.h"
 #include "kernel/recogDoc/RecogEditor.h"
+#include "memoryFault.h"
 
 #include <QAction>
 #include <QDir>
@@ -255,6 +256,19 @@ TEST_F(GuiDocManagerTest, FailuresAndCancelsWhileOpening)
     EXPECT_EQ(manager->openFile(text), nullptr);
     EXPECT_EQ(shown, "Datei öffnen / " + plainMsgText("Fehler: Unbekannte Dateiendung 'txt'."));
     EXPECT_FALSE(manager->recentFiles().contains(text));
+    EXPECT_TRUE(docs->docs().isEmpty());
+
+    // A recording too long for the memory: its message, the same way, and the program goes on.
+    acceptCreation();
+    script.then<QMessageBox>([&](QMessageBox* box) {
+        shown = box->text() + " / " + box->informativeText();
+        box->button(QMessageBox::Ok)->click();
+    });
+    memoryFault::arm("spectrum frames");
+    EXPECT_EQ(manager->openFile(wav), nullptr);
+    memoryFault::arm(nullptr);
+    EXPECT_TRUE(script.done());
+    EXPECT_EQ(shown, "Datei öffnen / " + plainMsgText(RecogDoc::outOfMemoryMessage(wav)));
     EXPECT_TRUE(docs->docs().isEmpty());
 }
 

@@ -133,6 +133,26 @@ TEST_F(RecogExportDlgTest, ExistingFileIsOverwrittenOnlyAfterOk)
     }
 }
 
+TEST_F(RecogExportDlgTest, MissingFolderIsToldBeforeTheScoreIsBuilt)
+{
+    RecogExportSettings settings = doc->exportSettings;
+    RecogExportDlg dlg(doc.get(), &settings);
+    typeFileName(&dlg, dir->filePath("fehlt/lied.musicxml"));
+    dlg.dspMarginLeft->setValue(settings.margins.left() + 100);
+    ASSERT_TRUE(dlg.exporter().needsUpdate());
+    QString told;
+    ModalScript script;
+    script.then<QMessageBox>([&told](QMessageBox* box) {
+        told = box->informativeText();
+        box->done(QMessageBox::Ok);
+    });
+    dlg.accept();
+    EXPECT_TRUE(script.done());
+    EXPECT_TRUE(told.contains(dir->filePath("fehlt")) && told.contains("existiert nicht")) << qPrintable(told);
+    EXPECT_TRUE(dlg.exporter().needsUpdate());
+    EXPECT_NE(dlg.result(), QDialog::Accepted);
+}
+
 TEST_F(RecogExportDlgTest, FileNameExtensionSetsFormatWithoutRebuildingThePreview)
 {
     RecogExportSettings settings = doc->exportSettings;

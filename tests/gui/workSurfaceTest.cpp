@@ -15,6 +15,7 @@
 #include "gui/recogView/RecogView.h"
 #include "gui/recogView/ViewServices.h"
 #include "gui/recogView/VoiceWidget.h"
+#include "gui/soundBar/SoundBar.h"
 #include "gui/workSurface/BannerWidget.h"
 #include "gui/workSurface/BarlineTabPage.h"
 #include "gui/workSurface/BeatMarkerPropsWidget.h"
@@ -66,6 +67,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSet>
 #include <QSignalSpy>
@@ -805,3 +807,38 @@ TEST_F(WorkSurfaceTest, ClefPopUpReachesEditorAndPreview)
 }
 
 #include "workSurfaceTest.moc"
+
+// With a project open the window fits a screen of 1024 x 600 with its frame: pages that need more room
+// scroll, and the player bar and the buttons under the preview stay in sight.
+TEST_F(WorkSurfaceTest, WithAProjectTheWindowFitsASmallScreen)
+{
+    openDoc();
+    MainWindow* win = gui->mainWindow();
+    win->show();
+    // What a window manager's borders and title bar may take.
+    const QSize available = QSize(1024, 600) - QSize(16, 48);
+    const QSize least = win->minimumSizeHint().expandedTo(win->minimumSize());
+    EXPECT_LE(least.width(), available.width());
+    EXPECT_LE(least.height(), available.height());
+
+    win->resize(available);
+    QCoreApplication::processEvents();
+    const auto inSight = [win](QWidget* widget) {
+        return widget->isVisible() && win->rect().contains(QRect(widget->mapTo(win, QPoint()), widget->size()));
+    };
+    EXPECT_TRUE(inSight(ui().buFileSave));
+    EXPECT_TRUE(inSight(ui().buMorvane));
+    EXPECT_TRUE(inSight(win->soundBar()));
+
+    // The tallest page's last row is reached by scrolling.
+    ui().tabMain->setCurrentWidget(ui().tabPageLayout);
+    QCoreApplication::processEvents();
+    QScrollArea* area = nullptr;
+    for (QWidget* w = ui().tabMain->parentWidget(); w && !area; w = w->parentWidget())
+        area = qobject_cast<QScrollArea*>(w);
+    ASSERT_TRUE(area);
+    EXPECT_TRUE(inSight(area));
+    QToolButton* lastRow = ui().tabPageLayout->buHelpLayout;
+    area->ensureWidgetVisible(lastRow);
+    EXPECT_TRUE(area->viewport()->rect().contains(QRect(lastRow->mapTo(area->viewport(), QPoint()), lastRow->size())));
+}

@@ -14,6 +14,7 @@
 #include "kernel/recogDoc/RecogEditor.h"
 #include "kernel/recogDoc/RecogOpRecogExportSett.h"
 #include "kernel/recogDoc/RecogSel.h"
+#include "memoryFault.h"
 #include "platform/staffcore/StaffCore.h"
 #include "platform/staffcore/TPos.h"
 #include "score/VoiceValuesUserData.h"
@@ -175,6 +176,13 @@ protected:
     {
         QFile::remove(to);
         return QFile::copy(from, to);
+    }
+    // A copy of the suite's project opened in manager: the document that is open before a
+    // refused one; null when it could not be opened.
+    static AbstractDoc* openProjectCopy(DocManager& manager)
+    {
+        const QString goodCopy = dir->filePath("open.mrvnp");
+        return copy(projectPath(), goodCopy) ? manager.openDoc(goodCopy) : nullptr;
     }
     static QByteArray projectBytes()
     {
@@ -561,9 +569,7 @@ TEST_F(RecogDocRoad, HostileProjectsAreRefusedAndTheOpenDocumentStaysAsItWas)
 {
     QPointer<DocManager> owner;
     DocManager manager(owner);
-    const QString goodCopy = dir->filePath("open.mrvnp");
-    ASSERT_TRUE(copy(projectPath(), goodCopy));
-    AbstractDoc* open = manager.openDoc(goodCopy);
+    AbstractDoc* open = openProjectCopy(manager);
     ASSERT_NE(open, nullptr) << qPrintable(manager.lastError());
     ASSERT_GE(created->voiceTable.voiceCount, 2);
 
@@ -616,6 +622,54 @@ TEST_F(RecogDocRoad, HostileProjectsAreRefusedAndTheOpenDocumentStaysAsItWas)
     EXPECT_TRUE(sameContent(*static_cast<RecogDoc*>(open), *created));
     EXPECT_TRUE(answerer->queries.isEmpty());
     manager.closeDoc(open);
+}
+
+// Memory running out while a recording is analysed, wherever it runs out: on the calling thread
+// (the spectrum's frames), on a pool thread of the spectrum, in the carpet's parallel loop or in
+// the first finishing. The recording is refused with the message, the document open before stays
+// as it was, and the program goes on.
+TEST_F(RecogDocRoad, ARecordingTooLongForTheMemoryIsRefusedAndTheOpenDocumentStays)
+{
+    QPointer<DocManager> owner;
+    DocManager manager(owner);
+    AbstractDoc* open = openProjectCopy(manager);
+    ASSERT_NE(open, nullptr) << qPrintable(manager.lastError());
+    for (const char* point : {"spectrum frames", "spectrum task", "carpet frame", "finishing tones"}) {
+        memoryFault::arm(point);
+        EXPECT_EQ(manager.openDoc(audioPath()), nullptr) << point;
+        memoryFault::arm(nullptr);
+        EXPECT_EQ(manager.lastError(), RecogDoc::outOfMemoryMessage(audioPath())) << point;
+        EXPECT_EQ(manager.docs(), QList<AbstractDoc*>{open}) << point;
+        EXPECT_EQ(manager.currDoc(), open) << point;
+    }
+    EXPECT_TRUE(manager.lastError().contains("Nicht genügend Arbeitsspeicher"));
+    EXPECT_TRUE(sameContent(*static_cast<RecogDoc*>(open), *created));
+    manager.closeDoc(open);
+}
+
+// Memory running out in the background finishing of an open document: the tones stay as they
+// were, nothing is reported as changed, and the message says why.
+TEST_F(RecogDocRoad, FinishingThatRunsOutOfMemoryKeepsTheTones)
+{
+    RecogDoc doc;
+    QString error;
+    ASSERT_TRUE(doc.load(projectPath(), error)) << qPrintable(error);
+    const auto before = doc.toneTable.tones;
+    QSignalSpy failed(doc.editor.get(), &RecogEditor::si_finishingFailed);
+    QSignalSpy changed(&doc, &AbstractDoc::si_changed);
+    memoryFault::arm("finishing tones");
+    doc.editor->forceFinishing();
+    memoryFault::arm(nullptr);
+    EXPECT_FALSE(doc.editor->isFinishing());
+    EXPECT_EQ(doc.toneTable.tones, before);
+    EXPECT_EQ(changed.count(), 0);
+    ASSERT_EQ(failed.count(), 1);
+    EXPECT_TRUE(failed[0][0].toString().contains("Arbeitsspeicher")) << qPrintable(failed[0][0].toString());
+
+    // The next run works again.
+    doc.toneTable.tones[0].clear();
+    doc.editor->forceFinishing();
+    EXPECT_EQ(doc.toneTable.tones, before);
 }
 
 TEST_F(RecogDocRoad, StoredAudioNamesAreLookedUpByTheirBareNameAndShownAsText)

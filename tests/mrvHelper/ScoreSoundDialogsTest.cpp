@@ -1,8 +1,9 @@
-// The dialogs, the sound menu and the staff-template editor of the tune-library front end: the
-// calls they make into the entry table (observed through a recording stand-in) and the built-in
-// library's dialog part behind them.
+// The dialogs, the sound menu and the staff-template editor of the tune-library front end with
+// real widgets: what the widget library tells the front end about them (observed through a
+// recording stand-in of the entry table) and the built-in library's dialog part behind them.
 
 #include "mrvHelper/ScoreSound.h"
+#include "mrvHelper/ScoreSoundWidgets.h"
 #include "platform/mrvtune/TuneConfig.h"
 #include "platform/mrvtunedialogs/StaffTemplateView.h"
 #include "platform/mrvtunedialogs/mrvtuneDialogs.h"
@@ -18,6 +19,7 @@
 using namespace MrvTune;
 using fakeTune::fake;
 using fakeTune::ScoreSoundFake;
+using MrvHelper::installScoreSoundWidgets;
 using MrvHelper::ScoreSound;
 
 namespace {
@@ -33,33 +35,23 @@ TEST(ScoreSoundDialogsNotLoaded, NothingIsShownWithoutTheLibrary)
     EXPECT_FALSE(sound.trackSoundMenu(s, &anchor, false, true));
 }
 
-TEST_F(ScoreSoundFake, DialogsPassTheirArgumentsAndMarkReload)
+TEST_F(ScoreSoundFake, MenuAndConfigurationOpenOverTheWidgetsWindows)
 {
-    QSignalSpy flagsSpy(&sound, &ScoreSound::si_soundFlagsChanged);
-    EXPECT_TRUE(sound.showSoundConfig(nullptr, -1));
-    EXPECT_EQ(fake.pages, 0);
-    EXPECT_TRUE(sound.showSoundConfig(nullptr, 0x7A0001));
-    EXPECT_EQ(fake.pages, 0x7A0001);
+    installScoreSoundWidgets();
+    QWidget window;
+    window.setGeometry(100, 50, 400, 300);
+    QWidget anchor(&window);
+    anchor.setGeometry(20, 30, 40, 10);
 
-    EXPECT_TRUE(sound.showSF2Dialog(nullptr, true, "", ""));
-    EXPECT_EQ(fake.sf2Flags, 131);
-    EXPECT_FALSE(fake.hintGiven);
-    EXPECT_FALSE(fake.captionGiven);
-    EXPECT_TRUE(sound.showSF2Dialog(nullptr, false, "Willkommen", "Hinweis"));
-    EXPECT_EQ(fake.sf2Flags, 128);
-    EXPECT_TRUE(fake.hintGiven);
-    EXPECT_EQ(fake.caption, "Willkommen");
+    ScoreSoundSound s;
+    EXPECT_FALSE(sound.trackSoundMenu(s, &anchor, false, true));
+    EXPECT_EQ(fake.menuWindow, &window);
+    EXPECT_EQ(fake.menuAnchor, QRect(QPoint(120, 80), QPoint(159, 89)));
+    EXPECT_EQ(fake.menuFlags, 0x8210000);
 
-    fake.soundFlags = 0x01;
-    sound.showSoundConfig(nullptr, 0);
-    ASSERT_EQ(flagsSpy.size(), 1);
-    EXPECT_EQ(flagsSpy[0][0].toInt(), 1);
-}
-
-TEST_F(ScoreSoundFake, MissingEditorEntryMakesNoEditor)
-{
-    // A missing editor entry answers all bits set, which must not reach the voice panel as a widget.
-    EXPECT_EQ(sound.createSystemTemplateEditor(nullptr), nullptr);
+    EXPECT_TRUE(sound.showSoundConfig(&anchor, 0));
+    EXPECT_NE(fake.configWindow, quintptr(0));
+    EXPECT_EQ(fake.configWindow, quintptr(anchor.winId()));
 }
 
 TEST(ScoreSoundDialogsBuiltin, TheLibrarysDialogPartMakesTheEditor)

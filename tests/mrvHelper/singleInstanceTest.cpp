@@ -5,10 +5,14 @@
 #include "mrvHelper/instanceMessage.h"
 
 #include <QCryptographicHash>
+#include <QElapsedTimer>
 #include <QLocalSocket>
 #include <QSharedMemory>
 #include <QSignalSpy>
+#include <QTest>
 #include <QtEndian>
+
+#include <fcntl.h>
 
 #include <memory>
 
@@ -186,6 +190,80 @@ TEST_F(SingleInstanceTest, ForeignConnectionsAreDroppedUnheard)
     sendRaw(name, handshake(name, 'R', 4) + "ACTIVATE");
     ASSERT_TRUE(received.size() > 0 || received.wait(1000));
     EXPECT_EQ(received[0][0].toUInt(), 4u);
+    EXPECT_EQ(received[0][1].toByteArray(), QByteArray("ACTIVATE"));
+}
+
+// A connection that is gone before its hand-shake is read costs the primary no waiting: waiting for
+// bytes from it returns at once, again and again until the deadline of 100 ms.
+TEST_F(SingleInstanceTest, DroppedConnectionsCostThePrimaryNoWaiting)
+{
+    auto primary = startInstance();
+    const QString name = primary->blockServerName();
+    QSignalSpy received(primary.get(), &SingleApplicationPrivate::receivedMessage);
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(ipcTest::openConnections(name, 1000, QByteArray(), false), 1000);
+    // Served after every dropped one.
+    sendRaw(name, handshake(name, 'R', 3) + "ACTIVATE");
+    ASSERT_TRUE(received.size() > 0 || received.wait(5000));
+    // Waiting out the deadline for each would take 100 s.
+    EXPECT_LT(clock.elapsed(), 10000);
+    EXPECT_EQ(received[0][1].toByteArray(), QByteArray("ACTIVATE"));
+}
+
+// Connections held without end would use up the primary's file descriptors, and Qt then stops its
+// server for good. Beyond the bound the oldest are closed, and a later start still hands over.
+TEST_F(SingleInstanceTest, HeldConnectionsLeaveTheHandOverWorking)
+{
+    auto primary = startInstance();
+    const QString name = primary->blockServerName();
+    {
+        // Room for the flood's own ends of its connections, but not for the primary's ends as well.
+        const ipcTest::FileLimit limit(rlim_t(ipcTest::openFileCount() + 2500));
+        EXPECT_EQ(ipcTest::openConnections(name, 2000, handshake(name, 'R', 7), true), 2000);
+    }
+    QSignalSpy received(primary.get(), &SingleApplicationPrivate::receivedMessage);
+    {
+        auto later = startInstance();
+        EXPECT_TRUE(later->reachedPrimary());
+        ASSERT_TRUE(later->sendMessage(MrvHelper::activateMessage(QStringLiteral("/music/Lied.mrvnp")), 100));
+    }
+    QByteArray all;
+    while (!all.endsWith("Lied.mrvnp") && received.wait(1000))
+        all += received.last()[1].toByteArray();
+    EXPECT_EQ(all, QByteArray("ACTIVATE\r/music/Lied.mrvnp"));
+}
+
+// Should accepting fail all the same (the process is out of file descriptors for other reasons), the
+// server listens again once there are descriptors to spare.
+TEST_F(SingleInstanceTest, ServerListensAgainAfterAcceptingFailed)
+{
+    auto primary = startInstance();
+    const QString name = primary->blockServerName();
+    const QString socketFile = QDir::tempPath() + QLatin1Char('/') + name;
+    {
+        const ipcTest::FileLimit limit(rlim_t(ipcTest::openFileCount() + 16));
+        std::vector<int> filler;
+        for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;)
+            filler.push_back(fd);
+        ASSERT_FALSE(filler.empty());
+        ::close(filler.back());
+        filler.pop_back();
+        // The last free descriptor: the primary has none left to accept this connection with.
+        const int client = ipcTest::connectPlain(name);
+        EXPECT_GE(client, 0);
+        QTest::qWait(200);
+        ::close(client);
+        for (int fd : filler)
+            ::close(fd);
+    }
+    QDeadlineTimer deadline(5000);
+    while (!QFile::exists(socketFile) && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+
+    QSignalSpy received(primary.get(), &SingleApplicationPrivate::receivedMessage);
+    sendRaw(name, handshake(name, 'R', 5) + "ACTIVATE");
+    ASSERT_TRUE(received.size() > 0 || received.wait(1000));
     EXPECT_EQ(received[0][1].toByteArray(), QByteArray("ACTIVATE"));
 }
 

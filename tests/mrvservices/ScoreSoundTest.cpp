@@ -135,6 +135,35 @@ TEST_F(ScoreSoundFake, VersionAndMissingEntries)
   EXPECT_EQ(sound.lastError(), "Fehler beim Erstellen einer mrvtune-Stimme.");
 }
 
+TEST_F(ScoreSoundFake, DialogsPassTheirArgumentsAndMarkReload)
+{
+    QSignalSpy flagsSpy(&sound, &ScoreSound::si_soundFlagsChanged);
+    EXPECT_TRUE(sound.showSoundConfig(nullptr, -1));
+    EXPECT_EQ(fake.pages, 0);
+    EXPECT_TRUE(sound.showSoundConfig(nullptr, 0x7A0001));
+    EXPECT_EQ(fake.pages, 0x7A0001);
+
+    EXPECT_TRUE(sound.showSF2Dialog(nullptr, true, "", ""));
+    EXPECT_EQ(fake.sf2Flags, 131);
+    EXPECT_FALSE(fake.hintGiven);
+    EXPECT_FALSE(fake.captionGiven);
+    EXPECT_TRUE(sound.showSF2Dialog(nullptr, false, "Willkommen", "Hinweis"));
+    EXPECT_EQ(fake.sf2Flags, 128);
+    EXPECT_TRUE(fake.hintGiven);
+    EXPECT_EQ(fake.caption, "Willkommen");
+
+    fake.soundFlags = 0x01;
+    sound.showSoundConfig(nullptr, 0);
+    ASSERT_EQ(flagsSpy.size(), 1);
+    EXPECT_EQ(flagsSpy[0][0].toInt(), 1);
+}
+
+TEST_F(ScoreSoundFake, MissingEditorEntryMakesNoEditor)
+{
+    // A missing editor entry answers all bits set, which must not reach the voice panel as a widget.
+    EXPECT_EQ(sound.createSystemTemplateEditor(nullptr), nullptr);
+}
+
 // ---- the built-in library ----------------------------------------------------------------------
 
 class ScoreSoundBuiltin : public ::testing::Test

@@ -1,6 +1,6 @@
 #pragma once
 // A recording stand-in for the tune library's entry table, for the tests of its front end
-// (ScoreSound in the services library and its dialogs in the widget library).
+// (ScoreSound in the services library, and in the widget library with the answers of real widgets).
 
 #include "mrvHelper/ScoreSound.h"
 #include "platform/mrvtune/mrvtuneRecords.h"
@@ -20,6 +20,10 @@ struct FakeLibrary
     int32_t readVoiceResult = 0;
     mrvtunevoiceQ written;
     int32_t pages = -99;
+    quintptr configWindow = 0;
+    QWidget* menuWindow = nullptr;
+    QRect menuAnchor;
+    int32_t menuFlags = 0;
     bool hintGiven = true;
     bool captionGiven = true;
     QString caption;
@@ -69,9 +73,18 @@ inline void f_tonesOff(int32_t, const int16_t*)
 {
     fake.calls << "tonesOff";
 }
-inline void f_config(quintptr, int32_t, int32_t pages)
+inline void f_config(quintptr window, int32_t, int32_t pages)
 {
+    fake.configWindow = window;
     fake.pages = pages;
+}
+// Answers as a user who closes the menu without choosing.
+inline bool f_menu(QWidget* window, const QRect* anchor, int32_t flags, mrvtunevoiceExt*)
+{
+    fake.menuWindow = window;
+    fake.menuAnchor = *anchor;
+    fake.menuFlags = flags;
+    return false;
 }
 inline void f_sf2(QWidget*, int32_t flags, const QString* hint, const QString* caption)
 {
@@ -94,6 +107,7 @@ inline void* fakeSymbol(const QString& name)
         {"C17", reinterpret_cast<void*>(&f_write)},     {"C83", reinterpret_cast<void*>(&f_tonesOn)},
         {"C23", reinterpret_cast<void*>(&f_tonesOff)},  {"C85", reinterpret_cast<void*>(&f_config)},
         {"C67", reinterpret_cast<void*>(&f_sf2)},       {"C00", reinterpret_cast<void*>(&f_version)},
+        {"C108", reinterpret_cast<void*>(&f_menu)},
     };
     return table.value(name, nullptr);
 }

@@ -199,6 +199,24 @@ TEST(IpcServerTest, ConnectionsAreFreedWhenTheirPeerLeaves)
     EXPECT_EQ(echo.seen.size(), 3);
 }
 
+// Clients that hold their connections without end would use up the server's file descriptors, and
+// Qt then stops the server for good. Beyond the bound the oldest are closed; requests still work.
+TEST(IpcServerTest, HeldConnectionsLeaveTheServerServing)
+{
+    EchoServer echo;
+    {
+        // Room for the flood's own ends of its connections, but not for the server's ends as well.
+        const ipcTest::FileLimit limit(rlim_t(ipcTest::openFileCount() + 2500));
+        EXPECT_EQ(ipcTest::openConnections(echo.server.serverName(), 2000, QByteArray(), true), 2000);
+    }
+    ipcTest::runBlockingClient([&] {
+        auto socket = rawConnection(echo.server.serverName());
+        socket->write(ipcTest::block(MrvIPCTools::requestPayload(request(3))));
+        socket->flush();
+        EXPECT_EQ(readReply(socket.get()).result, 103);
+    });
+}
+
 TEST(IpcClientTest, ExchangesCommandsAndFollowsTheConnectionState)
 {
     EchoServer echo;

@@ -32,9 +32,6 @@ struct ExampleCase
 {
     const Example* example;
     noteRecording::Font font;
-    // A known recognition fault of this font's recording: its key, which is checked last, is
-    // skipped with this reason until the fault is mended.
-    const char* knownKeyFault;
 };
 
 std::vector<ExampleCase> exampleCases()
@@ -42,10 +39,10 @@ std::vector<ExampleCase> exampleCases()
     std::vector<ExampleCase> cases;
     for (noteRecording::Font font : {noteRecording::Font::TimGM6mb, noteRecording::Font::FluidR3})
         for (const Example& e : examples)
-            cases.push_back({&e, font, nullptr});
-    for (ExampleCase& c : cases)
-        if (c.font == noteRecording::Font::FluidR3 && std::string(c.example->name) == "entertainer")
-            c.knownKeyFault = "reads in G major (fifths 1), not in C major";
+            cases.push_back({&e, font});
+    // The rag is in C major with a few chromatic F sharps: a piano whose partials feed F sharp
+    // (the third partial of B, the fifth of D) must not tip it into G major with any font.
+    cases.push_back({&examples[1], noteRecording::Font::CsoundGM});
     return cases;
 }
 
@@ -106,8 +103,6 @@ TEST_P(ExampleRecordings, OpensToAScoreWithNotes)
     }
     EXPECT_GT(read.tempo, 40);
     EXPECT_LT(read.tempo, 240);
-    if (c.knownKeyFault)
-        GTEST_SKIP() << "known recognition fault: " << c.knownKeyFault;
     EXPECT_EQ(read.fifths, c.example->fifths);
 }
 

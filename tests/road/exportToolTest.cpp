@@ -1,5 +1,6 @@
 // The headless export tool: what it writes for each suffix of OUT, and how it refuses bad input
 // and wrong arguments without touching OUT.
+#include "../fullDisk.h"
 #include "../staffcore/musicXmlSchema.h"
 #include "roadTools.h"
 #include "soundFontTest.h"
@@ -7,6 +8,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -143,9 +146,92 @@ TEST_F(ExportTool, BadInputGivesTheMessageAndStatusOneAndKeepsOut)
             EXPECT_EQ(contents(out), QByteArray("old score")) << c.what;
         }
     }
-    const road::Run noFolder = road::runExport({path("scale.wav"), path("nowhere/out.musicxml")});
-    EXPECT_EQ(noFolder.status, 1);
-    EXPECT_FALSE(QFileInfo::exists(path("nowhere")));
+}
+
+TEST_F(ExportTool, MissingFolderOfOutIsRefusedBeforeTheInputIsRead)
+{
+    const QString folder = path("nowhere");
+    // An unreadable input would be refused only once it is read: the folder's message comes first.
+    for (const QString& in : {path("scale.wav"), path("none.wav")}) {
+        for (const QString& out : {folder + "/out.musicxml", folder + "/out.mrvnp"}) {
+            const road::Run run = road::runExport({in, out});
+            EXPECT_EQ(run.status, 1) << qPrintable(out);
+            EXPECT_TRUE(run.err.contains(folder + "\" existiert nicht")) << qPrintable(run.err);
+        }
+    }
+    EXPECT_FALSE(QFileInfo::exists(folder));
+}
+
+TEST_F(ExportTool, FailedWriteNamesOutAndKeepsIt)
+{
+    FullDisk disk;
+    if (!disk.mounted())
+        GTEST_SKIP() << qPrintable(disk.whyNot());
+    for (const QString& name : QStringList{"lied.musicxml", "lied.pdf", "lied.mrvx"}) {
+        const QString out = disk.filePath(name);
+        ASSERT_TRUE(audiotest::writeFile(out, "old score"));
+        ASSERT_TRUE(disk.fill());
+        const road::Run run = road::runExport({path("scale.wav"), out});
+        EXPECT_EQ(run.status, 1) << qPrintable(name);
+        EXPECT_TRUE(run.err.contains("\"" + out + "\"")) << qPrintable(run.err);
+        EXPECT_EQ(contents(out), QByteArray("old score")) << qPrintable(name);
+        EXPECT_EQ(disk.entries(), QStringList({"filler", name})) << qPrintable(name);
+        QFile::remove(out);
+    }
+}
+
+// The export is killed the moment anything turns up in OUT's folder: at most a whole OUT is left.
+TEST_F(ExportTool, KilledExportLeavesNothingBesideOut)
+{
+    for (const QString& name : QStringList{"lied.musicxml", "lied.pdf", "lied.mrvx"}) {
+        QTemporaryDir folder;
+        const QDir seen(folder.path());
+        const auto entries = [&seen] {
+            return seen.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        };
+        QProcess tool;
+        tool.start(QStringLiteral(MRV_EXPORT_TOOL), {path("scale.wav"), seen.filePath(name)});
+        ASSERT_TRUE(tool.waitForStarted());
+        while (entries().isEmpty() && !tool.waitForFinished(0)) {
+        }
+        tool.kill();
+        tool.waitForFinished();
+        QStringList left = entries();
+        if (left.removeAll(name) > 0) {
+            EXPECT_GT(contents(seen.filePath(name)).size(), 100) << qPrintable(name);
+        }
+        EXPECT_TRUE(left.isEmpty()) << qPrintable(name + ": " + left.join(' '));
+    }
+}
+
+// A recording too long for the memory, under a limit on the tool's data that a short recording
+// fits in with room to spare: twenty minutes end with the program's message and status 1, never
+// with an abort, and OUT stays as it was. (The sanitizers' shadow memory fits under no such limit.)
+TEST_F(ExportTool, ARecordingTooLongForTheMemoryGivesTheMessageAndStatusOne)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "built with a sanitizer";
+#endif
+    const QString prlimit = QStandardPaths::findExecutable("prlimit");
+    if (prlimit.isEmpty())
+        GTEST_SKIP() << "prlimit not found";
+    const QStringList limited = {"--data=300000000", QStringLiteral(MRV_EXPORT_TOOL)};
+    const road::Run fits = road::runTool(prlimit, limited + QStringList{path("scale.wav"), path("fits.musicxml")});
+    EXPECT_EQ(fits.status, 0) << qPrintable(fits.err);
+
+    audiotest::WavSpec silence;
+    silence.rate = 22050;
+    silence.bits = 8;
+    silence.data = QByteArray(22050 * 60 * 20, char(128));
+    ASSERT_TRUE(audiotest::writeFile(path("long.wav"), audiotest::wavBytes(silence)));
+    silence.data.clear();
+    ASSERT_TRUE(audiotest::writeFile(path("kept.musicxml"), "old score"));
+    const road::Run run = road::runTool(prlimit, limited + QStringList{path("long.wav"), path("kept.musicxml")});
+    QFile::remove(path("long.wav"));
+    EXPECT_EQ(run.status, 1) << qPrintable(run.err);
+    EXPECT_TRUE(run.err.contains(QString::fromUtf8("Nicht genügend Arbeitsspeicher"))) << qPrintable(run.err);
+    EXPECT_TRUE(run.out.isEmpty());
+    EXPECT_EQ(contents(path("kept.musicxml")), QByteArray("old score"));
 }
 
 TEST_F(ExportTool, WrongArgumentsShowTheUsage)

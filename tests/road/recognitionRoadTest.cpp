@@ -6,6 +6,7 @@
 #include "roadTools.h"
 #include "soundFontTest.h"
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -188,6 +189,9 @@ const Piece& longDecay()
     return p;
 }
 
+// The General MIDI SoundFonts at hand, each once: the project's, FluidR3_GM (from the system or
+// the file MRV_FLUIDR3_SF2 names) and the csound bank.
+
 class RecognitionRoad : public ::testing::Test
 {
 protected:
@@ -248,6 +252,16 @@ protected:
             EXPECT_EQ(musicXmlSchema::schemaErrors(out), QString());
         }
         return road::readScore(out);
+    }
+
+    // Renders a piece with a SoundFont into a WAV and exports that.
+    static road::Score exportRendered(const Piece& piece, noteRecording::Font font)
+    {
+        const QString path = dir->filePath(piece.name + QString("-rendered.wav"));
+        QString err;
+        EXPECT_TRUE(road::writeWav(path, noteRecording::render(piece.played(), font, piece.program), false, err))
+            << qPrintable(err);
+        return exportScore(path);
     }
 
     static std::set<std::pair<double, int>> startsAndPitches(const std::vector<Written>& notes, double from = 0)
@@ -569,3 +583,77 @@ INSTANTIATE_TEST_SUITE_P(Fonts, MelodyOverBassWithOtherPianos,
                                            FontCase{noteRecording::Font::FluidR3,
                                                     "extra 62 at beat 0 and extra 60 at beat 10"}),
                          fontCaseName);
+
+TEST_F(RecognitionRoad, HeldNoteIsOneNoteWithEverySoundFont)
+{
+    // A flute tune ending on a whole note held over three seconds: the loudness of the held tone
+    // ripples with the SoundFont's loop and vibrato, yet it is one note, and every note of the
+    // tune is at its beat.
+    const Piece piece = roadPieces::heldFlute();
+    const Written& held = piece.notes.back();
+    for (const noteRecording::Font font : noteRecording::allFonts()) {
+        SCOPED_TRACE(qPrintable(noteRecording::fontName(font)));
+        const QString missing = noteRecording::missingFont(font);
+        ASSERT_TRUE(missing.isEmpty()) << qPrintable(missing);
+        const road::Score score = exportRendered(piece, font);
+        expectEveryNote(score, piece, false);
+        std::vector<road::ScoreNote> inside;
+        std::copy_if(score.notes.begin(), score.notes.end(), std::back_inserter(inside),
+                     [&held](const road::ScoreNote& n) {
+                         return n.pitch == held.pitch && n.start >= held.beat && n.start < held.beat + held.beats;
+                     });
+        ASSERT_EQ(inside.size(), 1u);
+        EXPECT_GE(inside[0].length, held.beats - 1);
+    }
+}
+
+TEST_F(RecognitionRoad, RepeatedStringEnsembleQuartersStayApart)
+{
+    // A string ensemble plays A4 four times and G4 twice in quarters, each let go about 100 ms
+    // before the next, over a held bass: with the csound bank every stroke is a note of its own.
+    // (FluidR3's ensemble beats as deeply as these gaps within its held notes: there the
+    // repeats still merge.)
+    const noteRecording::Font font = noteRecording::Font::CsoundGM;
+    const QString missing = noteRecording::missingFont(font);
+    ASSERT_TRUE(missing.isEmpty()) << qPrintable(missing);
+    const Piece piece = roadPieces::stringRepeats();
+    const road::Score score = exportRendered(piece, font);
+    ASSERT_TRUE(score.read);
+    EXPECT_NEAR(score.tempo, piece.tempo, 0.05 * piece.tempo);
+    const std::set<std::pair<double, int>> found = startsAndPitches(score);
+    for (const auto& note : std::vector<std::pair<double, int>>{{0, 69}, {1, 69}, {2, 69}, {3, 69}, {10, 67}, {11, 67}})
+        EXPECT_TRUE(found.count(note)) << "missing " << note.second << " at beat " << note.first;
+}
+
+TEST_F(RecognitionRoad, PianoOverABassAndABareMelodyWithAPickupWithEachSoundFont)
+{
+    // Quarters and eighths over a bass in half notes at 120 are not halves and quarters at 60;
+    // two eighths before a melody of quarters without a bass are a pickup into bar 1, not its
+    // first beat, and every note of the melody comes back at its beat. Both hold whichever
+    // piano plays them.
+    const Piece pianoOverBass = roadPieces::pianoOverBass();
+    const Piece barePickup = roadPieces::barePickup();
+    for (const noteRecording::Font font : noteRecording::allFonts()) {
+        const QString missing = noteRecording::missingFont(font);
+        ASSERT_TRUE(missing.isEmpty()) << qPrintable(missing);
+        const QString fontName = noteRecording::fontName(font);
+        for (const Piece* p : {&pianoOverBass, &barePickup}) {
+            SCOPED_TRACE(QString("%1 with %2").arg(p->name, fontName).toStdString());
+            const QString path = dir->filePath(QString("%1-%2.wav").arg(p->name, fontName));
+            QString err;
+            ASSERT_TRUE(road::writeWav(path, noteRecording::render(p->played(), font, p->program), false, err))
+                << qPrintable(err);
+            const road::Score score = exportScore(path);
+            ASSERT_TRUE(score.read);
+            EXPECT_NEAR(score.tempo, p->tempo, 0.05 * p->tempo);
+            std::vector<double> barStarts = {0};
+            for (double bar = p->pickup; bar < p->lastBeat(); bar += 4)
+                if (bar > 0)
+                    barStarts.push_back(bar);
+            EXPECT_EQ(score.barStarts, barStarts);
+            if (p == &barePickup) {
+                EXPECT_EQ(startsAndPitches(score), startsAndPitches(p->notes));
+            }
+        }
+    }
+}

@@ -159,6 +159,29 @@ TEST(BeatRecog3Tracking, MusicStartingOnABeatStartsOnABarLine)
     EXPECT_EQ(r.firstPos, 3);
 }
 
+TEST(BeatRecog3Tracking, TwoEighthsBeforeQuartersAreAPickup)
+{
+    // An unaccented melody whose first beat is two eighths and the rest quarters: the eighths
+    // lead into bar 1, so the first beat is the last of a bar. Without the rule the start weight
+    // makes it the first beat of bar 1.
+    const int n = 1180, first = 10, period = 50;
+    std::vector<double> measure = pulseMeasure(n, first, period);
+    measure[size_t(first + period / 2)] = 1.0;
+    TrackerInput in(measure);
+    TrackerInput::Result r = in.track();
+    ASSERT_EQ(r.beats, pulseTicks(n, first, period));
+    EXPECT_EQ(r.firstPos, 3);
+    in.param.pickupStartShare = 0;
+    r = in.track();
+    ASSERT_EQ(r.beats, pulseTicks(n, first, period));
+    EXPECT_EQ(r.firstPos, 0);
+    // Eighths that run on are no pickup: the first of them is a downbeat.
+    for (int t = first + period / 2; t < n; t += period)
+        measure[size_t(t)] = 1.0;
+    in = TrackerInput(measure);
+    EXPECT_EQ(in.track().firstPos, 0);
+}
+
 TEST(BeatRecog3Tracking, EvenNotesAreCountedAtAModerateTempo)
 {
     // Seven notes every 0.6 s and every 0.5 s, the first the loudest: 100 and 120 beats per

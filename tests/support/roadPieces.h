@@ -331,11 +331,101 @@ inline Piece ragtime()
     return {"ragtime84", Piano, 84, joined(right, left)};
 }
 
+// A flute tune in F (♩ = 72) that ends on a whole note held for over three seconds: the
+// SoundFont's loop and vibrato make the held tone's loudness ripple, yet it is one note.
+inline Piece heldFlute()
+{
+    return {"heldFlute72", Flute, 72,
+            melody({{65, 1}, {69, 1}, {72, 1},   {69, 1},   {70, 1.5}, {69, 0.5}, {67, 2}, {67, 1}, {72, 1}, {76, 1},
+                    {72, 1}, {77, 2}, {76, 0.5}, {74, 0.5}, {72, 1},   {74, 1},   {70, 1}, {69, 1}, {67, 1}, {65, 4}})};
+}
+
+// A string ensemble in D (♩ = 90) playing repeated quarters and eighths detached, each note held
+// 85 % of its value (gaps of about 100 ms between the quarters), over whole and half bass notes.
+inline Piece stringRepeats()
+{
+    Piece p{"stringRepeats90", Strings, 90,
+            joined(melody({{69, 1},
+                           {69, 1},
+                           {69, 1},
+                           {69, 1},
+                           {71, 0.5},
+                           {71, 0.5},
+                           {71, 1},
+                           {69, 2},
+                           {66, 1},
+                           {66, 1},
+                           {67, 1},
+                           {67, 1},
+                           {69, 0.5},
+                           {69, 0.5},
+                           {69, 0.5},
+                           {69, 0.5},
+                           {62, 2}}),
+                   melody({{50, 4}, {43, 2}, {45, 2}, {50, 4}, {45, 2}, {50, 2}}, 0, 70))};
+    p.legato = 0.85;
+    return p;
+}
+
+// Piano in G (♩ = 120): a melody of quarters and eighths over a bass in half notes, the D of
+// bar 5 struck again under a high A.
+inline Piece pianoOverBass()
+{
+    const std::vector<Written> tune =
+        melody({{67, 1}, {71, 1}, {74, 1}, {71, 1}, {72, 1}, {71, 0.5}, {69, 0.5}, {71, 1}, {67, 1},
+                {69, 1}, {71, 1}, {72, 1}, {74, 1}, {76, 1}, {74, 0.5}, {72, 0.5}, {71, 1}, {69, 1},
+                {81, 1}, {78, 1}, {74, 1}, {78, 1}, {79, 1}, {76, 0.5}, {78, 0.5}, {79, 1}, {74, 1},
+                {72, 1}, {71, 1}, {69, 1}, {66, 1}, {67, 1}, {71, 1},   {67, 2}});
+    const std::vector<Written> bass = melody({{43, 2},
+                                              {50, 2},
+                                              {48, 2},
+                                              {43, 2},
+                                              {50, 2},
+                                              {50, 2},
+                                              {48, 2},
+                                              {50, 2},
+                                              {50, 2},
+                                              {50, 2},
+                                              {43, 2},
+                                              {47, 2},
+                                              {50, 2},
+                                              {50, 2},
+                                              {43, 2},
+                                              {43, 2}},
+                                             0, 75);
+    return {"piano120", Piano, 120, joined(tune, bass)};
+}
+
+// A bare piano melody in C (♩ = 100) without a bass, led in by two eighths before the first bar.
+inline Piece barePickup()
+{
+    return {"barePickup", Piano, 100,
+            melody({{67, 0.5},
+                    {69, 0.5},
+                    {71, 1},
+                    {72, 1},
+                    {74, 1},
+                    {76, 1},
+                    {77, 1},
+                    {76, 0.5},
+                    {74, 0.5},
+                    {72, 2},
+                    {69, 1},
+                    {71, 1},
+                    {72, 1},
+                    {67, 1},
+                    {62, 1},
+                    {64, 1},
+                    {60, 2}}),
+            1};
+}
+
 // The pieces of the road benchmark.
 inline std::vector<Piece> benchmarkPieces()
 {
-    return {fugue(),     slowStrings(), slowViolin(), tempoChange(), march(),    chordsFromStart(), twoVoices(),
-            fastFlute(), slowHorn(),    oboe(),       fastPiano(),   clarinet(), slowCello(),       ragtime()};
+    return {fugue(),     slowStrings(), slowViolin(), tempoChange(),  march(),         chordsFromStart(),
+            twoVoices(), fastFlute(),   slowHorn(),   oboe(),         fastPiano(),     clarinet(),
+            slowCello(), ragtime(),     heldFlute(),  stringRepeats(), pianoOverBass(), barePickup()};
 }
 
 // A pulse of one texture at one tempo, for the table of tempos, two bars and a held end on the

@@ -20,6 +20,14 @@ namespace {
 
 const QString PREFIX_OF = QStringLiteral("Fehler beim Laden der Datei '%1'");
 
+// The refusal of a file that ends before the audio data its header claims, after `held` (m:ss).
+QString endsEarly(const char* held)
+{
+    return QString::fromUtf8(": Kann Daten nicht lesen. Die Datei endet vorzeitig, nach %1 der Aufnahme: Ihr Kopf gibt "
+                             "mehr Audiodaten an, als sie enthält.")
+        .arg(held);
+}
+
 struct ReadResult {
     bool ok = false;
     std::unique_ptr<CWavePool> pool0, pool1;
@@ -300,10 +308,10 @@ TEST_F(WavReadTest, BadFilesAreRefused)
         {"no data chunk", good.left(36), ": Fehler beim Suchen des Daten-Chunks."},
         {"data below one frame", spec([](WavSpec& s) { s.data = QByteArray(1, '\0'); }), ": Sample-Anzahl ist 0."},
         {"empty data", spec([](WavSpec& s) { s.data.clear(); }), ": Sample-Anzahl ist 0."},
-        {"truncated data", good.left(good.size() - 1), ": Kann Daten nicht lesen."},
+        {"truncated data", good.left(good.size() - 1), endsEarly("0:00")},
         // Taken as signed 32 bits this length would be negative; it is far beyond the file.
-        {"forged 4 GB length", spec([](WavSpec& s) { s.dataLength = 0xFFFFFFF0u; }), ": Kann Daten nicht lesen."},
-        {"forged 2 GB length", spec([](WavSpec& s) { s.dataLength = 0x7FFFFFF0u; }), ": Kann Daten nicht lesen."},
+        {"forged 4 GB length", spec([](WavSpec& s) { s.dataLength = 0xFFFFFFF0u; }), endsEarly("0:00")},
+        {"forged 2 GB length", spec([](WavSpec& s) { s.dataLength = 0x7FFFFFF0u; }), endsEarly("0:00")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -311,6 +319,19 @@ TEST_F(WavReadTest, BadFilesAreRefused)
     }
     expectFailure(readAudio(path("missing.wav"), false), QString::fromUtf8(": Die Datei konnte nicht geöffnet werden."),
                   "missing.wav");
+}
+
+// A recording cut off when the recorder stopped: its header still claims the size it was begun
+// with (here 4 GB), the file holds 25 s. It is refused, saying where the file ends.
+TEST_F(WavReadTest, RecordingCutOffIsRefusedSayingWhereTheFileEnds)
+{
+    WavSpec spec;
+    spec.rate = 8000;
+    spec.channels = 2;
+    spec.data = QByteArray(25 * 8000 * 4, '\x01');
+    spec.dataLength = 0xFFFFFFF0u;
+    for (bool stereo : {false, true})
+        expectFailure(readSpec(spec, stereo), endsEarly("0:25"));
 }
 
 // A block align of 65535 with a few frames of data: the reader sizes its buffer by the frames
@@ -331,8 +352,8 @@ TEST_F(WavReadTest, HugeBlockAlignNeedsNoHugeBuffer)
         setrlimit(RLIMIT_AS, &limit);
         ReadResult wide = readAudio(path("wide.wav"), false);
         ReadResult cut = readAudio(path("wideCut.wav"), false);
-        const bool expected = wide.ok && wide.pool0->getSize() == 4 && !cut.ok &&
-                              cut.err.endsWith(": Kann Daten nicht lesen.");
+        const bool expected =
+            wide.ok && wide.pool0->getSize() == 4 && !cut.ok && cut.err.contains(": Kann Daten nicht lesen.");
         std::exit(expected ? 0 : 1);
     };
     EXPECT_EXIT(readUnderCap(), testing::ExitedWithCode(0), "");

@@ -1,5 +1,6 @@
-#include "CArchive.h"
 #include "wave/CWavePool.h"
+#include "CArchive.h"
+#include "wave/cpuLevel.h"
 
 #include <QBuffer>
 #include <QDataStream>
@@ -392,32 +393,63 @@ TEST(CWavePoolStereo, SampleSumsEqualTheOrderedSum)
             rows.push_back(row);
         }
     }
-    for (const std::vector<float>& row : rows) {
-        const double want = ordered(row), got = sumOfSamples(row.data(), int(row.size()));
-        if (std::isnan(want))
-            EXPECT_TRUE(std::isnan(got));
-        else
-            EXPECT_EQ(std::memcmp(&want, &got, sizeof want), 0) << row.size() << " " << want << " " << got;
+    for (cpuLevel::Level level : cpuLevel::processorLevels()) {
+        cpuLevel::Forced forced(level);
+        for (const std::vector<float>& row : rows) {
+            const double want = ordered(row), got = sumOfSamples(row.data(), int(row.size()));
+            if (std::isnan(want))
+                EXPECT_TRUE(std::isnan(got)) << cpuLevel::name(level);
+            else
+                EXPECT_EQ(std::memcmp(&want, &got, sizeof want), 0)
+                    << cpuLevel::name(level) << " " << row.size() << " " << want << " " << got;
+        }
     }
 }
 
-TEST(CWavePoolStereo, SampleRowsEqualSingleSamples)
+TEST(CWavePoolStereo, SampleRowsEqualSingleSamplesAtEveryLevel)
 {
-    CWavePool l = poolOf({0.5f, -0.25f, 1.0f, 0.125f, -1.0f});
-    CWavePool r = poolOf({0.25f, 0.75f, -0.5f, 0.0f});
-    for (int mode = 0; mode < 4; ++mode)
-        for (int first : {-3, 0, 2, 4, 7})
-            for (int n : {0, 1, 4, 9}) {
-                std::vector<float> out(static_cast<size_t>(n) + 1, 9.0f);
-                getWavePoolStToMoSamples(&l, &r, mode, first, n, out.data());
-                for (int j = 0; j < n; ++j)
-                    ASSERT_EQ(out[size_t(j)], getWavePoolStToMoSample(&l, &r, mode, first + j))
-                        << mode << " " << first << " " << j;
-                EXPECT_EQ(out[size_t(n)], 9.0f);
-            }
+    // Rows long enough for the vector loop (sixteen samples at a time) and its tail. Among the
+    // samples, sums that overflow and halves of the smallest subnormals: there another order of
+    // the operations, such as halving first, gives other floats.
+    auto poolOfRow = [](std::vector<float> row) {
+        CWavePool p;
+        p.setRate(44100);
+        p.getSamples() = std::move(row);
+        return p;
+    };
+    std::vector<float> a(45), b(40);
+    for (size_t j = 0; j < a.size(); ++j)
+        a[j] = std::ldexp(float(j % 7) - 2.6f, int(j % 5) - 2);
+    for (size_t j = 0; j < b.size(); ++j)
+        b[j] = std::ldexp(1.3f - float(j % 4), int(j % 3) - 1);
+    const float huge = std::numeric_limits<float>::max(), tiny = std::numeric_limits<float>::denorm_min();
+    a[20] = b[20] = huge;
+    a[21] = huge;
+    b[21] = -huge;
+    a[22] = b[22] = tiny;
+    a[23] = tiny;
+    b[23] = -tiny;
+    const CWavePool l = poolOfRow(a), r = poolOfRow(b);
+    for (cpuLevel::Level level : cpuLevel::processorLevels()) {
+        cpuLevel::Forced forced(level);
+        for (int mode = 0; mode < 4; ++mode)
+            for (int first : {-3, 0, 2, 7, 38, 47})
+                for (int n : {0, 1, 4, 9, 37, 50}) {
+                    std::vector<float> out(static_cast<size_t>(n) + 1, 9.0f);
+                    getWavePoolStToMoSamples(&l, &r, mode, first, n, out.data());
+                    for (int j = 0; j < n; ++j) {
+                        const float want = getWavePoolStToMoSample(&l, &r, mode, first + j);
+                        ASSERT_EQ(std::memcmp(&out[size_t(j)], &want, sizeof want), 0)
+                            << cpuLevel::name(level) << " " << mode << " " << first << " " << j;
+                    }
+                    EXPECT_EQ(out[size_t(n)], 9.0f);
+                }
+    }
+    CWavePool shortLeft = poolOf({0.5f, -0.25f, 1.0f, 0.125f, -1.0f});
+    CWavePool shortRight = poolOf({0.25f, 0.75f, -0.5f, 0.0f});
     std::vector<float> out(3);
-    getWavePoolStToMoSamples(&l, nullptr, 1, 3, 3, out.data());
+    getWavePoolStToMoSamples(&shortLeft, nullptr, 1, 3, 3, out.data());
     EXPECT_EQ(out, (std::vector<float>{0.125f, -1.0f, 0.0f}));
-    getWavePoolStToMoSamples(nullptr, &r, 2, -1, 3, out.data());
+    getWavePoolStToMoSamples(nullptr, &shortRight, 2, -1, 3, out.data());
     EXPECT_EQ(out, (std::vector<float>{0.0f, 0.25f, 0.75f}));
 }

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <limits>
 #include <random>
+#include <utility>
 
 namespace {
 
@@ -155,6 +156,8 @@ std::vector<Candidate> plainSharp(const Sums& s, int pass)
             level[size_t(i)] = A * A / wF;
         }
         makeNoPlateau(curve, 0.f, true);
+        std::vector<Candidate> pitchOut;
+        std::vector<int> at;
         int lastPeak = 0;
         double lastLevel = 0;
         bool armed = true;
@@ -165,11 +168,27 @@ std::vector<Candidate> plainSharp(const Sums& s, int pass)
                 continue;
             if (!plainConfirm(s, p, i, SEARCH_RANGE[pass - 1], wC, BACKGR_RATIO[pass - 1]) || !armed)
                 continue;
-            append(out, p, i - wA, i, i, i + wA, curve[size_t(i)]);
+            append(pitchOut, p, i - wA, i, i, i + wA, curve[size_t(i)]);
+            at.push_back(i);
             lastPeak = i;
             lastLevel = level[size_t(i)];
             armed = false;
         }
+        // Without a background test, no peak of four or more in a row at one spacing of
+        // 0.1 .. 0.3 s (give or take a tenth of it, at least a sample) is kept.
+        std::vector<bool> ripple(at.size(), false);
+        for (size_t a = 0; BACKGR_RATIO[pass - 1] == 0 && a + 3 < at.size(); ++a)
+            for (size_t b = a + 3; b < at.size(); ++b) {
+                const int period = at[a + 1] - at[a];
+                bool steady = period >= s.dur(0.1) && period <= s.dur(0.3);
+                for (size_t k = a + 1; k < b; ++k)
+                    steady = steady && std::abs(at[k + 1] - at[k] - period) <= std::max(1, period / 10);
+                for (size_t k = a; steady && k <= b; ++k)
+                    ripple[k] = true;
+            }
+        for (size_t k = 0; k < at.size(); ++k)
+            if (!ripple[k])
+                out.push_back(pitchOut[k]);
     }
     return out;
 }
@@ -261,5 +280,64 @@ TEST(OnsetCandidates, SharpAndBasicOnsetsFollowThePlainFormulas)
                     EXPECT_GT(areas.size(), 10) << c.n << " samples, " << f.what << param;
                 }
             }
+    }
+}
+
+TEST(OnsetCandidates, SteadyRippleOfAHeldToneIsNoOnsetWhereNotesStruckAgainAre)
+{
+    // 100 samples a second for 5 s. Pitch index 40 holds a tone from 0.5 s to 4.5 s whose
+    // loudness swells at 4 Hz (a SoundFont's loop or vibrato); pitch index 50 is struck every
+    // 0.6 s in that time and decays in between. The sensitive passes take every stroke, and of
+    // the held tone at most one swell after its start (where the swells end, the last one's
+    // spacing differs).
+    const double tick = 0.01;
+    const int n = 500;
+    Sums s;
+    s.tick = tick;
+    s.n = n;
+    s.profile.assign(size_t(NUM_EXT_PITCHES), std::vector<float>(size_t(n) + 1, 0.f));
+    s.backgr.assign(size_t(NUM_PITCHES), std::vector<float>(size_t(n) + 1, 0.f));
+    std::vector<int> strokes;
+    for (int at = 50; at < 450; at += 60)
+        strokes.push_back(at);
+    for (int i = 0; i < n; ++i) {
+        const double t = (i - 50) * tick;
+        const bool sounding = i >= 50 && i < 450;
+        const double held = sounding ? 1 + 0.7 * std::sin(2 * M_PI * 4 * t) : 0;
+        const double struck = sounding ? std::exp(-3 * std::fmod(t, 0.6)) : 0;
+        for (auto& [row, value] : {std::pair<int, double>{40, held}, std::pair<int, double>{50, struck}}) {
+            s.profile[size_t(row)][size_t(i) + 1] = s.profile[size_t(row)][size_t(i)] + float(value);
+            s.backgr[size_t(row)][size_t(i) + 1] = s.backgr[size_t(row)][size_t(i)] + float(value);
+        }
+        for (size_t row = 0; row < s.profile.size(); ++row)
+            if (row != 40 && row != 50)
+                s.profile[row][size_t(i) + 1] = s.profile[row][size_t(i)];
+        for (size_t row = 0; row < s.backgr.size(); ++row)
+            if (row != 40 && row != 50)
+                s.backgr[row][size_t(i) + 1] = s.backgr[row][size_t(i)];
+        s.amplSum.push_back(float(held + struck));
+    }
+    OnsetValues values;
+    values.init(MIN_PITCH, MAX_PITCH, 440.0, n);
+    OnsetDetector det;
+    det.setHelpValues(&values, tick, s.amplSum, s.profile, s.backgr);
+    det.calcGeneralValues();
+    for (int pass = 2; pass <= 4; ++pass) {
+        SCOPED_TRACE(pass);
+        QVector<FuzzyArea> areas;
+        QVector<OnsetInfo> infos;
+        det.findSharpOnsets(areas, infos, pass);
+        std::vector<int> held, struck;
+        for (const Candidate& c : candidates(areas, infos)) {
+            const int at = (c.first + c.last) / 2;
+            if (c.pitch == 40)
+                held.push_back(at);
+            else if (c.pitch == 50)
+                struck.push_back(at);
+        }
+        EXPECT_LE(std::count_if(held.begin(), held.end(), [](int at) { return at > 55; }), 1);
+        ASSERT_EQ(struck.size(), strokes.size());
+        for (size_t k = 0; k < strokes.size(); ++k)
+            EXPECT_NEAR(struck[k], strokes[k], 5);
     }
 }

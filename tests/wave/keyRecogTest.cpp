@@ -80,7 +80,10 @@ TEST(KeyRecog, WhiteKeysRankWithTieBreakOrder)
     const std::vector<RecogKey> expectedKeys = {RecogKey(0, 0), RecogKey(1, 0), RecogKey(0, -1), RecogKey(0, 1),
                                                 RecogKey(1, -1)};
     EXPECT_EQ(keys, expectedKeys);
-    const double expectedScores[] = {1.0, 6.75 / 7, 6.0 / 7, 6.0 / 7, 5.75 / 7};
+    // Each key's tonic, and for a minor key its two sevenths, weigh differently from its other tones.
+    const double t = KeyRecog::TonicWeight;
+    const double c = 6 + t;
+    const double expectedScores[] = {1.0, (5.75 + t) / c, (5 + t) / c, (5 + t) / c, (4.75 + t) / c};
     ASSERT_EQ(scores.size(), 5u);
     for (size_t i = 0; i < 5; ++i)
         EXPECT_DOUBLE_EQ(scores[i], expectedScores[i]) << i;

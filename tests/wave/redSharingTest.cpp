@@ -1,12 +1,13 @@
 // The reduced-grid iterations on profiles in rows against the functions on structures: the
-// same bits at every vector width, also for the values where the division through a reciprocal
+// same bits at every processor level, also for the values where the division through a reciprocal
 // is not exact and the rows fall back to the division instruction.
 #include "wave/CEffFilter.h"
 #include "wave/COTProfileFilter.h"
 #include "wave/COTRows.h"
 #include "wave/CRedSharing.h"
+#include "wave/cpuLevel.h"
+#include "wave/exactDivision.h"
 #include "wave/otProfiles.h"
-#include "wave/rowLanes.h"
 
 #include <gtest/gtest.h>
 
@@ -21,15 +22,7 @@ const double inf = std::numeric_limits<double>::infinity();
 const double notANumber = std::numeric_limits<double>::quiet_NaN();
 const double tiny = std::numeric_limits<double>::denorm_min();
 
-// Runs the row loops with at most n lanes (2: the plain build) while it lives.
-class LaneLimit
-{
-public:
-    explicit LaneLimit(int n) { rowLanes::laneLimit() = n; }
-    ~LaneLimit() { rowLanes::laneLimit() = 8; }
-};
-
-const int LANE_COUNTS[] = {2, 4, 8};
+using cpuLevel::Level;
 
 COTProfileFormat reducedGrid()
 {
@@ -40,7 +33,8 @@ COTProfileFormat reducedGrid()
 
 bool sameBits(const std::vector<COTStruct>& a, const std::vector<COTStruct>& b)
 {
-    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(COTStruct)) == 0;
+    // memcmp must not see the null data() of an empty vector.
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(COTStruct)) == 0);
 }
 
 // Index of the first structure whose bits differ, for the failure message.
@@ -75,14 +69,14 @@ struct Reduced
     Reduced()
     {
         calcOTMap(grid, grid, map);
-        filter.init(5, 1.4, true);
+        filter.init(COTProfileFilter::CARPET_HALF_WIDTH, 1.4, COTProfileFilter::CARPET_EXCLUDES_CENTRE);
         sharing.init(grid, map, filter);
     }
 };
 
 } // namespace
 
-TEST(RowFilterTest, SameBitsAsTheSmoothingFilterAtEveryWidth)
+TEST(RowFilterTest, SameBitsAsTheSmoothingFilterAtEveryLevel)
 {
     std::mt19937 rng(11);
     std::vector<COTStruct> in = randomProfile(90, rng);
@@ -100,15 +94,18 @@ TEST(RowFilterTest, SameBitsAsTheSmoothingFilterAtEveryWidth)
         int halfWidth;
         double base;
         bool excludeCentre;
-    } shapes[] = {{5, 1.4, true}, {3, 1.2, false}, {7, 2.0, true}, {16, 0.9, false}};
+    } shapes[] = {{COTProfileFilter::CARPET_HALF_WIDTH, 1.4, COTProfileFilter::CARPET_EXCLUDES_CENTRE},
+                  {3, 1.2, false},
+                  {7, 2.0, true},
+                  {16, 0.9, false}};
     std::vector<double> x(16), y(16);
     for (const auto& shape : shapes) {
         CEffFilter reference;
         reference.init(16, shape.halfWidth, shape.base, shape.excludeCentre);
         COTProfileFilter filter;
         filter.init(shape.halfWidth, shape.base, shape.excludeCentre);
-        for (int lanes : LANE_COUNTS) {
-            LaneLimit limit(lanes);
+        for (Level level : cpuLevel::processorLevels()) {
+            cpuLevel::Forced forced(level);
             std::vector<COTStruct> out;
             filter.filter(in, out);
             ASSERT_EQ(out.size(), in.size());
@@ -116,35 +113,42 @@ TEST(RowFilterTest, SameBitsAsTheSmoothingFilterAtEveryWidth)
                 std::copy(in[j].ot, in[j].ot + 16, x.begin());
                 reference.filter(x, y);
                 EXPECT_EQ(std::memcmp(y.data(), out[j].ot, sizeof(out[j].ot)), 0)
-                    << "half width " << shape.halfWidth << ", " << lanes << " lanes, structure " << j;
+                    << "half width " << shape.halfWidth << ", " << cpuLevel::name(level) << ", structure " << j;
             }
         }
     }
 }
 
 // The filter marks a profile as fit for the sharing's unchecked divisions only where it divided
-// through reciprocals with every dividend well inside the range.
+// through reciprocals with every dividend well inside the range: then every value it gave,
+// which the sharing divides unchecked, lies in the range of the exact division.
 TEST(RowFilterTest, MarksProfilesInDivisionRange)
 {
     COTProfileFilter filter;
-    filter.init(5, 1.4, true);
+    filter.init(COTProfileFilter::CARPET_HALF_WIDTH, 1.4, COTProfileFilter::CARPET_EXCLUDES_CENTRE);
     std::mt19937 rng(4);
     std::vector<COTStruct> in = randomProfile(40, rng);
-    for (int lanes : LANE_COUNTS) {
-        LaneLimit limit(lanes);
+    auto valuesInRange = [](const COTRows& rows) {
+        for (int h = 0; h < COTStruct::NUM_OT; ++h)
+            for (int j = 0; j < rows.stride(); ++j)
+                if (!exactDivision::inRange(rows.row(h)[j]))
+                    return false;
+        return true;
+    };
+    for (Level level : cpuLevel::processorLevels()) {
+        cpuLevel::Forced forced(level);
         COTRows rows, out;
         rows.fromStructs(in);
         EXPECT_FALSE(rows.inDivisionRange());
         filter.filter(rows, out);
-        // Only the AVX-512 build divides through reciprocals (where the processor has it).
-        EXPECT_EQ(out.inDivisionRange(), rowLanes::processorLanes() == 8) << lanes;
+        EXPECT_TRUE(!out.inDivisionRange() || valuesInRange(out)) << cpuLevel::name(level);
         for (double outside : {0x1p-895, 0x1p895, inf}) {
             std::vector<COTStruct> withOutside = in;
             withOutside[33].setAllOt(0.0); // the neighbours of partial 7 add up to about that value
             withOutside[33][7] = outside;
             rows.fromStructs(withOutside);
             filter.filter(rows, out);
-            EXPECT_FALSE(out.inDivisionRange()) << lanes << " " << outside;
+            EXPECT_FALSE(out.inDivisionRange()) << cpuLevel::name(level) << " " << outside;
         }
     }
 }
@@ -167,7 +171,7 @@ TEST(RowFilterTest, RowsRoundTripAndPadWithZeros)
     }
 }
 
-TEST(RedSharingTest, SharingSameBitsAsTheMapSharingAtEveryWidth)
+TEST(RedSharingTest, SharingSameBitsAsTheMapSharingAtEveryLevel)
 {
     Reduced r;
     const int nb = r.grid.numBasePitches, ne = r.grid.numExtPitches;
@@ -191,8 +195,8 @@ TEST(RedSharingTest, SharingSameBitsAsTheMapSharingAtEveryWidth)
         plaus[size_t(k - sh[1])][1] = octave;
         red[size_t(k)] = 3.0;
     };
-    onlyTwoWeights(100, 0.0001, 0.0);                      // sum at the threshold: nothing shared
-    onlyTwoWeights(103, std::nextafter(0.0001, 1.0), 0.0); // just above
+    onlyTwoWeights(100, SHARING_MIN_WEIGHT_SUM, 0.0);                      // sum at the threshold: nothing shared
+    onlyTwoWeights(103, std::nextafter(SHARING_MIN_WEIGHT_SUM, 1.0), 0.0); // just above
     onlyTwoWeights(106, 0.00006, 0.00004);                 // about the threshold, rounded
     onlyTwoWeights(109, 0.0, 0.0);                         // no weight
     onlyTwoWeights(112, 1e-310, 1.0);                      // a subnormal weight
@@ -208,12 +212,13 @@ TEST(RedSharingTest, SharingSameBitsAsTheMapSharingAtEveryWidth)
     getOTProfileFromToneProfileMapOT(r.grid, r.grid, r.map, red, 1, plaus, expected, nullptr);
     COTRows plausRows, otRows;
     plausRows.fromStructs(plaus);
-    for (int lanes : LANE_COUNTS) {
-        LaneLimit limit(lanes);
+    for (Level level : cpuLevel::processorLevels()) {
+        cpuLevel::Forced forced(level);
         r.sharing.share(red, plausRows, otRows);
         std::vector<COTStruct> got;
         otRows.toStructs(got);
-        EXPECT_TRUE(sameBits(got, expected)) << lanes << " lanes, structure " << firstDifference(got, expected);
+        EXPECT_TRUE(sameBits(got, expected))
+            << cpuLevel::name(level) << ", structure " << firstDifference(got, expected);
         for (int h = 0; h < COTStruct::NUM_OT; ++h)
             for (int j = nb; j < otRows.stride(); ++j)
                 EXPECT_EQ(otRows.row(h)[j], 0.0) << "padding";
@@ -238,8 +243,8 @@ TEST(RedSharingTest, IterationsSameBitsAsOnStructures)
         r.filter.filter(ot, plaus);
         expected.push_back(plaus);
     }
-    for (int lanes : LANE_COUNTS) {
-        LaneLimit limit(lanes);
+    for (Level level : cpuLevel::processorLevels()) {
+        cpuLevel::Forced forced(level);
         COTRows otRows, plausRows;
         r.sharing.start(red, otRows, plausRows);
         for (int it = 0; it < 9; ++it) {
@@ -247,7 +252,8 @@ TEST(RedSharingTest, IterationsSameBitsAsOnStructures)
             std::vector<COTStruct> got;
             plausRows.toStructs(got);
             ASSERT_TRUE(sameBits(got, expected[size_t(it)]))
-                << lanes << " lanes, iteration " << it << ", structure " << firstDifference(got, expected[size_t(it)]);
+                << cpuLevel::name(level) << ", iteration " << it << ", structure "
+                << firstDifference(got, expected[size_t(it)]);
         }
     }
 }

@@ -9,6 +9,7 @@
 #include "valueCodes.h"
 #include "wave/CWavePool.h"
 #include "wave/CWaveSpectrum.h"
+#include "wave/recogSteps.h"
 #include "wave/spectrumFromPool.h"
 
 namespace {
@@ -166,6 +167,38 @@ TEST(SpectrumFromPool, SameResultForAnyNumberOfTasks)
         ASSERT_TRUE(many);
         EXPECT_TRUE(sameSpectrum(*one, *many)) << tasks << " tasks";
     }
+}
+
+// A stereo recording's analysis channel, formed in place of the left pool so that the right one
+// can go before the spectrum is made, gives the very spectrum of the pair, in both stereo modes
+// and for a section of the recording; pools that do not pair up are left alone.
+TEST(SpectrumFromPool, TheAnalysisChannelAloneGivesTheSpectrumOfThePair)
+{
+    CWavePool left = sinePool(44100, 1.5, 440, 0.4);
+    CWavePool right = sinePool(44100, 1.5, 659.3, 0.3, 0.01);
+    for (int i = 0; i < left.getSize(); ++i)
+        left[i] += float(0.2 * std::sin(i * i * 1e-7));
+    for (int stereoMode : {0, 1}) {
+        RecogSpectrumParams params;
+        params.stereoMode = stereoMode;
+        params.firstSample = 3000;
+        params.lastSample = left.getSize() - 2000;
+        QString err;
+        std::unique_ptr<CWaveSpectrum> pair(calcRecogSpectrum(&left, &right, params, err, nullptr));
+        ASSERT_TRUE(pair) << qPrintable(err);
+        CWavePool channel = left;
+        ASSERT_TRUE(mixToAnalysisChannel(channel, right, stereoMode));
+        std::unique_ptr<CWaveSpectrum> alone(calcRecogSpectrum(&channel, nullptr, params, err, nullptr));
+        ASSERT_TRUE(alone) << qPrintable(err);
+        EXPECT_TRUE(sameSpectrum(*pair, *alone)) << "stereo mode " << stereoMode;
+    }
+    CWavePool shorter = sinePool(44100, 1.0, 440, 0.4);
+    const std::vector<float> before = left.getSamples();
+    EXPECT_FALSE(mixToAnalysisChannel(left, shorter, 0));
+    CWavePool otherRate = right;
+    otherRate.setRate(22050);
+    EXPECT_FALSE(mixToAnalysisChannel(left, otherRate, 0));
+    EXPECT_EQ(left.getSamples(), before);
 }
 
 TEST(SpectrumFromPool, LineZeroHoldsTheFrameMean)

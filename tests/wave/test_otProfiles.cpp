@@ -3,7 +3,7 @@
 #include "wave/CEffFilter.h"
 #include "wave/CFilterWindow.h"
 #include "wave/COTProfileFilter.h"
-#include "wave/rowLanes.h"
+#include "wave/cpuLevel.h"
 
 #include "carpetTestSignals.h"
 
@@ -311,8 +311,8 @@ TEST(OTProfilesTest, SharingGivesTheBitsOfTheEntryByEntryLoop)
     for (const auto& pair : pairs) {
         COTMap map;
         calcOTMap(pair.grid1, pair.grid2, map);
-        for (int lanes : {2, 4, 8}) { // the plain build, AVX2 and AVX-512 where the processor has them
-            rowLanes::laneLimit() = lanes;
+        for (cpuLevel::Level level : cpuLevel::processorLevels()) {
+            cpuLevel::Forced forced(level);
             for (int trial = 0; trial < 30; ++trial) {
                 // Uniform, edge values, sums near the threshold, mostly zeros, and weights of
                 // every magnitude shared as values of 1, which gives the bare quotients.
@@ -345,12 +345,11 @@ TEST(OTProfilesTest, SharingGivesTheBitsOfTheEntryByEntryLoop)
                     getOTProfileFromToneProfileMapOT(pair.grid1, pair.grid2, map, values, 1, plausibility, out, info);
                     ASSERT_EQ(out.size(), expected.size());
                     ASSERT_TRUE(sameBits(out, expected))
-                        << "grid of " << pair.grid1.numExtPitches << " indices, " << lanes << " lanes, trial " << trial
-                        << (info ? " with" : " without") << " floor";
+                        << "grid of " << pair.grid1.numExtPitches << " indices, " << cpuLevel::name(level) << ", trial "
+                        << trial << (info ? " with" : " without") << " floor";
                 }
             }
         }
-        rowLanes::laneLimit() = 8;
     }
 }
 
