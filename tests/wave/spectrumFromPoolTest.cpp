@@ -155,7 +155,7 @@ TEST(SpectrumFromPool, SameResultForAnyNumberOfTasks)
     CWavePool left = sinePool(44100, 1.0, 440, 0.4);
     CWavePool right = sinePool(44100, 1.0, 659.3, 0.3, 0.01);
     for (int i = 0; i < left.getSize(); ++i)
-        left[i] += float(0.2 * std::sin(i * i * 1e-7));
+        left[i] += float(0.2 * std::sin(double(i) * i * 1e-7));
     Args a;
     a.mode = 0;
     a.last = left.getSize() + 500; // beyond the end: missing samples count as 0
@@ -177,7 +177,7 @@ TEST(SpectrumFromPool, TheAnalysisChannelAloneGivesTheSpectrumOfThePair)
     CWavePool left = sinePool(44100, 1.5, 440, 0.4);
     CWavePool right = sinePool(44100, 1.5, 659.3, 0.3, 0.01);
     for (int i = 0; i < left.getSize(); ++i)
-        left[i] += float(0.2 * std::sin(i * i * 1e-7));
+        left[i] += float(0.2 * std::sin(double(i) * i * 1e-7));
     for (int stereoMode : {0, 1}) {
         RecogSpectrumParams params;
         params.stereoMode = stereoMode;
