@@ -125,7 +125,9 @@ bool barsInPhase(const road::Score& score, double pickup, int shift)
 int heldExtraOnsets(const Piece& piece, const road::Score& score, int shift, double heldSeconds = 2.0)
 {
     int most = -1;
-    for (const Written& w : piece.tempo > 0 ? piece.notes : std::vector<Written>()) {
+    if (piece.tempo <= 0)
+        return most;
+    for (const Written& w : piece.notes) {
         if (piece.seconds(w.beat + w.beats) - piece.seconds(w.beat) < heldSeconds)
             continue;
         const int inside = int(std::count_if(score.notes.begin(), score.notes.end(), [&](const road::ScoreNote& n) {

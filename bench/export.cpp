@@ -218,7 +218,7 @@ int run(const Options& o, Output out)
         doc->edits->replaceVoiceTab(VoiceTable::templateTab(o.templateIndex), sel, QString());
         doc->editor->forceFinishing();
         if (doc->editor->finishingRanOutOfMemory())
-            throw std::bad_alloc();
+            return fail(RecogDoc::outOfMemoryMessage(o.in));
     }
 
     bool written = false;

@@ -192,7 +192,7 @@ TEST_F(ExportTool, KilledExportLeavesNothingBesideOut)
         QProcess tool;
         tool.start(QStringLiteral(MRV_EXPORT_TOOL), {path("scale.wav"), seen.filePath(name)});
         ASSERT_TRUE(tool.waitForStarted());
-        while (entries().isEmpty() && !tool.waitForFinished(0)) {
+        while (entries().isEmpty() && !tool.waitForFinished(1)) {
         }
         tool.kill();
         tool.waitForFinished();

@@ -526,16 +526,6 @@ protected:
         if (GetParam().knownFault)
             GTEST_SKIP() << "known recognition fault: " << GetParam().knownFault;
     }
-
-    // The piece played with the case's SoundFont, written as WAV.
-    static QString rendered(const Piece& p)
-    {
-        const QString path = dir->filePath(p.name + QString("-") + noteRecording::fontName(GetParam().font) + ".wav");
-        QString err;
-        EXPECT_TRUE(road::writeWav(path, noteRecording::render(p.played(), GetParam().font, p.program), false, err))
-            << qPrintable(err);
-        return path;
-    }
 };
 
 class PiecesWithOtherInstruments : public RecognitionRoadWithFont
@@ -554,7 +544,7 @@ TEST_P(PiecesWithOtherInstruments, ComeBackAsWritten)
     // flute the pieces come back at the tempo a musician hears, not at half of it.
     for (const Piece* p : {&scale(), &flute()}) {
         SCOPED_TRACE(p->name);
-        expectPiece(exportScore(rendered(*p)), *p);
+        expectPiece(exportRendered(*p, GetParam().font), *p);
     }
 }
 
@@ -568,7 +558,7 @@ TEST_P(MelodyOverBassWithOtherPianos, NoOtherPitchWhereBothStart)
     // Another SoundFont's piano gives its low notes strong upper partials: a melody note may be
     // lost in them, but where bass and melody start together no other pitch is written (before,
     // the bass's partials an octave and a twelfth above it stood in for the melody note).
-    const road::Score other = exportScore(rendered(melodyOverBass()));
+    const road::Score other = exportRendered(melodyOverBass(), GetParam().font);
     ASSERT_TRUE(other.read);
     const std::set<std::pair<double, int>> written = startsAndPitches(melodyOverBass().notes);
     for (const road::ScoreNote& n : other.notes) {
@@ -593,8 +583,7 @@ TEST_F(RecognitionRoad, HeldNoteIsOneNoteWithEverySoundFont)
     const Written& held = piece.notes.back();
     for (const noteRecording::Font font : noteRecording::allFonts()) {
         SCOPED_TRACE(qPrintable(noteRecording::fontName(font)));
-        const QString missing = noteRecording::missingFont(font);
-        ASSERT_TRUE(missing.isEmpty()) << qPrintable(missing);
+        ASSERT_TRUE(noteRecording::fontInstalled(font));
         const road::Score score = exportRendered(piece, font);
         expectEveryNote(score, piece, false);
         std::vector<road::ScoreNote> inside;
@@ -614,8 +603,7 @@ TEST_F(RecognitionRoad, RepeatedStringEnsembleQuartersStayApart)
     // (FluidR3's ensemble beats as deeply as these gaps within its held notes: there the
     // repeats still merge.)
     const noteRecording::Font font = noteRecording::Font::CsoundGM;
-    const QString missing = noteRecording::missingFont(font);
-    ASSERT_TRUE(missing.isEmpty()) << qPrintable(missing);
+    ASSERT_TRUE(noteRecording::fontInstalled(font));
     const Piece piece = roadPieces::stringRepeats();
     const road::Score score = exportRendered(piece, font);
     ASSERT_TRUE(score.read);
@@ -634,16 +622,11 @@ TEST_F(RecognitionRoad, PianoOverABassAndABareMelodyWithAPickupWithEachSoundFont
     const Piece pianoOverBass = roadPieces::pianoOverBass();
     const Piece barePickup = roadPieces::barePickup();
     for (const noteRecording::Font font : noteRecording::allFonts()) {
-        const QString missing = noteRecording::missingFont(font);
-        ASSERT_TRUE(missing.isEmpty()) << qPrintable(missing);
+        ASSERT_TRUE(noteRecording::fontInstalled(font));
         const QString fontName = noteRecording::fontName(font);
         for (const Piece* p : {&pianoOverBass, &barePickup}) {
             SCOPED_TRACE(QString("%1 with %2").arg(p->name, fontName).toStdString());
-            const QString path = dir->filePath(QString("%1-%2.wav").arg(p->name, fontName));
-            QString err;
-            ASSERT_TRUE(road::writeWav(path, noteRecording::render(p->played(), font, p->program), false, err))
-                << qPrintable(err);
-            const road::Score score = exportScore(path);
+            const road::Score score = exportRendered(*p, font);
             ASSERT_TRUE(score.read);
             EXPECT_NEAR(score.tempo, p->tempo, 0.05 * p->tempo);
             std::vector<double> barStarts = {0};

@@ -23,17 +23,28 @@ inline const QList<Font>& allFonts()
     return fonts;
 }
 
-inline QString fontPath(Font font)
+// The font's file and the Debian package that installs it.
+struct FontFile {
+    const char* path;
+    const char* package;
+};
+
+inline FontFile fontFile(Font font)
 {
     switch (font) {
     case Font::TimGM6mb:
-        return QStringLiteral("/usr/share/sounds/sf2/TimGM6mb.sf2");
+        return {"/usr/share/sounds/sf2/TimGM6mb.sf2", "timgm6mb-soundfont"};
     case Font::CsoundGM:
-        return QStringLiteral("/usr/share/sounds/sf2/sf_GMbank.sf2");
+        return {"/usr/share/sounds/sf2/sf_GMbank.sf2", "csound-soundfont"};
     case Font::FluidR3:
-        return QStringLiteral("/usr/share/sounds/sf2/FluidR3_GM.sf2");
+        return {"/usr/share/sounds/sf2/FluidR3_GM.sf2", "fluid-soundfont-gm"};
     }
-    return QString();
+    return {"", ""};
+}
+
+inline QString fontPath(Font font)
+{
+    return QString::fromLatin1(fontFile(font).path);
 }
 
 // A short name for test names and figures.
@@ -42,26 +53,13 @@ inline QString fontName(Font font)
     return QFileInfo(fontPath(font)).completeBaseName();
 }
 
-inline QString fontPackage(Font font)
-{
-    switch (font) {
-    case Font::TimGM6mb:
-        return QStringLiteral("timgm6mb-soundfont");
-    case Font::CsoundGM:
-        return QStringLiteral("csound-soundfont");
-    case Font::FluidR3:
-        return QStringLiteral("fluid-soundfont-gm");
-    }
-    return QString();
-}
-
 // Empty when the font's file is there; else what is missing and which package brings it.
 inline QString missingFont(Font font)
 {
     if (QFileInfo(fontPath(font)).isFile())
         return QString();
     return QStringLiteral("the SoundFont %1 is missing: tools/install-deps installs it (package %2)")
-        .arg(fontPath(font), fontPackage(font));
+        .arg(fontPath(font), QString::fromLatin1(fontFile(font).package));
 }
 
 } // namespace noteRecording
