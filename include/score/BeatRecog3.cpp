@@ -93,6 +93,15 @@ private:
             return std::sqrt(param.fastTempo / tempo);
         return 1.0;
     }
+    // The weight of the onset halfway between two beats of this distance (see midFullTempo).
+    double midWeightOf(int dist) const
+    {
+        const double tempo = 60.0 / (dist * param.tick);
+        if (!(param.midFullTempo > 0) || tempo >= param.midFullTempo)
+            return param.midWeight;
+        const double share = (tempo - param.midNoneTempo) / (param.midFullTempo - param.midNoneTempo);
+        return param.midWeight * std::clamp(share, 0.0, 1.0);
+    }
     int stateOfDist(int dist) const { return inRange(dist) ? dist - minD : K; }
     // The position in the bar whose onset term earns the start weight when the path's first
     // beat lies at tick j with the beat distance dist (see startBarWeight, pickupStartShare).
@@ -241,6 +250,7 @@ void BeatTracker::step(int j)
         if (!starts)
             waitFinished(pr);
         const double e = std::pow(double(dist), 0.33) * tempoFactor(dist);
+        const double midW = midWeightOf(dist);
         const double w = distMeasure[j] * std::min(j, dist);
         const int barWish = barConstraints[j];
         const int startPos = starts ? startPosition(j, dist) : 0;
@@ -255,7 +265,7 @@ void BeatTracker::step(int j)
                 own.level -= 1;
             double m = onset[j];
             if (j + pr >= -1)
-                m += param.midWeight * onset[size_t((j + pr) / 2)];
+                m += midW * onset[size_t((j + pr) / 2)];
             if (p == 0)
                 m *= param.bar1Weight;
             if (starts && p == startPos)

@@ -30,6 +30,15 @@ struct BeatRecog3Param
     // moderate tempo is the commoner of the two, so where the faster count lies above about 150
     // per minute such a pulse is beaten at the slower one. 0 leaves every fast tempo alike.
     double fastTempo = 150.0;
+    // Beats slower than midFullTempo weigh the onset halfway between them less, falling linearly
+    // to none at midNoneTempo. A line of quarters over a bass struck every other beat sounds just
+    // like eighths over a bass in quarters at half the tempo; with the full mid weight the
+    // bass's accents made the slower count win from about 115 per minute on, and from lower
+    // still with a piano whose bass speaks louder. With the fading such a pulse is counted at
+    // the faster tempo up to about 150 per minute (quarters at 140 rather than eighths at 70)
+    // whatever the instrument. midFullTempo = 0 keeps midWeight at every tempo.
+    double midFullTempo = 82.0;
+    double midNoneTempo = 58.0;
     // Extra weight of the onset term of the path's first beat when it is a bar line: music that
     // starts on a beat starts on a downbeat unless the accents of later bar lines say otherwise.
     double startBarWeight = 0.3;

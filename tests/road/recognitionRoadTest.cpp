@@ -640,3 +640,25 @@ TEST_F(RecognitionRoad, PianoOverABassAndABareMelodyWithAPickupWithEachSoundFont
         }
     }
 }
+
+TEST_F(RecognitionRoad, QuickQuartersAreNotHalvedWithEachSoundFont)
+{
+    // Quarters over a bass in halves at 120 and a flute in eighths and quarters at 144 keep
+    // their tempo and their bar lines whichever SoundFont plays them, even where its bass or its
+    // phrasing makes every other beat louder.
+    const Piece twoVoices = roadPieces::twoVoices();
+    const Piece flute = roadPieces::fastFlute();
+    for (const noteRecording::Font font : noteRecording::allFonts()) {
+        ASSERT_TRUE(noteRecording::fontInstalled(font));
+        for (const Piece* p : {&twoVoices, &flute}) {
+            SCOPED_TRACE(QString("%1 with %2").arg(p->name, noteRecording::fontName(font)).toStdString());
+            const road::Score score = exportRendered(*p, font);
+            ASSERT_TRUE(score.read);
+            EXPECT_NEAR(score.tempo, p->tempo, 0.05 * p->tempo);
+            std::vector<double> barStarts;
+            for (double bar = 0; bar < p->lastBeat(); bar += 4)
+                barStarts.push_back(bar);
+            EXPECT_EQ(score.barStarts, barStarts);
+        }
+    }
+}

@@ -199,7 +199,7 @@ TEST(BeatRecog3Tracking, BeatsBetweenWholeTicksKeepTheirTempo)
     // two distances. Every other note is held longer (a stronger onset) over a sustained sound:
     // still every note is a beat, not every other one.
     const int first = 5, period = 50, n = first + 16 * period;
-    TrackerInput in(pulseMeasure(n, first, period, 2, 2.0));
+    TrackerInput in(pulseMeasure(n, first, period, 2, 3.5));
     std::fill(in.dist.begin(), in.dist.end(), 0.3);
     const TrackerInput::Result r = in.track();
     for (int t : pulseTicks(n, first, period))
@@ -415,4 +415,17 @@ TEST(BeatRecog3Tracking, RunningEighthsAtAModerateTempoAreCountedInQuarters)
     EXPECT_EQ(in.track().beats, pulseTicks(n, first, period));
     in.param.fastTempo = 0;
     EXPECT_EQ(in.track().beats, pulseTicks(n, first, period / 2));
+}
+
+TEST(BeatRecog3Tracking, QuartersOverABassOnEveryOtherBeatAreNotHalved)
+{
+    // Notes every 0.5 s, every other one 3.5 times as strong (a bass in halves that a piano
+    // sounds loudly under a line of quarters): 120 beats per minute, not 60 with the line's
+    // notes halfway between the beats. Only the fading of the mid onset for slow beats keeps
+    // the faster count; with the mid weight alike at every tempo the bass's accents win.
+    const int first = 10, period = 50, n = first + 16 * period + 20;
+    TrackerInput in(pulseMeasure(n, first, period, 2, 3.5));
+    EXPECT_EQ(in.track().beats, pulseTicks(n, first, period));
+    in.param.midFullTempo = 0;
+    EXPECT_EQ(in.track().beats, pulseTicks(n, first, 2 * period));
 }
