@@ -255,6 +255,29 @@ TEST(NeuroRecogDriver, UpperVoiceTakesTheNoteNotItsSecondPartial)
     }
 }
 
+TEST(NeuroRecogDriver, UpperVoiceTakesAFaintMelodyNoteOverTheOctaveOfARestruckBass)
+{
+    // A D3 struck again brings its second partial D4 as a new pitch, louder than an A5 struck
+    // with it whose partials are faint: even with the weight of the top quarter the A5 is the
+    // softer, but the D4 counts as the octave of the louder bass. Without a melody note the D4
+    // is still the upper voice's note (a melody an octave above its bass).
+    Engine e;
+    const QVector<NeuroRecogVoice>& voices = trebleAndBass();
+    for (const bool melody : {true, false}) {
+        Onsets o(1);
+        o.note(50, 0, 0, 60);
+        o.note(62, 0, 0, 26);
+        if (melody)
+            o.note(81, 0, 0, 8);
+        Tones tones;
+        ASSERT_TRUE(e.nr.doRecog(o.build(), NeuroRecogParams(), voices, 0, CTempoMap(), 0, tones, nullptr, nullptr));
+        ASSERT_EQ(tones[0].size(), 1) << melody;
+        EXPECT_EQ(tones[0][0].pitch, melody ? 81 : 62);
+        ASSERT_EQ(tones[1].size(), 1) << melody;
+        EXPECT_EQ(tones[1][0].pitch, 50);
+    }
+}
+
 TEST(NeuroRecogDriver, UpperVoiceTakesTheMelodyNotTheBassPartialUnderIt)
 {
     // D5 struck with a loud G2 whose third partial sounds as D4, louder than the D5: of the
