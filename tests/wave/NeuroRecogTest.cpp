@@ -255,6 +255,25 @@ TEST(NeuroRecogDriver, UpperVoiceTakesTheNoteNotItsSecondPartial)
     }
 }
 
+TEST(NeuroRecogDriver, UpperVoiceTakesTheMelodyNotTheBassPartialUnderIt)
+{
+    // D5 struck with a loud G2 whose third partial sounds as D4, louder than the D5: of the
+    // upper voice's own range D5 alone lies in the top quarter, and D4 is the octave below it
+    // only as the bass's partial.
+    Engine e;
+    const QVector<NeuroRecogVoice>& voices = trebleAndBass();
+    Onsets o(1);
+    o.note(43, 0, 0, 30);
+    o.note(62, 0, 0, 13);
+    o.note(74, 0, 0, 9);
+    Tones tones;
+    ASSERT_TRUE(e.nr.doRecog(o.build(), NeuroRecogParams(), voices, 0, CTempoMap(), 0, tones, nullptr, nullptr));
+    ASSERT_EQ(tones[0].size(), 1);
+    EXPECT_EQ(tones[0][0].pitch, 74);
+    ASSERT_EQ(tones[1].size(), 1);
+    EXPECT_EQ(tones[1][0].pitch, 43);
+}
+
 TEST(NeuroRecogDriver, UpperVoiceTakesAFaintMelodyNoteOverTheOctaveOfARestruckBass)
 {
     // A D3 struck again brings its second partial D4 as a new pitch, louder than an A5 struck
@@ -276,25 +295,6 @@ TEST(NeuroRecogDriver, UpperVoiceTakesAFaintMelodyNoteOverTheOctaveOfARestruckBa
         ASSERT_EQ(tones[1].size(), 1) << melody;
         EXPECT_EQ(tones[1][0].pitch, 50);
     }
-}
-
-TEST(NeuroRecogDriver, UpperVoiceTakesTheMelodyNotTheBassPartialUnderIt)
-{
-    // D5 struck with a loud G2 whose third partial sounds as D4, louder than the D5: of the
-    // upper voice's own range D5 alone lies in the top quarter, and D4 is the octave below it
-    // only as the bass's partial.
-    Engine e;
-    const QVector<NeuroRecogVoice>& voices = trebleAndBass();
-    Onsets o(1);
-    o.note(43, 0, 0, 30);
-    o.note(62, 0, 0, 13);
-    o.note(74, 0, 0, 9);
-    Tones tones;
-    ASSERT_TRUE(e.nr.doRecog(o.build(), NeuroRecogParams(), voices, 0, CTempoMap(), 0, tones, nullptr, nullptr));
-    ASSERT_EQ(tones[0].size(), 1);
-    EXPECT_EQ(tones[0][0].pitch, 74);
-    ASSERT_EQ(tones[1].size(), 1);
-    EXPECT_EQ(tones[1][0].pitch, 43);
 }
 
 TEST(NeuroRecogChords, ChordTonesWithinTheVoiceLimits)
@@ -337,6 +337,7 @@ TEST(NeuroRecogChords, ChordTonesWithinTheVoiceLimits)
 TEST(NeuroRecogChords, OnlyLongEnoughTonesCarryChords)
 {
     Engine e;
+    QVector<NeuroRecogVoice> voices = {voice(21, 108, true)};
     // At 120 quarter notes per minute a sixteenth lasts 12.5 frames, a quarter 50 frames.
     for (int frames : {13, 50}) {
         Onsets o(1, frames);
@@ -344,7 +345,6 @@ TEST(NeuroRecogChords, OnlyLongEnoughTonesCarryChords)
         o.note(64, 0, 0, 12);
         const OnsetValues& v = o.build();
         for (bool onlyLong : {true, false}) {
-            QVector<NeuroRecogVoice> voices = {voice(21, 108, true)};
             voices[0].chordsOnlyLongDur = onlyLong;
             Tones tones;
             ASSERT_TRUE(e.nr.doRecog(v, NeuroRecogParams(), voices, 0, CTempoMap(), 0, tones, nullptr, nullptr));
