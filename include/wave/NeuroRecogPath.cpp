@@ -24,6 +24,13 @@ const bool EDGE_QUARTER_OF_OWN_RANGE = true;
 const bool TOP_WEIGHT_SKIPS_OCTAVES = true;
 const int PARTIAL_DISTANCES[] = {12, 19, 24};
 
+// Such a second partial also counts only this share of its amplitude in the highest voice. A
+// bass note struck again brings its octave along as a new pitch, as loud as a melody note with
+// faint partials struck with it: an A5 over a D3 with one SoundFont's piano, whose D3 has a second
+// partial far stronger than its fundamental, came out as the D4. At a half, a melody note an
+// octave above the bass still stands against the bass's other partials; 1 counts it whole.
+const double SECOND_PARTIAL_WEIGHT = 0.5;
+
 } // namespace
 
 int NeuroRecog::segmentAmplOnOrOff(const OnsetValues& values, const NeuroRecogParams& params,
@@ -108,8 +115,11 @@ void NeuroRecog::recogVoice(const OnsetValues& values, const NeuroRecogParams& p
                 const double x = position == 0
                     ? (double(values.segmentAmplSumArea(L, c.instruments, p, s0, s1, c.frq)) - c0) / total
                     : (c1 - double(values.segmentAmplSumArea(L, c.instruments, p + 1, s0, s1, c.frq))) / total;
-                if (x <= 0.25 && !(TOP_WEIGHT_SKIPS_OCTAVES && position > 0 && isSecondPartial(p, a)))
+                const bool second = TOP_WEIGHT_SKIPS_OCTAVES && position > 0 && isSecondPartial(p, a);
+                if (x <= 0.25 && !second)
                     a *= 3;
+                if (second)
+                    a *= SECOND_PARTIAL_WEIGHT;
             }
             const ToneSegmEvent& e = values.segmentEvent(L, p, s0, c.frq);
             if (c.isClusterOnset(e.kind, e.instrSet)) {

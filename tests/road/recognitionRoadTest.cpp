@@ -570,8 +570,7 @@ TEST_P(MelodyOverBassWithOtherPianos, NoOtherPitchWhereBothStart)
 
 INSTANTIATE_TEST_SUITE_P(Fonts, MelodyOverBassWithOtherPianos,
                          ::testing::Values(FontCase{noteRecording::Font::CsoundGM},
-                                           FontCase{noteRecording::Font::FluidR3,
-                                                    "extra 62 at beat 0 and extra 60 at beat 10"}),
+                                           FontCase{noteRecording::Font::FluidR3}),
                          fontCaseName);
 
 TEST_F(RecognitionRoad, HeldNoteIsOneNoteWithEverySoundFont)

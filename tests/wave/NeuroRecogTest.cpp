@@ -274,6 +274,29 @@ TEST(NeuroRecogDriver, UpperVoiceTakesTheMelodyNotTheBassPartialUnderIt)
     EXPECT_EQ(tones[1][0].pitch, 43);
 }
 
+TEST(NeuroRecogDriver, UpperVoiceTakesAFaintMelodyNoteOverTheOctaveOfARestruckBass)
+{
+    // A D3 struck again brings its second partial D4 as a new pitch, louder than an A5 struck
+    // with it whose partials are faint: even with the weight of the top quarter the A5 is the
+    // softer, but the D4 counts as the octave of the louder bass. Without a melody note the D4
+    // is still the upper voice's note (a melody an octave above its bass).
+    Engine e;
+    const QVector<NeuroRecogVoice>& voices = trebleAndBass();
+    for (const bool melody : {true, false}) {
+        Onsets o(1);
+        o.note(50, 0, 0, 60);
+        o.note(62, 0, 0, 26);
+        if (melody)
+            o.note(81, 0, 0, 8);
+        Tones tones;
+        ASSERT_TRUE(e.nr.doRecog(o.build(), NeuroRecogParams(), voices, 0, CTempoMap(), 0, tones, nullptr, nullptr));
+        ASSERT_EQ(tones[0].size(), 1) << melody;
+        EXPECT_EQ(tones[0][0].pitch, melody ? 81 : 62);
+        ASSERT_EQ(tones[1].size(), 1) << melody;
+        EXPECT_EQ(tones[1][0].pitch, 50);
+    }
+}
+
 TEST(NeuroRecogChords, ChordTonesWithinTheVoiceLimits)
 {
     Engine e;
@@ -314,6 +337,7 @@ TEST(NeuroRecogChords, ChordTonesWithinTheVoiceLimits)
 TEST(NeuroRecogChords, OnlyLongEnoughTonesCarryChords)
 {
     Engine e;
+    QVector<NeuroRecogVoice> voices = {voice(21, 108, true)};
     // At 120 quarter notes per minute a sixteenth lasts 12.5 frames, a quarter 50 frames.
     for (int frames : {13, 50}) {
         Onsets o(1, frames);
@@ -321,7 +345,6 @@ TEST(NeuroRecogChords, OnlyLongEnoughTonesCarryChords)
         o.note(64, 0, 0, 12);
         const OnsetValues& v = o.build();
         for (bool onlyLong : {true, false}) {
-            QVector<NeuroRecogVoice> voices = {voice(21, 108, true)};
             voices[0].chordsOnlyLongDur = onlyLong;
             Tones tones;
             ASSERT_TRUE(e.nr.doRecog(v, NeuroRecogParams(), voices, 0, CTempoMap(), 0, tones, nullptr, nullptr));
