@@ -321,6 +321,8 @@ bool OnsetDetector::calcSegments(int level, CBackgrWorkProt* prot)
             border.push_back(i);
             onsetPitches.push_back(std::move(pitchesAt[size_t(i)]));
         }
+    if (level == RestrikeLevel)
+        joinRestrikes(border, onsetPitches);
     // Where the sound after the last onset has died away, a last segment holds the silence:
     // its offsets end the tones that still sound, so that neither the decay nor the silence
     // after the music is counted to the last notes.
@@ -365,6 +367,54 @@ bool OnsetDetector::calcSegments(int level, CBackgrWorkProt* prot)
     calcSegmentAmpl(border, ampl);
     m_values->setSegments(level, border, events, ampl);
     return true;
+}
+
+void OnsetDetector::joinRestrikes(const std::vector<int>& border, std::vector<std::vector<int>>& onsetPitches)
+{
+    m_restruck.clear();
+    const int window = dur(RestrikeJoinWindow);
+    if (window <= 0 || RestrikeLevel + 1 > NumSharpPasses || border.empty())
+        return;
+    // The upper partials are looked for among the onsets the level found itself.
+    const std::vector<std::vector<int>> found = onsetPitches;
+    auto starts = [](const std::vector<int>& pitches, int pitch) {
+        return std::find(pitches.begin(), pitches.end(), pitch) != pitches.end();
+    };
+    const Candidates& next = cachedCandidates(SharpKind, RestrikeLevel + 1);
+    for (int k = 0; k < next.areas.size(); ++k) {
+        // A sharp candidate's area is symmetric about its peak.
+        const int peak = (next.areas[k].first + next.areas[k].last) / 2;
+        const int pitch = next.infos[k].pitch;
+        const auto it = std::lower_bound(border.begin(), border.end(), peak - window);
+        if (it == border.end() || *it > peak + window)
+            continue;
+        const size_t s = size_t(it - border.begin());
+        if (starts(onsetPitches[s], pitch) || !(starts(found[s], pitch + 12) || starts(found[s], pitch + 19)))
+            continue;
+        if (!fellBefore(pitch, peak))
+            continue;
+        onsetPitches[s].push_back(pitch);
+        m_restruck.insert({pitch, int(s)});
+    }
+}
+
+bool OnsetDetector::fellBefore(int pitch, int sample) const
+{
+    // The fundamental's level in 0.05 s from a sample on: before the gap the highest from 0.3 to
+    // 0.1 s ahead of the sample, in the gap the lowest from 0.15 to 0.05 s ahead.
+    const int N = m_numSamples;
+    const int w = std::max(1, dur(0.05));
+    auto level = [&](int from) {
+        from = std::clamp(from, 0, N);
+        return std::sqrt(profileWindow(pitch, from, std::min(N, from + w)));
+    };
+    double before = 0;
+    for (int i = sample - dur(0.3); i <= sample - dur(0.1); ++i)
+        before = std::max(before, level(i));
+    double gap = before;
+    for (int i = sample - dur(0.15); i <= sample - dur(0.05); ++i)
+        gap = std::min(gap, level(i));
+    return before > RestrikeFall * gap;
 }
 
 int OnsetDetector::soundEnd(int lastOnset) const
@@ -474,18 +524,26 @@ void OnsetDetector::filterNoiseHighPitch(std::vector<std::vector<float>>& ampl, 
 
 void OnsetDetector::calcOnsetMeasure()
 {
+    // The onsets that joinRestrikes added count as if the note sounded on: one of them may be
+    // the swell of a held note, and counting it would move weight from the note's start to the
+    // swell and sway the beat tracking. The beats are carried by the onsets that made the borders.
     const int level = 2;
+    static_assert(level == RestrikeLevel, "the restrikes are marked at the measure's level");
     const double frq = m_values->stdPitchFrq();
+    auto soundsOn = [&](int pitch, int segment) {
+        return m_values->segmentEvent(level, pitch, segment, frq).kind == ToneSegmEvent::NoEvent
+               || m_restruck.count({pitch, segment}) > 0;
+    };
     const int numSeg = m_values->numSegments(level);
     const std::vector<int>& border = m_values->segmentBorder(level);
     std::vector<float> measure(size_t(m_numSamples), 0.f);
     for (int s = 0; s < numSeg; ++s) {
         double total = 0;
         for (int j = 0; j < m_numPitches; ++j) {
-            if (m_values->segmentEvent(level, j, s, frq).kind != ToneSegmEvent::Onset)
+            if (m_values->segmentEvent(level, j, s, frq).kind != ToneSegmEvent::Onset || m_restruck.count({j, s}) > 0)
                 continue;
             double a = m_values->segmentAmplAllInstrs(level, j, s, frq);
-            for (int t = s + 1; t < numSeg && m_values->segmentEvent(level, j, t, frq).kind == ToneSegmEvent::NoEvent; ++t)
+            for (int t = s + 1; t < numSeg && soundsOn(j, t); ++t)
                 a += m_values->segmentAmplAllInstrs(level, j, t, frq);
             total += a * a;
         }

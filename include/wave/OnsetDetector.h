@@ -7,6 +7,7 @@
 
 #include <QVector>
 #include <map>
+#include <set>
 #include <vector>
 
 class CBackgrWorkProt;
@@ -55,6 +56,18 @@ public:
     static constexpr int RippleRunLength = 4;
     static constexpr double RippleMinPeriod = 0.1;
     static constexpr double RippleMaxPeriod = 0.3;
+    // A note bowed or blown again after a short gap rises too slowly against the release in the
+    // gap for the passes of level RestrikeLevel; their onset falls on its upper partials, which
+    // start afresh, and the tone assignment hears those as partials of the note that sounds on.
+    // So at that level the next sharp pass's peak of a pitch joins the segment border within
+    // RestrikeJoinWindow seconds where its octave or twelfth starts, when the pitch's own
+    // fundamental fell in the gap before to 1 / RestrikeFall of its level: the note starts
+    // again. A held note whose loudness swells (a loop, vibrato, a beating ensemble) does not
+    // restart its partials at the borders of other notes. RestrikeJoinWindow 0 keeps the
+    // level's onsets as found.
+    static constexpr int RestrikeLevel = 2;
+    static constexpr double RestrikeJoinWindow = 0.06;
+    static constexpr double RestrikeFall = 1.5;
 
     // Sets the working tables from sums computed elsewhere (tests and research tools): values
     // must be initialised for the recording; the running sums have one column more than
@@ -81,6 +94,11 @@ private:
     const Candidates& cachedCandidates(int kind, int param);
     // Removes the candidates marked in `ripple` (one flag per candidate).
     static void dropRipple(Candidates& c, const std::vector<bool>& ripple);
+    // Adds to the onsets of the segment borders (ascending samples) the pitches that start
+    // again there, as RestrikeJoinWindow describes; the pitches added are kept in m_restruck.
+    void joinRestrikes(const std::vector<int>& border, std::vector<std::vector<int>>& onsetPitches);
+    // Whether the fundamental of the pitch fell by RestrikeFall in the gap before the sample.
+    bool fellBefore(int pitch, int sample) const;
     // The sharp onsets come in passes 1..NumSharpPasses of growing sensitivity.
     static constexpr int NumSharpPasses = 4;
     // The basic onsets' ratio differs for the levels 0, 1 and 2; the higher levels share level 2's.
@@ -129,4 +147,6 @@ private:
     std::vector<float> m_sampleAmplSumSm;
     std::vector<float> m_sampleAmplSumSm2;
     std::map<int, Candidates> m_candidateCache;
+    // The (pitch, segment) onsets of level RestrikeLevel that joinRestrikes added.
+    std::set<std::pair<int, int>> m_restruck;
 };

@@ -598,18 +598,29 @@ TEST_F(RecognitionRoad, HeldNoteIsOneNoteWithEverySoundFont)
 TEST_F(RecognitionRoad, RepeatedStringEnsembleQuartersStayApart)
 {
     // A string ensemble plays A4 four times and G4 twice in quarters, each let go about 100 ms
-    // before the next, over a held bass: with the csound bank every stroke is a note of its own.
-    // (FluidR3's ensemble beats as deeply as these gaps within its held notes: there the
-    // repeats still merge.)
-    const noteRecording::Font font = noteRecording::Font::CsoundGM;
-    ASSERT_TRUE(noteRecording::fontInstalled(font));
+    // before the next, over a held bass: every stroke is a note of its own. With the csound bank
+    // all of them; with TimGM6mb the A4s, whose strong fundamental comes back slowly after the
+    // gap while the upper partials start again at once. (TimGM6mb's G4s and FluidR3's ensemble,
+    // which beats as deeply as these gaps within its held notes, still merge some repeats.)
+    const std::vector<std::pair<double, int>> fourA = {{0, 69}, {1, 69}, {2, 69}, {3, 69}};
+    std::vector<std::pair<double, int>> all = fourA;
+    all.insert(all.end(), {{10, 67}, {11, 67}});
+    const struct
+    {
+        noteRecording::Font font;
+        std::vector<std::pair<double, int>> apart;
+    } cases[] = {{noteRecording::Font::CsoundGM, all}, {noteRecording::Font::TimGM6mb, fourA}};
     const Piece piece = roadPieces::stringRepeats();
-    const road::Score score = exportRendered(piece, font);
-    ASSERT_TRUE(score.read);
-    EXPECT_NEAR(score.tempo, piece.tempo, 0.05 * piece.tempo);
-    const std::set<std::pair<double, int>> found = startsAndPitches(score);
-    for (const auto& note : std::vector<std::pair<double, int>>{{0, 69}, {1, 69}, {2, 69}, {3, 69}, {10, 67}, {11, 67}})
-        EXPECT_TRUE(found.count(note)) << "missing " << note.second << " at beat " << note.first;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(noteRecording::fontName(c.font).toStdString());
+        ASSERT_TRUE(noteRecording::fontInstalled(c.font));
+        const road::Score score = exportRendered(piece, c.font);
+        ASSERT_TRUE(score.read);
+        EXPECT_NEAR(score.tempo, piece.tempo, 0.05 * piece.tempo);
+        const std::set<std::pair<double, int>> found = startsAndPitches(score);
+        for (const auto& note : c.apart)
+            EXPECT_TRUE(found.count(note)) << "missing " << note.second << " at beat " << note.first;
+    }
 }
 
 TEST_F(RecognitionRoad, PianoOverABassAndABareMelodyWithAPickupWithEachSoundFont)
