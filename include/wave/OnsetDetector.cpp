@@ -302,17 +302,24 @@ bool OnsetDetector::calcSegments(int level, CBackgrWorkProt* prot)
         infos += c.infos;
     };
     append(cachedCandidates(SmoothKind, 0));
+    const int firstSharp = areas.size();
     for (int pass = 0; pass <= level; ++pass)
         append(cachedCandidates(SharpKind, pass));
+    const int endSharp = areas.size();
     append(cachedCandidates(BasicKind, std::min(level, NumBasicRatios - 1)));
 
     QVector<int> sharp;
     combineAreasToSharp(N, areas, sharp);
     // Per sample the pitches of the candidates that chose it.
     std::vector<std::vector<int>> pitchesAt(static_cast<size_t>(N));
+    // The (pitch, sample) onsets that a sharp pass found.
+    std::set<std::pair<int, int>> sharpAt;
     for (int v = 0; v < sharp.size(); ++v)
-        if (sharp[v] >= 0)
+        if (sharp[v] >= 0) {
             pitchesAt[size_t(sharp[v])].push_back(infos[v].pitch);
+            if (v >= firstSharp && v < endSharp)
+                sharpAt.insert({infos[v].pitch, sharp[v]});
+        }
 
     std::vector<int> border;
     std::vector<std::vector<int>> onsetPitches;
@@ -321,8 +328,14 @@ bool OnsetDetector::calcSegments(int level, CBackgrWorkProt* prot)
             border.push_back(i);
             onsetPitches.push_back(std::move(pitchesAt[size_t(i)]));
         }
-    if (level == RestrikeLevel)
+    if (level == RestrikeLevel) {
+        m_sharpOnsets.clear();
+        for (size_t s = 0; s < border.size(); ++s)
+            for (int pitch : onsetPitches[s])
+                if (sharpAt.count({pitch, border[s]}) > 0)
+                    m_sharpOnsets.insert({pitch, int(s)});
         joinRestrikes(border, onsetPitches);
+    }
     // Where the sound after the last onset has died away, a last segment holds the silence:
     // its offsets end the tones that still sound, so that neither the decay nor the silence
     // after the music is counted to the last notes.
@@ -415,6 +428,26 @@ bool OnsetDetector::fellBefore(int pitch, int sample) const
     for (int i = sample - dur(0.15); i <= sample - dur(0.05); ++i)
         gap = std::min(gap, level(i));
     return before > RestrikeFall * gap;
+}
+
+bool OnsetDetector::soundedBefore(int pitch, int sample) const
+{
+    const int N = m_numSamples;
+    const int w = std::max(1, dur(0.05));
+    // At the start of the recording nothing sounded before.
+    if (SwellRise <= 0 || sample - dur(0.3) < 0)
+        return false;
+    auto level = [&](int from) {
+        from = std::clamp(from, 0, N);
+        return std::sqrt(profileWindow(pitch, from, std::min(N, from + w)));
+    };
+    double before = 0;
+    for (int i = sample - dur(0.3); i <= sample - dur(0.05); ++i)
+        before = std::max(before, level(i));
+    double after = 0;
+    for (int i = sample; i <= sample + dur(0.3); ++i)
+        after = std::max(after, level(i));
+    return after < SwellRise * before;
 }
 
 int OnsetDetector::soundEnd(int lastOnset) const
@@ -527,20 +560,30 @@ void OnsetDetector::calcOnsetMeasure()
     // The onsets that joinRestrikes added count as if the note sounded on: one of them may be
     // the swell of a held note, and counting it would move weight from the note's start to the
     // swell and sway the beat tracking. The beats are carried by the onsets that made the borders.
+    // So do the swells of held tones that SwellRise describes.
     const int level = 2;
     static_assert(level == RestrikeLevel, "the restrikes are marked at the measure's level");
     const double frq = m_values->stdPitchFrq();
-    auto soundsOn = [&](int pitch, int segment) {
-        return m_values->segmentEvent(level, pitch, segment, frq).kind == ToneSegmEvent::NoEvent
-               || m_restruck.count({pitch, segment}) > 0;
-    };
     const int numSeg = m_values->numSegments(level);
     const std::vector<int>& border = m_values->segmentBorder(level);
+    std::set<std::pair<int, int>> swelled;
+    for (int s = 0; s < numSeg && SwellRise > 0; ++s)
+        for (int j = 0; j < m_numPitches; ++j)
+            if (m_values->segmentEvent(level, j, s, frq).kind == ToneSegmEvent::Onset && m_sharpOnsets.count({j, s}) == 0
+                && soundedBefore(j, border[size_t(s)]))
+                swelled.insert({j, s});
+    auto ownOnset = [&](int pitch, int segment) {
+        return m_restruck.count({pitch, segment}) == 0 && swelled.count({pitch, segment}) == 0;
+    };
+    auto soundsOn = [&](int pitch, int segment) {
+        return m_values->segmentEvent(level, pitch, segment, frq).kind == ToneSegmEvent::NoEvent
+               || !ownOnset(pitch, segment);
+    };
     std::vector<float> measure(size_t(m_numSamples), 0.f);
     for (int s = 0; s < numSeg; ++s) {
         double total = 0;
         for (int j = 0; j < m_numPitches; ++j) {
-            if (m_values->segmentEvent(level, j, s, frq).kind != ToneSegmEvent::Onset || m_restruck.count({j, s}) > 0)
+            if (m_values->segmentEvent(level, j, s, frq).kind != ToneSegmEvent::Onset || !ownOnset(j, s))
                 continue;
             double a = m_values->segmentAmplAllInstrs(level, j, s, frq);
             for (int t = s + 1; t < numSeg && soundsOn(j, t); ++t)

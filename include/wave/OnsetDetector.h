@@ -68,6 +68,14 @@ public:
     static constexpr int RestrikeLevel = 2;
     static constexpr double RestrikeJoinWindow = 0.06;
     static constexpr double RestrikeFall = 1.5;
+    // The onset measure leaves out the swell of a held tone: at level RestrikeLevel, an onset
+    // that no sharp pass found (only the smooth or basic onsets, which follow slow rises), of a
+    // pitch whose fundamental sounded just before at more than 1 / SwellRise of the level it
+    // reaches after, counts as the tone sounding on. A bowed ensemble's detuned layers make its
+    // held chord tones swell by half and more over a second, and those swells, between the
+    // beats, outweighed a legato line's notes on them. A note starting from a quiet pitch, or
+    // struck again sharply, keeps its onset. SwellRise 0 counts every onset of the level.
+    static constexpr double SwellRise = 2.0;
 
     // Sets the working tables from sums computed elsewhere (tests and research tools): values
     // must be initialised for the recording; the running sums have one column more than
@@ -99,6 +107,9 @@ private:
     void joinRestrikes(const std::vector<int>& border, std::vector<std::vector<int>>& onsetPitches);
     // Whether the fundamental of the pitch fell by RestrikeFall in the gap before the sample.
     bool fellBefore(int pitch, int sample) const;
+    // Whether the pitch's fundamental reaches in the 0.3 s from the sample on less than
+    // SwellRise times its level in the 0.3 to 0.05 s before: the pitch sounded on.
+    bool soundedBefore(int pitch, int sample) const;
     // The sharp onsets come in passes 1..NumSharpPasses of growing sensitivity.
     static constexpr int NumSharpPasses = 4;
     // The basic onsets' ratio differs for the levels 0, 1 and 2; the higher levels share level 2's.
@@ -149,4 +160,6 @@ private:
     std::map<int, Candidates> m_candidateCache;
     // The (pitch, segment) onsets of level RestrikeLevel that joinRestrikes added.
     std::set<std::pair<int, int>> m_restruck;
+    // The (pitch, segment) onsets of level RestrikeLevel that a sharp pass found.
+    std::set<std::pair<int, int>> m_sharpOnsets;
 };

@@ -672,3 +672,30 @@ TEST_F(RecognitionRoad, QuickQuartersAreNotHalvedWithEachSoundFont)
         }
     }
 }
+
+TEST_F(RecognitionRoad, SlowHeldSoundsKeepTheirBeatWithEachSoundFont)
+{
+    // Strings at 56 holding a chord a bar under a legato line of quarters, and a horn at 60 with
+    // long notes: the swells of the held tones between the beats do not outweigh the notes on
+    // them, so the tempo is the written one and the bar lines fall every four beats from the
+    // first, whichever SoundFont plays them.
+    const Piece strings = roadPieces::slowStrings();
+    const Piece horn = roadPieces::slowHorn();
+    for (const noteRecording::Font font : noteRecording::allFonts()) {
+        ASSERT_TRUE(noteRecording::fontInstalled(font));
+        for (const Piece* p : {&strings, &horn}) {
+            SCOPED_TRACE(QString("%1 with %2").arg(p->name, noteRecording::fontName(font)).toStdString());
+            const road::Score score = exportRendered(*p, font);
+            ASSERT_TRUE(score.read);
+            EXPECT_NEAR(score.tempo, p->tempo, 0.05 * p->tempo);
+            // A note of the release after the last one may open one bar more.
+            std::vector<double> barStarts;
+            for (double bar = 0; bar < p->lastBeat(); bar += 4)
+                barStarts.push_back(bar);
+            ASSERT_GE(score.barStarts.size(), barStarts.size());
+            EXPECT_LE(score.barStarts.size(), barStarts.size() + 1);
+            for (size_t b = 0; b < score.barStarts.size(); ++b)
+                EXPECT_EQ(score.barStarts[b], 4.0 * double(b));
+        }
+    }
+}
