@@ -411,42 +411,39 @@ void OnsetDetector::joinRestrikes(const std::vector<int>& border, std::vector<st
     }
 }
 
+double OnsetDetector::fundamentalLevel(int pitch, int from) const
+{
+    const int N = m_numSamples;
+    from = std::clamp(from, 0, N);
+    return std::sqrt(profileWindow(pitch, from, std::min(N, from + std::max(1, dur(0.05)))));
+}
+
+double OnsetDetector::highestLevel(int pitch, int first, int last) const
+{
+    double highest = 0;
+    for (int i = first; i <= last; ++i)
+        highest = std::max(highest, fundamentalLevel(pitch, i));
+    return highest;
+}
+
 bool OnsetDetector::fellBefore(int pitch, int sample) const
 {
-    // The fundamental's level in 0.05 s from a sample on: before the gap the highest from 0.3 to
-    // 0.1 s ahead of the sample, in the gap the lowest from 0.15 to 0.05 s ahead.
-    const int N = m_numSamples;
-    const int w = std::max(1, dur(0.05));
-    auto level = [&](int from) {
-        from = std::clamp(from, 0, N);
-        return std::sqrt(profileWindow(pitch, from, std::min(N, from + w)));
-    };
-    double before = 0;
-    for (int i = sample - dur(0.3); i <= sample - dur(0.1); ++i)
-        before = std::max(before, level(i));
+    // Before the gap the highest level from 0.3 to 0.1 s ahead of the sample, in the gap the
+    // lowest from 0.15 to 0.05 s ahead.
+    const double before = highestLevel(pitch, sample - dur(0.3), sample - dur(0.1));
     double gap = before;
     for (int i = sample - dur(0.15); i <= sample - dur(0.05); ++i)
-        gap = std::min(gap, level(i));
+        gap = std::min(gap, fundamentalLevel(pitch, i));
     return before > RestrikeFall * gap;
 }
 
 bool OnsetDetector::soundedBefore(int pitch, int sample) const
 {
-    const int N = m_numSamples;
-    const int w = std::max(1, dur(0.05));
     // At the start of the recording nothing sounded before.
     if (SwellRise <= 0 || sample - dur(0.3) < 0)
         return false;
-    auto level = [&](int from) {
-        from = std::clamp(from, 0, N);
-        return std::sqrt(profileWindow(pitch, from, std::min(N, from + w)));
-    };
-    double before = 0;
-    for (int i = sample - dur(0.3); i <= sample - dur(0.05); ++i)
-        before = std::max(before, level(i));
-    double after = 0;
-    for (int i = sample; i <= sample + dur(0.3); ++i)
-        after = std::max(after, level(i));
+    const double before = highestLevel(pitch, sample - dur(0.3), sample - dur(0.05));
+    const double after = highestLevel(pitch, sample, sample + dur(0.3));
     return after < SwellRise * before;
 }
 

@@ -105,6 +105,10 @@ private:
     // Adds to the onsets of the segment borders (ascending samples) the pitches that start
     // again there, as RestrikeJoinWindow describes; the pitches added are kept in m_restruck.
     void joinRestrikes(const std::vector<int>& border, std::vector<std::vector<int>>& onsetPitches);
+    // The level of the pitch's fundamental in the 0.05 s from a sample on, and the highest
+    // such level of the samples first .. last.
+    double fundamentalLevel(int pitch, int from) const;
+    double highestLevel(int pitch, int first, int last) const;
     // Whether the fundamental of the pitch fell by RestrikeFall in the gap before the sample.
     bool fellBefore(int pitch, int sample) const;
     // Whether the pitch's fundamental reaches in the 0.3 s from the sample on less than

@@ -264,6 +264,45 @@ protected:
         return exportScore(path);
     }
 
+    // Renders every piece with every test font and hands each score to `check`, traced by
+    // piece and font.
+    template <typename Check>
+    static void withEachFont(std::initializer_list<const Piece*> pieces, Check check)
+    {
+        for (const noteRecording::Font font : noteRecording::allFonts()) {
+            ASSERT_TRUE(noteRecording::fontInstalled(font));
+            for (const Piece* p : pieces) {
+                SCOPED_TRACE(QString("%1 with %2").arg(p->name, noteRecording::fontName(font)).toStdString());
+                check(*p, exportRendered(*p, font));
+            }
+        }
+    }
+
+    // The written bar lines: the start of the score, then the end of the pickup and every four
+    // beats before the end of the last note.
+    static std::vector<double> writtenBarStarts(const Piece& piece)
+    {
+        std::vector<double> starts = {0};
+        for (double bar = piece.pickup; bar < piece.lastBeat(); bar += 4)
+            if (bar > 0)
+                starts.push_back(bar);
+        return starts;
+    }
+
+    // The tempo within 5 % and the written bar lines; up to `spareBars` more may follow every
+    // four beats, opened by a note of the release after the last one.
+    static void expectTempoAndBars(const road::Score& score, const Piece& piece, size_t spareBars = 0)
+    {
+        ASSERT_TRUE(score.read);
+        EXPECT_NEAR(score.tempo, piece.tempo, 0.05 * piece.tempo);
+        std::vector<double> written = writtenBarStarts(piece);
+        ASSERT_GE(score.barStarts.size(), written.size());
+        EXPECT_LE(score.barStarts.size(), written.size() + spareBars);
+        while (written.size() < score.barStarts.size())
+            written.push_back(written.back() + 4);
+        EXPECT_EQ(score.barStarts, written);
+    }
+
     static std::set<std::pair<double, int>> startsAndPitches(const std::vector<Written>& notes, double from = 0)
     {
         std::set<std::pair<double, int>> s;
@@ -286,11 +325,7 @@ protected:
         ASSERT_TRUE(score.read);
         EXPECT_NEAR(score.tempo, piece.tempo, 0.05 * piece.tempo);
         EXPECT_EQ(startsAndPitches(score), startsAndPitches(piece.notes));
-        const int bars = int(std::ceil(piece.lastBeat() / 4));
-        std::vector<double> barStarts;
-        for (int b = 0; b < bars; ++b)
-            barStarts.push_back(4.0 * b);
-        EXPECT_EQ(score.barStarts, barStarts);
+        EXPECT_EQ(score.barStarts, writtenBarStarts(piece));
         ASSERT_FALSE(score.notes.empty());
         EXPECT_NEAR(score.notes.back().length, piece.notes.back().beats, 1.0);
     }
@@ -310,10 +345,7 @@ protected:
             });
             EXPECT_TRUE(written) << "extra " << n.pitch << " at beat " << n.start;
         }
-        std::vector<double> barStarts;
-        for (int b = 0; b < int(std::ceil(piece.lastBeat() / 4)); ++b)
-            barStarts.push_back(4.0 * b);
-        EXPECT_EQ(score.barStarts, barStarts);
+        EXPECT_EQ(score.barStarts, writtenBarStarts(piece));
     }
 
     static inline QTemporaryDir* dir = nullptr;
@@ -631,24 +663,12 @@ TEST_F(RecognitionRoad, PianoOverABassAndABareMelodyWithAPickupWithEachSoundFont
     // piano plays them.
     const Piece pianoOverBass = roadPieces::pianoOverBass();
     const Piece barePickup = roadPieces::barePickup();
-    for (const noteRecording::Font font : noteRecording::allFonts()) {
-        ASSERT_TRUE(noteRecording::fontInstalled(font));
-        const QString fontName = noteRecording::fontName(font);
-        for (const Piece* p : {&pianoOverBass, &barePickup}) {
-            SCOPED_TRACE(QString("%1 with %2").arg(p->name, fontName).toStdString());
-            const road::Score score = exportRendered(*p, font);
-            ASSERT_TRUE(score.read);
-            EXPECT_NEAR(score.tempo, p->tempo, 0.05 * p->tempo);
-            std::vector<double> barStarts = {0};
-            for (double bar = p->pickup; bar < p->lastBeat(); bar += 4)
-                if (bar > 0)
-                    barStarts.push_back(bar);
-            EXPECT_EQ(score.barStarts, barStarts);
-            if (p == &barePickup) {
-                EXPECT_EQ(startsAndPitches(score), startsAndPitches(p->notes));
-            }
+    withEachFont({&pianoOverBass, &barePickup}, [&barePickup](const Piece& p, const road::Score& score) {
+        expectTempoAndBars(score, p);
+        if (&p == &barePickup) {
+            EXPECT_EQ(startsAndPitches(score), startsAndPitches(p.notes));
         }
-    }
+    });
 }
 
 TEST_F(RecognitionRoad, QuickQuartersAreNotHalvedWithEachSoundFont)
@@ -658,19 +678,7 @@ TEST_F(RecognitionRoad, QuickQuartersAreNotHalvedWithEachSoundFont)
     // phrasing makes every other beat louder.
     const Piece twoVoices = roadPieces::twoVoices();
     const Piece flute = roadPieces::fastFlute();
-    for (const noteRecording::Font font : noteRecording::allFonts()) {
-        ASSERT_TRUE(noteRecording::fontInstalled(font));
-        for (const Piece* p : {&twoVoices, &flute}) {
-            SCOPED_TRACE(QString("%1 with %2").arg(p->name, noteRecording::fontName(font)).toStdString());
-            const road::Score score = exportRendered(*p, font);
-            ASSERT_TRUE(score.read);
-            EXPECT_NEAR(score.tempo, p->tempo, 0.05 * p->tempo);
-            std::vector<double> barStarts;
-            for (double bar = 0; bar < p->lastBeat(); bar += 4)
-                barStarts.push_back(bar);
-            EXPECT_EQ(score.barStarts, barStarts);
-        }
-    }
+    withEachFont({&twoVoices, &flute}, [](const Piece& p, const road::Score& score) { expectTempoAndBars(score, p); });
 }
 
 TEST_F(RecognitionRoad, SlowHeldSoundsKeepTheirBeatWithEachSoundFont)
@@ -681,21 +689,5 @@ TEST_F(RecognitionRoad, SlowHeldSoundsKeepTheirBeatWithEachSoundFont)
     // first, whichever SoundFont plays them.
     const Piece strings = roadPieces::slowStrings();
     const Piece horn = roadPieces::slowHorn();
-    for (const noteRecording::Font font : noteRecording::allFonts()) {
-        ASSERT_TRUE(noteRecording::fontInstalled(font));
-        for (const Piece* p : {&strings, &horn}) {
-            SCOPED_TRACE(QString("%1 with %2").arg(p->name, noteRecording::fontName(font)).toStdString());
-            const road::Score score = exportRendered(*p, font);
-            ASSERT_TRUE(score.read);
-            EXPECT_NEAR(score.tempo, p->tempo, 0.05 * p->tempo);
-            // A note of the release after the last one may open one bar more.
-            std::vector<double> barStarts;
-            for (double bar = 0; bar < p->lastBeat(); bar += 4)
-                barStarts.push_back(bar);
-            ASSERT_GE(score.barStarts.size(), barStarts.size());
-            EXPECT_LE(score.barStarts.size(), barStarts.size() + 1);
-            for (size_t b = 0; b < score.barStarts.size(); ++b)
-                EXPECT_EQ(score.barStarts[b], 4.0 * double(b));
-        }
-    }
+    withEachFont({&strings, &horn}, [](const Piece& p, const road::Score& score) { expectTempoAndBars(score, p, 1); });
 }
