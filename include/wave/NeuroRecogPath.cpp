@@ -5,7 +5,9 @@
 #include "wave/OnsetValues.h"
 #include "wave/ToneRecog.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 
 namespace {
 
@@ -30,6 +32,15 @@ const int PARTIAL_DISTANCES[] = {12, 19, 24};
 // partial far stronger than its fundamental, came out as the D4. At a half, a melody note an
 // octave above the bass still stands against the bass's other partials; 1 counts it whole.
 const double SECOND_PARTIAL_WEIGHT = 0.5;
+
+// Whether the outer quarter's weight passes over a pitch that cannot become a tone (it does not
+// sound, segmentAmplOnOrOff 1, from the interval up to its next event) when another pitch of the
+// voice starts there, sounds, and is no partial (PARTIAL_DISTANCES) of a louder pitch below. A
+// chord's faint top note over a loud bass otherwise wins the voice's path and is then left out, so
+// the voice writes nothing though the chord's other notes sounded (C4-E4-G4 over a loud C3 lost all
+// three). Where only the bass's partials sound beside the faint note, it keeps the weight: a
+// rest in the melody rather than the bass's octave. False weighs every pitch of the quarter alike.
+const bool EDGE_WEIGHT_NEEDS_A_TONE = true;
 
 } // namespace
 
@@ -76,6 +87,24 @@ void NeuroRecog::recogVoice(const OnsetValues& values, const NeuroRecogParams& p
     // The outer voices of small chains favour the outer quarter of the sounding amplitude.
     const bool edgeWeighting = (c.n == 2 || c.n == 3) && (position == 0 || position == c.n - 1);
 
+    // Per state: whether the pitch sounds in the interval or later before its next event.
+    std::vector<char> soundsOnward;
+    if (edgeWeighting && EDGE_WEIGHT_NEEDS_A_TONE) {
+        soundsOnward.assign(score.size(), 0);
+        for (int j = 0; j < N; ++j) {
+            const int p = vLo + j;
+            if (p < c.lo)
+                continue;
+            for (int k = K - 1; k >= 0; --k) {
+                const bool carries = k + 1 < K && soundsOnward[at(j, k + 1)]
+                                     && values.segmentEvent(L, p, S[k + 1], c.frq).kind == ToneSegmEvent::NoEvent;
+                soundsOnward[at(j, k)] =
+                    carries
+                    || segmentAmplOnOrOff(values, params, voices, w, L, c.instruments, p, S[k], S[k + 1] - 1, c.frq) == 1;
+            }
+        }
+    }
+
     for (int k = 0; k < K; ++k) {
         const int s0 = S[k], s1 = S[k + 1] - 1;
         double c0 = 0, c1 = 0;
@@ -99,6 +128,20 @@ void NeuroRecog::recogVoice(const OnsetValues& values, const NeuroRecogParams& p
                     return false;
             return true;
         };
+        // A pitch of the voice that starts here, can become a tone and is more than a partial of
+        // a louder pitch below.
+        bool otherToneStarts = false;
+        for (int j = 0; j < N && !soundsOnward.empty() && !otherToneStarts; ++j) {
+            const int p = vLo + j;
+            if (M[size_t(p - c.lo)][size_t(k)] != position || !soundsOnward[at(j, k)])
+                continue;
+            const ToneSegmEvent& e = values.segmentEvent(L, p, s0, c.frq);
+            if (!c.isClusterOnset(e.kind, e.instrSet))
+                continue;
+            const double a = amplAt(p);
+            otherToneStarts = std::none_of(std::begin(PARTIAL_DISTANCES), std::end(PARTIAL_DISTANCES),
+                                           [&](int d) { return amplAt(p - d) > a; });
+        }
         for (int j = 0; j < N; ++j) {
             const int p = vLo + j;
             const size_t here = at(j, k);
@@ -116,7 +159,7 @@ void NeuroRecog::recogVoice(const OnsetValues& values, const NeuroRecogParams& p
                     ? (double(values.segmentAmplSumArea(L, c.instruments, p, s0, s1, c.frq)) - c0) / total
                     : (c1 - double(values.segmentAmplSumArea(L, c.instruments, p + 1, s0, s1, c.frq))) / total;
                 const bool second = TOP_WEIGHT_SKIPS_OCTAVES && position > 0 && isSecondPartial(p, a);
-                if (x <= 0.25 && !second)
+                if (x <= 0.25 && !second && (soundsOnward.empty() || soundsOnward[here] || !otherToneStarts))
                     a *= 3;
                 if (second)
                     a *= SECOND_PARTIAL_WEIGHT;

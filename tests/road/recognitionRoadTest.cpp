@@ -691,3 +691,29 @@ TEST_F(RecognitionRoad, SlowHeldSoundsKeepTheirBeatWithEachSoundFont)
     const Piece horn = roadPieces::slowHorn();
     withEachFont({&strings, &horn}, [](const Piece& p, const road::Score& score) { expectTempoAndBars(score, p, 1); });
 }
+
+TEST_F(RecognitionRoad, AccentedChordKeepsNotesAboveItsBassWithEachSoundFont)
+{
+    // Piano chords on every beat, the first of each bar struck harder with the bass an octave
+    // below: the chord's upper notes sound under the bass's partials, yet each bar begins with the
+    // bass and at least one note of the chord above it, and with no pitch the chord lacks.
+    const Piece piece = roadPieces::chordsFromStart();
+    withEachFont({&piece}, [](const Piece& p, const road::Score& score) {
+        ASSERT_TRUE(score.read);
+        for (const double bar : {0.0, 4.0, 8.0, 12.0}) {
+            std::set<int> written, found;
+            for (const Written& w : p.notes)
+                if (w.beat == bar)
+                    written.insert(w.pitch);
+            for (const road::ScoreNote& n : score.notes)
+                if (n.start == bar)
+                    found.insert(n.pitch);
+            const int bass = *written.begin();
+            EXPECT_TRUE(found.count(bass)) << "no bass at beat " << bar;
+            EXPECT_TRUE(std::any_of(found.begin(), found.end(), [bass](int pitch) { return pitch > bass; }))
+                << "nothing above the bass at beat " << bar;
+            for (const int pitch : found)
+                EXPECT_TRUE(written.count(pitch)) << "extra " << pitch << " at beat " << bar;
+        }
+    });
+}
