@@ -13,6 +13,7 @@
 //            the ones the build made), sf_GMbank, FluidR3_GM or the path of another file
 //   --keep   keeps the recordings and scores in DIR
 //   NAME     only the pieces of these names
+#include "roadHeldNotes.h"
 #include "roadPieces.h"
 #include "roadTools.h"
 
@@ -26,6 +27,7 @@
 
 namespace {
 
+using roadPieces::heldExtraOnsets;
 using roadPieces::Piece;
 using roadPieces::Written;
 
@@ -117,26 +119,6 @@ bool barsInPhase(const road::Score& score, double pickup, int shift)
             return false;
     }
     return score.barStarts.size() > 1;
-}
-
-// The most score notes of a held note's pitch that start inside it, past its first sixteenth
-// and before its last, the score moved by `shift` quarter notes; -1 when no written note is held
-// `heldSeconds` or more.
-int heldExtraOnsets(const Piece& piece, const road::Score& score, int shift, double heldSeconds = 2.0)
-{
-    int most = -1;
-    if (piece.tempo <= 0)
-        return most;
-    for (const Written& w : piece.notes) {
-        if (piece.seconds(w.beat + w.beats) - piece.seconds(w.beat) < heldSeconds)
-            continue;
-        const int inside = int(std::count_if(score.notes.begin(), score.notes.end(), [&](const road::ScoreNote& n) {
-            const double at = n.start + shift;
-            return n.pitch == w.pitch && at > w.beat + 0.25 && at < w.beat + w.beats - 0.25;
-        }));
-        most = std::max(most, inside);
-    }
-    return most;
 }
 
 Result measure(const Piece& piece, const QString& recording, const QString& scorePath)

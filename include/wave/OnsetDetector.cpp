@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 // Diagnostics of the onset detection; off unless enabled, e.g. QT_LOGGING_RULES="mrv.onsets.debug=true".
 Q_LOGGING_CATEGORY(lcOnsets, "mrv.onsets", QtInfoMsg)
@@ -335,6 +336,7 @@ bool OnsetDetector::calcSegments(int level, CBackgrWorkProt* prot)
                 if (sharpAt.count({pitch, border[s]}) > 0)
                     m_sharpOnsets.insert({pitch, int(s)});
         joinRestrikes(border, onsetPitches);
+        dropHeldSwells(border, sharpAt, onsetPitches);
     }
     // Where the sound after the last onset has died away, a last segment holds the silence:
     // its offsets end the tones that still sound, so that neither the decay nor the silence
@@ -409,6 +411,35 @@ void OnsetDetector::joinRestrikes(const std::vector<int>& border, std::vector<st
         onsetPitches[s].push_back(pitch);
         m_restruck.insert({pitch, int(s)});
     }
+}
+
+void OnsetDetector::dropHeldSwells(const std::vector<int>& border, const std::set<std::pair<int, int>>& sharpAt,
+                                   std::vector<std::vector<int>>& onsetPitches) const
+{
+    if (!SwellKeepsTheTone)
+        return;
+    for (size_t s = 0; s < border.size(); ++s) {
+        const int b = border[s];
+        std::vector<int>& pitches = onsetPitches[s];
+        const bool allSwells = std::all_of(pitches.begin(), pitches.end(), [&](int pitch) {
+            return sharpAt.count({pitch, b}) == 0 && m_restruck.count({pitch, int(s)}) == 0 && soundedBefore(pitch, b);
+        });
+        if (allSwells)
+            pitches.erase(std::remove_if(pitches.begin(), pitches.end(),
+                                         [&](int pitch) { return !louderPitchBelow(pitch, b); }),
+                          pitches.end());
+    }
+}
+
+bool OnsetDetector::louderPitchBelow(int pitch, int sample) const
+{
+    // The distances of the second to the sixth partial.
+    static const int PartialDistances[] = {12, 19, 24, 28, 31};
+    const int first = sample - dur(0.3), last = sample - dur(0.05);
+    const double own = highestLevel(pitch, first, last);
+    return std::any_of(std::begin(PartialDistances), std::end(PartialDistances), [&](int d) {
+        return pitch - d >= 0 && highestLevel(pitch - d, first, last) > own;
+    });
 }
 
 double OnsetDetector::fundamentalLevel(int pitch, int from) const

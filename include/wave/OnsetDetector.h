@@ -76,6 +76,15 @@ public:
     // beats, outweighed a legato line's notes on them. A note starting from a quiet pitch, or
     // struck again sharply, keeps its onset. SwellRise 0 counts every onset of the level.
     static constexpr double SwellRise = 2.0;
+    // Nor do such swells cut the tones where nothing else starts with them: at level
+    // RestrikeLevel, at a border whose every onset is a swell as SwellRise describes (and none a
+    // restrike), the onset of a pitch is dropped unless a pitch a partial below it (an octave, a
+    // twelfth, up to the sixth partial) sounded louder in the 0.3 s before: the pitch's earlier
+    // sound may then have been that note's partial, and the onset a new note over it. A horn's
+    // sample loop, which lets the fundamental ebb, and an ensemble's swelling layers cut held
+    // notes into repeated ones; a note that starts with another keeps its onset. False keeps
+    // every onset of the level.
+    static constexpr bool SwellKeepsTheTone = true;
 
     // Sets the working tables from sums computed elsewhere (tests and research tools): values
     // must be initialised for the recording; the running sums have one column more than
@@ -105,6 +114,13 @@ private:
     // Adds to the onsets of the segment borders (ascending samples) the pitches that start
     // again there, as RestrikeJoinWindow describes; the pitches added are kept in m_restruck.
     void joinRestrikes(const std::vector<int>& border, std::vector<std::vector<int>>& onsetPitches);
+    // Drops from the onsets of the segment borders the swells of held tones, as
+    // SwellKeepsTheTone describes; sharpAt holds the (pitch, sample) onsets a sharp pass found.
+    void dropHeldSwells(const std::vector<int>& border, const std::set<std::pair<int, int>>& sharpAt,
+                        std::vector<std::vector<int>>& onsetPitches) const;
+    // Whether a pitch a partial below sounded louder than the pitch in the 0.3 to 0.05 s before
+    // the sample.
+    bool louderPitchBelow(int pitch, int sample) const;
     // The level of the pitch's fundamental in the 0.05 s from a sample on, and the highest
     // such level of the samples first .. last.
     double fundamentalLevel(int pitch, int from) const;
