@@ -18,6 +18,13 @@
 #include <cmath>
 #include <iterator>
 
+namespace {
+
+// The distances of the second to the sixth partial above a fundamental, in semitones.
+const int PartialsBelow[] = {12, 19, 24, 28, 31};
+
+} // namespace
+
 // Diagnostics of the onset detection; off unless enabled, e.g. QT_LOGGING_RULES="mrv.onsets.debug=true".
 Q_LOGGING_CATEGORY(lcOnsets, "mrv.onsets", QtInfoMsg)
 
@@ -418,28 +425,47 @@ void OnsetDetector::dropHeldSwells(const std::vector<int>& border, const std::se
 {
     if (!SwellKeepsTheTone)
         return;
+    // Per pitch the border of its last onset kept; -1 before its first.
+    std::vector<int> lastOnset(size_t(m_numPitches), -1);
     for (size_t s = 0; s < border.size(); ++s) {
         const int b = border[s];
         std::vector<int>& pitches = onsetPitches[s];
-        const bool allSwells = std::all_of(pitches.begin(), pitches.end(), [&](int pitch) {
-            return sharpAt.count({pitch, b}) == 0 && m_restruck.count({pitch, int(s)}) == 0 && soundedBefore(pitch, b);
-        });
-        if (allSwells)
+        auto sharp = [&](int pitch) { return sharpAt.count({pitch, b}) > 0; };
+        auto swell = [&](int pitch) {
+            return !sharp(pitch) && m_restruck.count({pitch, int(s)}) == 0 && soundedBefore(pitch, b);
+        };
+        // A note starting softly from a quiet pitch, or again after a gap, keeps the border's swells.
+        if (std::all_of(pitches.begin(), pitches.end(), [&](int pitch) { return sharp(pitch) || swell(pitch); }))
             pitches.erase(std::remove_if(pitches.begin(), pitches.end(),
-                                         [&](int pitch) { return !louderPitchBelow(pitch, b); }),
+                                         [&](int pitch) {
+                                             return !sharp(pitch) && !louderPitchBelow(pitch, b)
+                                                    && !pitchBelowStarted(pitch, lastOnset[size_t(pitch)] + 1, int(s),
+                                                                          onsetPitches);
+                                         }),
                           pitches.end());
+        for (int pitch : pitches)
+            lastOnset[size_t(pitch)] = int(s);
     }
 }
 
 bool OnsetDetector::louderPitchBelow(int pitch, int sample) const
 {
-    // The distances of the second to the sixth partial.
-    static const int PartialDistances[] = {12, 19, 24, 28, 31};
     const int first = sample - dur(0.3), last = sample - dur(0.05);
     const double own = highestLevel(pitch, first, last);
-    return std::any_of(std::begin(PartialDistances), std::end(PartialDistances), [&](int d) {
+    return std::any_of(std::begin(PartialsBelow), std::end(PartialsBelow), [&](int d) {
         return pitch - d >= 0 && highestLevel(pitch - d, first, last) > own;
     });
+}
+
+bool OnsetDetector::pitchBelowStarted(int pitch, int first, int last,
+                                      const std::vector<std::vector<int>>& onsetPitches)
+{
+    for (int s = std::max(0, first); s <= last; ++s)
+        for (int d : PartialsBelow)
+            if (std::find(onsetPitches[size_t(s)].begin(), onsetPitches[size_t(s)].end(), pitch - d)
+                != onsetPitches[size_t(s)].end())
+                return true;
+    return false;
 }
 
 double OnsetDetector::fundamentalLevel(int pitch, int from) const

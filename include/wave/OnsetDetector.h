@@ -76,14 +76,14 @@ public:
     // beats, outweighed a legato line's notes on them. A note starting from a quiet pitch, or
     // struck again sharply, keeps its onset. SwellRise 0 counts every onset of the level.
     static constexpr double SwellRise = 2.0;
-    // Nor do such swells cut the tones where nothing else starts with them: at level
-    // RestrikeLevel, at a border whose every onset is a swell as SwellRise describes (and none a
-    // restrike), the onset of a pitch is dropped unless a pitch a partial below it (an octave, a
-    // twelfth, up to the sixth partial) sounded louder in the 0.3 s before: the pitch's earlier
-    // sound may then have been that note's partial, and the onset a new note over it. A horn's
-    // sample loop, which lets the fundamental ebb, and an ensemble's swelling layers cut held
-    // notes into repeated ones; a note that starts with another keeps its onset. False keeps
-    // every onset of the level.
+    // Nor do such swells cut the tones: at level RestrikeLevel, at a border where every onset
+    // that no sharp pass found is a swell as SwellRise describes and none a restrike, those
+    // onsets are dropped, each unless a pitch a partial below it (an octave, a twelfth, up to the
+    // sixth partial) sounded louder in the 0.3 s before or started since the pitch's own last
+    // onset: the pitch's earlier sound may then have been that note's partial, and the onset a
+    // new note over it. A horn's sample loop, which lets the fundamental ebb, and an ensemble's
+    // swelling layers cut held notes into repeated ones; a note that starts softly from a quiet
+    // pitch keeps the swells of its border. False keeps every onset of the level.
     static constexpr bool SwellKeepsTheTone = true;
 
     // Sets the working tables from sums computed elsewhere (tests and research tools): values
@@ -121,6 +121,8 @@ private:
     // Whether a pitch a partial below sounded louder than the pitch in the 0.3 to 0.05 s before
     // the sample.
     bool louderPitchBelow(int pitch, int sample) const;
+    // Whether a pitch a partial below has an onset at one of the borders first .. last.
+    static bool pitchBelowStarted(int pitch, int first, int last, const std::vector<std::vector<int>>& onsetPitches);
     // The level of the pitch's fundamental in the 0.05 s from a sample on, and the highest
     // such level of the samples first .. last.
     double fundamentalLevel(int pitch, int from) const;

@@ -723,23 +723,11 @@ TEST_F(RecognitionRoad, SwellsOfHeldSoundsDoNotCutThemIntoRepeatedNotes)
 {
     // A horn's held notes, whose SoundFont loop makes the fundamental ebb, and a string
     // ensemble's held chords, whose detuned layers swell: a note held two seconds or more starts
-    // again at most once. (TimGM6mb's ensemble still cuts one chord note twice.)
+    // again at most once, whichever SoundFont plays them.
     const Piece horn = roadPieces::slowHorn();
     const Piece strings = roadPieces::slowStrings();
-    const struct
-    {
-        const Piece* piece;
-        noteRecording::Font font;
-    } cases[] = {{&horn, noteRecording::Font::TimGM6mb},
-                 {&horn, noteRecording::Font::CsoundGM},
-                 {&horn, noteRecording::Font::FluidR3},
-                 {&strings, noteRecording::Font::CsoundGM},
-                 {&strings, noteRecording::Font::FluidR3}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(QString("%1 with %2").arg(c.piece->name, noteRecording::fontName(c.font)).toStdString());
-        ASSERT_TRUE(noteRecording::fontInstalled(c.font));
-        const road::Score score = exportRendered(*c.piece, c.font);
+    withEachFont({&horn, &strings}, [](const Piece& p, const road::Score& score) {
         ASSERT_TRUE(score.read);
-        EXPECT_LE(roadPieces::heldExtraOnsets(*c.piece, score), 1);
-    }
+        EXPECT_LE(roadPieces::heldExtraOnsets(p, score), 1);
+    });
 }

@@ -25,7 +25,7 @@ namespace {
 // The fingerprint of the results below, taken from the code as it was when the test was
 // written. Renew it only with a change that means to alter recognition results, and say so
 // in that change's message.
-const quint64 EXPECTED_FINGERPRINT = 0xcccd6531041dbb34ULL;
+const quint64 EXPECTED_FINGERPRINT = 0xf0ee7f808b1fb2b7ULL;
 
 const int RATE = 22050;
 
