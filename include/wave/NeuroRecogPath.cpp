@@ -117,16 +117,16 @@ void NeuroRecog::recogVoice(const OnsetValues& values, const NeuroRecogParams& p
         auto amplAt = [&](int q) {
             return q >= c.lo ? double(values.segmentAmplArea(L, c.instruments, q, s0, s1, c.frq)) : 0.0;
         };
+        // Whether a pitch of amplitude a may be a partial (PARTIAL_DISTANCES) of a louder pitch below.
+        auto partialOfLouderBelow = [&](int q, double a) {
+            return std::any_of(std::begin(PARTIAL_DISTANCES), std::end(PARTIAL_DISTANCES),
+                               [&](int d) { return amplAt(q - d) > a; });
+        };
         // The pitch is the second partial of the louder pitch an octave below, not a melody note
         // over a bass whose partial that lower pitch is.
         auto isSecondPartial = [&](int q, double a) {
             const double below = amplAt(q - 12);
-            if (!(below > a))
-                return false;
-            for (int d : PARTIAL_DISTANCES)
-                if (amplAt(q - 12 - d) > below)
-                    return false;
-            return true;
+            return below > a && !partialOfLouderBelow(q - 12, below);
         };
         // A pitch of the voice that starts here, can become a tone and is more than a partial of
         // a louder pitch below.
@@ -138,9 +138,7 @@ void NeuroRecog::recogVoice(const OnsetValues& values, const NeuroRecogParams& p
             const ToneSegmEvent& e = values.segmentEvent(L, p, s0, c.frq);
             if (!c.isClusterOnset(e.kind, e.instrSet))
                 continue;
-            const double a = amplAt(p);
-            otherToneStarts = std::none_of(std::begin(PARTIAL_DISTANCES), std::end(PARTIAL_DISTANCES),
-                                           [&](int d) { return amplAt(p - d) > a; });
+            otherToneStarts = !partialOfLouderBelow(p, amplAt(p));
         }
         for (int j = 0; j < N; ++j) {
             const int p = vLo + j;

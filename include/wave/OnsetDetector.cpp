@@ -338,12 +338,16 @@ bool OnsetDetector::calcSegments(int level, CBackgrWorkProt* prot)
         }
     if (level == RestrikeLevel) {
         m_sharpOnsets.clear();
+        m_swells.clear();
         for (size_t s = 0; s < border.size(); ++s)
-            for (int pitch : onsetPitches[s])
+            for (int pitch : onsetPitches[s]) {
                 if (sharpAt.count({pitch, border[s]}) > 0)
                     m_sharpOnsets.insert({pitch, int(s)});
+                else if (soundedBefore(pitch, border[s]))
+                    m_swells.insert({pitch, int(s)});
+            }
         joinRestrikes(border, onsetPitches);
-        dropHeldSwells(border, sharpAt, onsetPitches);
+        dropHeldSwells(border, onsetPitches);
     }
     // Where the sound after the last onset has died away, a last segment holds the silence:
     // its offsets end the tones that still sound, so that neither the decay nor the silence
@@ -420,8 +424,7 @@ void OnsetDetector::joinRestrikes(const std::vector<int>& border, std::vector<st
     }
 }
 
-void OnsetDetector::dropHeldSwells(const std::vector<int>& border, const std::set<std::pair<int, int>>& sharpAt,
-                                   std::vector<std::vector<int>>& onsetPitches) const
+void OnsetDetector::dropHeldSwells(const std::vector<int>& border, std::vector<std::vector<int>>& onsetPitches) const
 {
     if (!SwellKeepsTheTone)
         return;
@@ -430,12 +433,11 @@ void OnsetDetector::dropHeldSwells(const std::vector<int>& border, const std::se
     for (size_t s = 0; s < border.size(); ++s) {
         const int b = border[s];
         std::vector<int>& pitches = onsetPitches[s];
-        auto sharp = [&](int pitch) { return sharpAt.count({pitch, b}) > 0; };
-        auto swell = [&](int pitch) {
-            return !sharp(pitch) && m_restruck.count({pitch, int(s)}) == 0 && soundedBefore(pitch, b);
-        };
-        // A note starting softly from a quiet pitch, or again after a gap, keeps the border's swells.
-        if (std::all_of(pitches.begin(), pitches.end(), [&](int pitch) { return sharp(pitch) || swell(pitch); }))
+        auto sharp = [&](int pitch) { return m_sharpOnsets.count({pitch, int(s)}) > 0; };
+        // A note starting softly from a quiet pitch, or again after a gap (a restrike, which is no
+        // swell), keeps the border's swells.
+        if (std::all_of(pitches.begin(), pitches.end(),
+                        [&](int pitch) { return sharp(pitch) || m_swells.count({pitch, int(s)}) > 0; }))
             pitches.erase(std::remove_if(pitches.begin(), pitches.end(),
                                          [&](int pitch) {
                                              return !sharp(pitch) && !louderPitchBelow(pitch, b)
@@ -616,18 +618,12 @@ void OnsetDetector::calcOnsetMeasure()
     // swell and sway the beat tracking. The beats are carried by the onsets that made the borders.
     // So do the swells of held tones that SwellRise describes.
     const int level = 2;
-    static_assert(level == RestrikeLevel, "the restrikes are marked at the measure's level");
+    static_assert(level == RestrikeLevel, "the restrikes and swells are marked at the measure's level");
     const double frq = m_values->stdPitchFrq();
     const int numSeg = m_values->numSegments(level);
     const std::vector<int>& border = m_values->segmentBorder(level);
-    std::set<std::pair<int, int>> swelled;
-    for (int s = 0; s < numSeg && SwellRise > 0; ++s)
-        for (int j = 0; j < m_numPitches; ++j)
-            if (m_values->segmentEvent(level, j, s, frq).kind == ToneSegmEvent::Onset && m_sharpOnsets.count({j, s}) == 0
-                && soundedBefore(j, border[size_t(s)]))
-                swelled.insert({j, s});
     auto ownOnset = [&](int pitch, int segment) {
-        return m_restruck.count({pitch, segment}) == 0 && swelled.count({pitch, segment}) == 0;
+        return m_restruck.count({pitch, segment}) == 0 && m_swells.count({pitch, segment}) == 0;
     };
     auto soundsOn = [&](int pitch, int segment) {
         return m_values->segmentEvent(level, pitch, segment, frq).kind == ToneSegmEvent::NoEvent

@@ -115,9 +115,8 @@ private:
     // again there, as RestrikeJoinWindow describes; the pitches added are kept in m_restruck.
     void joinRestrikes(const std::vector<int>& border, std::vector<std::vector<int>>& onsetPitches);
     // Drops from the onsets of the segment borders the swells of held tones, as
-    // SwellKeepsTheTone describes; sharpAt holds the (pitch, sample) onsets a sharp pass found.
-    void dropHeldSwells(const std::vector<int>& border, const std::set<std::pair<int, int>>& sharpAt,
-                        std::vector<std::vector<int>>& onsetPitches) const;
+    // SwellKeepsTheTone describes.
+    void dropHeldSwells(const std::vector<int>& border, std::vector<std::vector<int>>& onsetPitches) const;
     // Whether a pitch a partial below sounded louder than the pitch in the 0.3 to 0.05 s before
     // the sample.
     bool louderPitchBelow(int pitch, int sample) const;
@@ -184,4 +183,7 @@ private:
     std::set<std::pair<int, int>> m_restruck;
     // The (pitch, segment) onsets of level RestrikeLevel that a sharp pass found.
     std::set<std::pair<int, int>> m_sharpOnsets;
+    // The others of them whose pitch sounded before (soundedBefore): the swells of held tones,
+    // as the level found them, before dropHeldSwells.
+    std::set<std::pair<int, int>> m_swells;
 };

@@ -682,15 +682,20 @@ TEST_F(RecognitionRoad, QuickQuartersAreNotHalvedWithEachSoundFont)
     withEachFont({&twoVoices, &flute}, [](const Piece& p, const road::Score& score) { expectTempoAndBars(score, p); });
 }
 
-TEST_F(RecognitionRoad, SlowHeldSoundsKeepTheirBeatWithEachSoundFont)
+TEST_F(RecognitionRoad, SlowHeldSoundsKeepTheirBeatAndStayWholeWithEachSoundFont)
 {
     // Strings at 56 holding a chord a bar under a legato line of quarters, and a horn at 60 with
     // long notes: the swells of the held tones between the beats do not outweigh the notes on
     // them, so the tempo is the written one and the bar lines fall every four beats from the
-    // first, whichever SoundFont plays them.
+    // first, whichever SoundFont plays them. Nor do the swells, the horn's loop that makes its
+    // fundamental ebb or the ensemble's swelling layers, cut the held notes: one held two seconds
+    // or more starts again at most once.
     const Piece strings = roadPieces::slowStrings();
     const Piece horn = roadPieces::slowHorn();
-    withEachFont({&strings, &horn}, [](const Piece& p, const road::Score& score) { expectTempoAndBars(score, p, 1); });
+    withEachFont({&strings, &horn}, [](const Piece& p, const road::Score& score) {
+        expectTempoAndBars(score, p, 1);
+        EXPECT_LE(roadPieces::heldExtraOnsets(p, score), 1);
+    });
 }
 
 TEST_F(RecognitionRoad, AccentedChordKeepsNotesAboveItsBassWithEachSoundFont)
@@ -716,18 +721,5 @@ TEST_F(RecognitionRoad, AccentedChordKeepsNotesAboveItsBassWithEachSoundFont)
             for (const int pitch : found)
                 EXPECT_TRUE(written.count(pitch)) << "extra " << pitch << " at beat " << bar;
         }
-    });
-}
-
-TEST_F(RecognitionRoad, SwellsOfHeldSoundsDoNotCutThemIntoRepeatedNotes)
-{
-    // A horn's held notes, whose SoundFont loop makes the fundamental ebb, and a string
-    // ensemble's held chords, whose detuned layers swell: a note held two seconds or more starts
-    // again at most once, whichever SoundFont plays them.
-    const Piece horn = roadPieces::slowHorn();
-    const Piece strings = roadPieces::slowStrings();
-    withEachFont({&horn, &strings}, [](const Piece& p, const road::Score& score) {
-        ASSERT_TRUE(score.read);
-        EXPECT_LE(roadPieces::heldExtraOnsets(p, score), 1);
     });
 }

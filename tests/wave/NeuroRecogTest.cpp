@@ -87,6 +87,22 @@ const QVector<NeuroRecogVoice>& trebleAndBass()
     return voices;
 }
 
+// The treble's and the bass's pitches for notes struck together in one segment, given as
+// (pitch, amplitude per frame): the pitch of each voice's tone, 0 where a voice has none, -1
+// where it has more than one.
+std::pair<int, int> trebleAndBassPitches(Engine& e, std::initializer_list<std::pair<int, double>> notes)
+{
+    Onsets o(1);
+    for (const auto& n : notes)
+        o.note(n.first, 0, 0, n.second);
+    Tones tones;
+    EXPECT_TRUE(e.nr.doRecog(o.build(), NeuroRecogParams(), trebleAndBass(), 0, CTempoMap(), 0, tones, nullptr, nullptr));
+    auto pitchOf = [](const QVector<NeuroRecogTone>& voice) {
+        return voice.isEmpty() ? 0 : voice.size() > 1 ? -1 : voice[0].pitch;
+    };
+    return {pitchOf(tones.value(0)), pitchOf(tones.value(1))};
+}
+
 // Pitch, start and end frame of every tone of a voice.
 std::vector<std::array<int, 3>> summary(const QVector<NeuroRecogTone>& tones)
 {
@@ -242,16 +258,9 @@ TEST(NeuroRecogDriver, UpperVoiceTakesTheNoteNotItsSecondPartial)
     // quarter of the amplitude, but it is the octave of a louder pitch and gets no weight for
     // that. Where the upper octave is the louder one, it is the upper voice's note.
     Engine e;
-    const QVector<NeuroRecogVoice>& voices = trebleAndBass();
     for (const bool partial : {true, false}) {
-        Onsets o(1);
-        o.note(50, 0, 0, 10);
-        o.note(74, 0, 0, partial ? 20 : 14);
-        o.note(86, 0, 0, partial ? 14 : 20);
-        Tones tones;
-        ASSERT_TRUE(e.nr.doRecog(o.build(), NeuroRecogParams(), voices, 0, CTempoMap(), 0, tones, nullptr, nullptr));
-        ASSERT_EQ(tones[0].size(), 1) << partial;
-        EXPECT_EQ(tones[0][0].pitch, partial ? 74 : 86);
+        const auto pitches = trebleAndBassPitches(e, {{50, 10}, {74, partial ? 20 : 14}, {86, partial ? 14 : 20}});
+        EXPECT_EQ(pitches.first, partial ? 74 : 86) << partial;
     }
 }
 
@@ -261,17 +270,7 @@ TEST(NeuroRecogDriver, UpperVoiceTakesTheMelodyNotTheBassPartialUnderIt)
     // upper voice's own range D5 alone lies in the top quarter, and D4 is the octave below it
     // only as the bass's partial.
     Engine e;
-    const QVector<NeuroRecogVoice>& voices = trebleAndBass();
-    Onsets o(1);
-    o.note(43, 0, 0, 30);
-    o.note(62, 0, 0, 13);
-    o.note(74, 0, 0, 9);
-    Tones tones;
-    ASSERT_TRUE(e.nr.doRecog(o.build(), NeuroRecogParams(), voices, 0, CTempoMap(), 0, tones, nullptr, nullptr));
-    ASSERT_EQ(tones[0].size(), 1);
-    EXPECT_EQ(tones[0][0].pitch, 74);
-    ASSERT_EQ(tones[1].size(), 1);
-    EXPECT_EQ(tones[1][0].pitch, 43);
+    EXPECT_EQ(trebleAndBassPitches(e, {{43, 30}, {62, 13}, {74, 9}}), std::make_pair(74, 43));
 }
 
 TEST(NeuroRecogDriver, UpperVoiceTakesAFaintMelodyNoteOverTheOctaveOfARestruckBass)
@@ -281,20 +280,8 @@ TEST(NeuroRecogDriver, UpperVoiceTakesAFaintMelodyNoteOverTheOctaveOfARestruckBa
     // softer, but the D4 counts as the octave of the louder bass. Without a melody note the D4
     // is still the upper voice's note (a melody an octave above its bass).
     Engine e;
-    const QVector<NeuroRecogVoice>& voices = trebleAndBass();
-    for (const bool melody : {true, false}) {
-        Onsets o(1);
-        o.note(50, 0, 0, 60);
-        o.note(62, 0, 0, 26);
-        if (melody)
-            o.note(81, 0, 0, 8);
-        Tones tones;
-        ASSERT_TRUE(e.nr.doRecog(o.build(), NeuroRecogParams(), voices, 0, CTempoMap(), 0, tones, nullptr, nullptr));
-        ASSERT_EQ(tones[0].size(), 1) << melody;
-        EXPECT_EQ(tones[0][0].pitch, melody ? 81 : 62);
-        ASSERT_EQ(tones[1].size(), 1) << melody;
-        EXPECT_EQ(tones[1][0].pitch, 50);
-    }
+    EXPECT_EQ(trebleAndBassPitches(e, {{50, 60}, {62, 26}, {81, 8}}), std::make_pair(81, 50));
+    EXPECT_EQ(trebleAndBassPitches(e, {{50, 60}, {62, 26}}), std::make_pair(62, 50));
 }
 
 TEST(NeuroRecogChords, ChordTonesWithinTheVoiceLimits)
