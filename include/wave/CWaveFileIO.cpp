@@ -184,7 +184,8 @@ void convertBlock(const uchar* buf, int frames, const WavFormat& f, float* out0,
 // told with the refusal, so that the user knows the file itself ends early.
 QString endsEarly(qint64 heldFrames, quint32 rate)
 {
-    return tr(" Die Datei endet vorzeitig, nach %1 der Aufnahme: Ihr Kopf gibt mehr Audiodaten an, als sie enthält.")
+    return tr(" Die Datei endet vorzeitig, nach %1 der Aufnahme: Der Dateikopf gibt mehr Audiodaten an, als sie "
+              "enthält.")
         .arg(formatPlayTime(double(heldFrames) / rate, false));
 }
 

@@ -23,8 +23,9 @@ const QString PREFIX_OF = QStringLiteral("Fehler beim Laden der Datei '%1'");
 // The refusal of a file that ends before the audio data its header claims, after `held` (m:ss).
 QString endsEarly(const char* held)
 {
-    return QString::fromUtf8(": Kann Daten nicht lesen. Die Datei endet vorzeitig, nach %1 der Aufnahme: Ihr Kopf gibt "
-                             "mehr Audiodaten an, als sie enthält.")
+    return QString::fromUtf8(
+               ": Kann Daten nicht lesen. Die Datei endet vorzeitig, nach %1 der Aufnahme: Der Dateikopf gibt "
+               "mehr Audiodaten an, als sie enthält.")
         .arg(held);
 }
 
