@@ -25,16 +25,21 @@ int calcMaxExtOTPitch(int pitch)
 
 namespace {
 
-// Calls f(amplitude, frequency) for every line of the frame that carries energy at a real
-// frequency: silent lines, the mean line (grid frequency 0) and lines whose offset would
-// put them at or below 0 Hz are left out.
-template <class F>
-void forEachLineFrq(const CWaveSpectrum* spectrum, const CSpecSample& frame, const char* func, F f)
+// The checks of every profile taken from a frame: the frame lies on the spectrum's grid.
+void checkFrame(const CWaveSpectrum* spectrum, const CSpecSample& frame, const char* func)
 {
     if (!spectrum)
         ERR(QString("%1 - No wave spectrum specified").arg(func));
     if (frame.getSize() != spectrum->getNumFrqs())
         ERR(QString("%1 - Invalid sample size").arg(func));
+}
+
+// Calls f(amplitude, frequency) for every line of the frame that carries energy at a real
+// frequency: silent lines, the mean line (grid frequency 0) and lines whose offset would
+// put them at or below 0 Hz are left out. The frame has passed checkFrame.
+template <class F>
+void forEachLineFrq(const CWaveSpectrum* spectrum, const CSpecSample& frame, F f)
+{
     const double* amplValue = REALC8_VALUE[0].data();
     const double* offsetValue = REAL16_VALUE[1];
     const double* frqs = spectrum->frqs().data();
@@ -53,9 +58,24 @@ void forEachLineFrq(const CWaveSpectrum* spectrum, const CSpecSample& frame, con
 
 // The same with the line's pitch at a standard pitch.
 template <class F>
-void forEachLinePitch(const CWaveSpectrum* spectrum, const CSpecSample& frame, double stdFrq, const char* func, F f)
+void forEachLinePitch(const CWaveSpectrum* spectrum, const CSpecSample& frame, double stdFrq, F f)
 {
-    forEachLineFrq(spectrum, frame, func, [&](double a, double frq) { f(a, frqToPitch(stdFrq, frq)); });
+    forEachLineFrq(spectrum, frame, [&](double a, double frq) { f(a, frqToPitch(stdFrq, frq)); });
+}
+
+// Calls f(baseIndex, partial) for every candidate fundamental whose partial can be the pitch.
+// The distances are counted in 1/1001 indices, so that the candidates of a line are whole
+// numbers however the partials fall between the grid's indices. The division truncates toward
+// 0: a pitch up to one index below the grid still counts for base index 0.
+template <class F>
+void forEachCandidate(const COTProfileFormat& grid, double pitch, F f)
+{
+    const int o = RND(((pitch - grid.lowPitchEdge) / grid.pitchStep - 0.5) * 1001);
+    for (int h = 0; h < COTStruct::NUM_OT; ++h) {
+        const int t = o - grid.otSubShift[h] + 500;
+        if (t >= -1000 && t / 1001 < grid.numBasePitches)
+            f(t / 1001, h);
+    }
 }
 
 void checkStrategy(int strategy, const char* func)
@@ -96,16 +116,39 @@ void shareValue(const double* ws, int n, double v, int strategy, G give)
         give(best, v);
 }
 
+// The candidate fundamentals a value can belong to, as (base index, partial), with their
+// weights; a weight of 0 excludes a candidate.
+struct WeightedCandidates
+{
+    int bases[COTStruct::NUM_OT], parts[COTStruct::NUM_OT];
+    double ws[COTStruct::NUM_OT];
+    int n = 0;
+
+    void add(int base, int partial, double w)
+    {
+        if (w == 0)
+            return;
+        bases[n] = base;
+        parts[n] = partial;
+        ws[n++] = w;
+    }
+
+    // shareValue among the candidates: give(base, partial, part).
+    template <class G>
+    void share(double v, int strategy, G give) const
+    {
+        shareValue(ws, n, v, strategy, [&](int e, double part) { give(bases[e], parts[e], part); });
+    }
+};
+
 } // namespace
 
 void getToneProfileFromSpectrum(const CWaveSpectrum* spectrum, const CSpecSample& frame,
                                 const COTProfileFormat& grid, CToneProfile& out)
 {
-    const char* func = "getToneProfileFromSpectrum";
-    if (!spectrum)
-        ERR(QString("%1 - No wave spectrum specified").arg(func));
+    checkFrame(spectrum, frame, "getToneProfileFromSpectrum");
     out.assign(grid.numExtPitches, 0.0);
-    forEachLinePitch(spectrum, frame, grid.stdPitchFrq, func, [&](double a, double pitch) {
+    forEachLinePitch(spectrum, frame, grid.stdPitchFrq, [&](double a, double pitch) {
         int i = RND((pitch - grid.lowPitchEdge) / grid.pitchStep - 0.5);
         if (i >= 0 && i < grid.numExtPitches)
             out[i] += a;
@@ -115,15 +158,63 @@ void getToneProfileFromSpectrum(const CWaveSpectrum* spectrum, const CSpecSample
 void getToneProfileFromSpectrum(const CWaveSpectrum* spectrum, const CSpecSample& frame, const CPitchBins& bins,
                                 CToneProfile& out)
 {
-    const char* func = "getToneProfileFromSpectrum";
-    if (!spectrum)
-        ERR(QString("%1 - No wave spectrum specified").arg(func));
+    checkFrame(spectrum, frame, "getToneProfileFromSpectrum");
     out.assign(bins.numBins(), 0.0);
-    forEachLineFrq(spectrum, frame, func, [&](double a, double frq) {
+    forEachLineFrq(spectrum, frame, [&](double a, double frq) {
         const int i = bins.bin(frq);
         if (i >= 0)
             out[i] += a;
     });
+}
+
+namespace {
+
+// An overtone profile straight from the lines of a frame, each line shared among its candidate
+// fundamentals by their weights weight(base, partial). Several lines can fall on one
+// candidate, so the shares are added.
+template <class W>
+void otProfileFromLines(const CWaveSpectrum* spectrum, const CSpecSample& frame, const COTProfileFormat& grid,
+                        int strategy, int plausibilitySize, const char* func, W weight, COTProfile& out)
+{
+    checkFrame(spectrum, frame, func);
+    if (plausibilitySize != grid.numBasePitches)
+        ERR(QString("%1 - Invalid size of tone-plausibility-vector").arg(func));
+    checkStrategy(strategy, func);
+    resetOTProfile(out, grid.numBasePitches);
+    forEachLinePitch(spectrum, frame, grid.stdPitchFrq, [&](double a, double pitch) {
+        WeightedCandidates c;
+        forEachCandidate(grid, pitch, [&](int b, int h) { c.add(b, h, weight(b, h)); });
+        c.share(a, strategy, [&](int b, int h, double part) { out[b].ot[h] += part; });
+    });
+}
+
+} // namespace
+
+void getOTProfileFromSpectrum(const CWaveSpectrum* spectrum, const CSpecSample& frame, const COTProfileFormat& grid,
+                              COTProfile& out)
+{
+    checkFrame(spectrum, frame, "getOTProfileFromSpectrum");
+    resetOTProfile(out, grid.numBasePitches);
+    forEachLinePitch(spectrum, frame, grid.stdPitchFrq, [&](double a, double pitch) {
+        forEachCandidate(grid, pitch, [&](int b, int h) { out[b].ot[h] += a; });
+    });
+}
+
+void getOTProfileFromSpectrumMap(const CWaveSpectrum* spectrum, const CSpecSample& frame, const COTProfileFormat& grid,
+                                 int strategy, const std::vector<double>& plausibility, COTProfile& out)
+{
+    otProfileFromLines(
+        spectrum, frame, grid, strategy, int(plausibility.size()), "getOTProfileFromSpectrumMap",
+        [&](int b, int) { return plausibility[b]; }, out);
+}
+
+void getOTProfileFromSpectrumMapOT(const CWaveSpectrum* spectrum, const CSpecSample& frame,
+                                   const COTProfileFormat& grid, int strategy, const COTProfile& plausibility,
+                                   COTProfile& out)
+{
+    otProfileFromLines(
+        spectrum, frame, grid, strategy, int(plausibility.size()), "getOTProfileFromSpectrumMapOT",
+        [&](int b, int h) { return plausibility[b].ot[h]; }, out);
 }
 
 namespace {
@@ -182,18 +273,13 @@ void getOTProfileFromToneProfileMapOT(const COTProfileFormat& grid, const CToneP
         double v = toneProfile[i];
         if (v == 0)
             continue;
-        int bases[COTStruct::NUM_OT], parts[COTStruct::NUM_OT];
-        double ws[COTStruct::NUM_OT];
-        int n = 0;
+        WeightedCandidates c;
         for (int h = 0; h < COTStruct::NUM_OT; ++h) {
             int b = i - grid.otShift[h];
-            if (b < 0 || b >= grid.numBasePitches || plausibility[b].ot[h] == 0)
-                continue;
-            bases[n] = b;
-            parts[n] = h;
-            ws[n++] = plausibility[b].ot[h];
+            if (b >= 0 && b < grid.numBasePitches)
+                c.add(b, h, plausibility[b].ot[h]);
         }
-        shareValue(ws, n, v, strategy, [&](int e, double part) { out[bases[e]].ot[parts[e]] = part; });
+        c.share(v, strategy, [&](int b, int h, double part) { out[b].ot[h] = part; });
     }
 }
 

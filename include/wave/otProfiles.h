@@ -25,6 +25,17 @@ void getToneProfileFromSpectrum(const CWaveSpectrum* spectrum, const CSpecSample
 // The same with the grid's index borders laid out once (the profile caches make one per frame).
 void getToneProfileFromSpectrum(const CWaveSpectrum* spectrum, const CSpecSample& frame, const CPitchBins& bins,
                                 CToneProfile& out);
+// Overtone profiles straight from the lines of a frame: each line counts for every candidate
+// fundamental one of whose partials it can be. The map forms share it among the candidates by
+// their plausibility (per base index, or per base index and partial) with strategy 1
+// (proportional) or 0 (all to the most plausible).
+void getOTProfileFromSpectrum(const CWaveSpectrum* spectrum, const CSpecSample& frame, const COTProfileFormat& grid,
+                              COTProfile& out);
+void getOTProfileFromSpectrumMap(const CWaveSpectrum* spectrum, const CSpecSample& frame, const COTProfileFormat& grid,
+                                 int strategy, const std::vector<double>& plausibility, COTProfile& out);
+void getOTProfileFromSpectrumMapOT(const CWaveSpectrum* spectrum, const CSpecSample& frame,
+                                   const COTProfileFormat& grid, int strategy, const COTProfile& plausibility,
+                                   COTProfile& out);
 void getOTProfileFromToneProfile(const COTProfileFormat& grid, const CToneProfile& toneProfile,
                                  COTProfile& out);
 void getOTProfileFromToneProfileMapOT(const COTProfileFormat& grid, const CToneProfile& toneProfile,

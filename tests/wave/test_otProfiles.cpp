@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <iterator>
 #include <random>
 
@@ -82,6 +83,187 @@ TEST(OTProfilesTest, ToneProfileFromSpectrumPlacesLinesOnPitchIndices)
     CSpecSample wrong;
     EXPECT_EXIT(getToneProfileFromSpectrum(spec.get(), wrong, g, p), testing::ExitedWithCode(1),
                 "getToneProfileFromSpectrum - Invalid sample size");
+}
+
+namespace {
+
+// A grid of whole semitones: index i is centred on pitch 60 + i, base indices 0..23 (pitches 60
+// to 83). A pitch that is partial h + 1 of a base index lies 0, 12, 19.02, 24, ... semitones above it.
+COTProfileFormat semitoneGrid()
+{
+    COTProfileFormat g;
+    g.initDirect(59.5, 1, 24, 60, 440);
+    return g;
+}
+
+struct FrameLine
+{
+    double pitch;
+    double ampl;
+};
+
+// One frame of lines at the given pitches (A4 = 440 Hz).
+std::unique_ptr<CWaveSpectrum> frameOfLines(const std::vector<FrameLine>& lines)
+{
+    auto spec = makeFFTSpectrum(1);
+    for (const FrameLine& l : lines)
+        addPartial(*spec, spec->getSample(0), 440.0 * std::pow(2.0, (l.pitch - 69) / 12), l.ampl);
+    return spec;
+}
+
+// The amplitude a line of amplitude x carries in a frame.
+double decoded(double x)
+{
+    return REALC8_VALUE[0][encodeRealc8(x)];
+}
+
+enum Form { FROM_LINES = 1, MAP = 2, MAP_OT = 4 };
+
+} // namespace
+
+TEST(OTProfilesTest, OvertoneProfilesFromFrameLines)
+{
+    // Candidates on the semitone grid: pitch 69 only its own fundamental (base 9); pitch 81
+    // (and 80.9, 81.1) the fundamental of base 21, partial 2 of base 9 and partial 3 of base 2;
+    // pitch 84 (above the base range) partial 2 of base 12, 3 of base 5 and 4 of base 0.
+    // A pitch up to one index below the grid (59) still counts for base 0; two below (58) for none.
+    struct Weight
+    {
+        int base, partial; // partial -1: every partial of the base
+        double w;
+    };
+    struct Share
+    {
+        int base, partial;
+        double ofFirst, ofSecond; // the share of the first and second line's amplitude
+    };
+    struct Case
+    {
+        const char* what;
+        int forms;
+        int strategy;
+        std::vector<FrameLine> lines;
+        std::vector<Weight> weights;
+        std::vector<Share> expected;
+    };
+    const std::vector<FrameLine> a4 = {{69, 0.5}}, a5 = {{81, 0.5}}, c6 = {{84, 0.5}};
+    const std::vector<FrameLine> below = {{59, 0.5}, {58, 0.25}}, nearA4 = {{68.6, 0.5}, {69.2, 0.25}},
+                                 nearA5 = {{80.9, 0.5}, {81.1, 0.25}};
+    const std::vector<Weight> rising = {{21, -1, 1}, {9, -1, 2}, {2, -1, 1}};
+    const std::vector<Weight> equal = {{21, -1, 1}, {9, -1, 1}, {2, -1, 1}};
+    const double t = SHARING_MIN_WEIGHT_SUM;
+    const std::vector<Weight> atThreshold = {{21, -1, t / 4}, {9, -1, t / 4}, {2, -1, t / 2}};
+    const std::vector<Weight> aboveThreshold = {{21, -1, t / 2}, {9, -1, t / 2}, {2, -1, t}};
+    // Only the weight of the partial the line can be counts, not those of the bases' other partials.
+    const std::vector<Weight> byPartial = {{21, 0, 1}, {9, 1, 3}, {9, 0, 100}, {2, 0, 100}};
+    const int maps = MAP | MAP_OT;
+    const Case cases[] = {
+        {"one line, one candidate", FROM_LINES, 0, a4, {}, {{9, 0, 1, 0}}},
+        {"one line, three candidates", FROM_LINES, 0, a5, {}, {{21, 0, 1, 0}, {9, 1, 1, 0}, {2, 2, 1, 0}}},
+        {"above the base range", FROM_LINES, 0, c6, {}, {{12, 1, 1, 0}, {5, 2, 1, 0}, {0, 3, 1, 0}}},
+        {"below the first index", FROM_LINES, 0, below, {}, {{0, 0, 1, 0}}},
+        {"two lines on one candidate", FROM_LINES, 0, nearA4, {}, {{9, 0, 1, 1}}},
+        {"two lines on three candidates", FROM_LINES, 0, nearA5, {}, {{21, 0, 1, 1}, {9, 1, 1, 1}, {2, 2, 1, 1}}},
+
+        {"proportional", maps, 1, a5, rising, {{21, 0, 0.25, 0}, {9, 1, 0.5, 0}, {2, 2, 0.25, 0}}},
+        {"winner", maps, 0, a5, rising, {{9, 1, 1, 0}}},
+        {"equal weights: the first candidate wins", maps, 0, a5, equal, {{21, 0, 1, 0}}},
+        {"weight 0 excludes", maps, 1, a5, {{9, -1, 1}, {2, -1, 3}}, {{9, 1, 0.25, 0}, {2, 2, 0.75, 0}}},
+        {"weights summing to the threshold", maps, 1, a5, atThreshold, {}},
+        {"weights summing above it", maps, 1, a5, aboveThreshold, {{21, 0, 0.25, 0}, {9, 1, 0.25, 0}, {2, 2, 0.5, 0}}},
+        {"no positive weight", maps, 0, a5, {{21, -1, -1}, {9, -1, -2}}, {}},
+        {"below the first index, proportional", maps, 1, below, {{0, -1, 2}}, {{0, 0, 1, 0}}},
+        {"below the first index, winner", maps, 0, below, {{0, -1, 2}}, {{0, 0, 1, 0}}},
+        {"two lines on one candidate, proportional", maps, 1, nearA4, {{9, -1, 2}}, {{9, 0, 1, 1}}},
+        {"two lines on one candidate, winner", maps, 0, nearA4, {{9, -1, 2}}, {{9, 0, 1, 1}}},
+        {"two lines, proportional", maps, 1, nearA5, rising, {{21, 0, .25, .25}, {9, 1, .5, .5}, {2, 2, .25, .25}}},
+        {"two lines, winner", maps, 0, nearA5, rising, {{9, 1, 1, 1}}},
+
+        {"weights by partial, proportional", MAP_OT, 1, a5, byPartial, {{21, 0, 0.25, 0}, {9, 1, 0.75, 0}}},
+        {"weights by partial, winner", MAP_OT, 0, a5, byPartial, {{9, 1, 1, 0}}},
+    };
+
+    const COTProfileFormat g = semitoneGrid();
+    for (const Case& c : cases) {
+        auto spec = frameOfLines(c.lines);
+        const CSpecSample& frame = spec->getSample(0);
+        std::vector<double> plausibilityByBase(g.numBasePitches, 0.0);
+        COTProfile plausibilityByPartial(g.numBasePitches);
+        for (COTStruct& s : plausibilityByPartial)
+            s.clear();
+        for (const Weight& w : c.weights) {
+            if (w.partial < 0)
+                plausibilityByBase[w.base] = w.w;
+            for (int h = 0; h < COTStruct::NUM_OT; ++h)
+                if (w.partial < 0 || w.partial == h)
+                    plausibilityByPartial[w.base][h] = w.w;
+        }
+        COTStruct zero;
+        zero.clear();
+        COTProfile expected(g.numBasePitches, zero);
+        for (const Share& s : c.expected)
+            expected[s.base][s.partial] = s.ofFirst * decoded(c.lines[0].ampl)
+                                          + (c.lines.size() > 1 ? s.ofSecond * decoded(c.lines[1].ampl) : 0.0);
+
+        for (int form : {FROM_LINES, MAP, MAP_OT}) {
+            if (!(c.forms & form))
+                continue;
+            COTProfile out(40); // the output of an earlier frame, on another grid
+            for (COTStruct& s : out)
+                for (int h = 0; h < COTStruct::NUM_OT; ++h)
+                    s[h] = 7;
+            if (form == FROM_LINES)
+                getOTProfileFromSpectrum(spec.get(), frame, g, out);
+            else if (form == MAP)
+                getOTProfileFromSpectrumMap(spec.get(), frame, g, c.strategy, plausibilityByBase, out);
+            else
+                getOTProfileFromSpectrumMapOT(spec.get(), frame, g, c.strategy, plausibilityByPartial, out);
+            ASSERT_EQ(int(out.size()), g.numBasePitches) << c.what;
+            for (int i = 0; i < g.numBasePitches; ++i)
+                for (int h = 0; h < COTStruct::NUM_OT; ++h)
+                    EXPECT_DOUBLE_EQ(out[i][h], expected[i][h])
+                        << c.what << ", form " << form << ": base " << i << ", partial " << h;
+        }
+    }
+}
+
+TEST(OTProfilesTest, OvertoneProfilesFromFrameLinesRefuseBrokenInput)
+{
+    const COTProfileFormat g = semitoneGrid();
+    auto spec = frameOfLines({{69, 0.5}});
+    const CSpecSample& frame = spec->getSample(0);
+    const CSpecSample wrongSize;
+    const std::vector<double> byBase(g.numBasePitches, 1.0), shortByBase(g.numBasePitches - 1, 1.0);
+    const COTProfile byPartial(g.numBasePitches), shortByPartial(g.numBasePitches + 1);
+    COTProfile out;
+    const struct
+    {
+        std::function<void()> call;
+        const char* text;
+    } cases[] = {
+        {[&] { getOTProfileFromSpectrum(nullptr, frame, g, out); },
+         "getOTProfileFromSpectrum - No wave spectrum specified"},
+        {[&] { getOTProfileFromSpectrum(spec.get(), wrongSize, g, out); },
+         "getOTProfileFromSpectrum - Invalid sample size"},
+        {[&] { getOTProfileFromSpectrumMap(nullptr, frame, g, 1, byBase, out); },
+         "getOTProfileFromSpectrumMap - No wave spectrum specified"},
+        {[&] { getOTProfileFromSpectrumMap(spec.get(), wrongSize, g, 1, byBase, out); },
+         "getOTProfileFromSpectrumMap - Invalid sample size"},
+        {[&] { getOTProfileFromSpectrumMap(spec.get(), frame, g, 1, shortByBase, out); },
+         "getOTProfileFromSpectrumMap - Invalid size of tone-plausibility-vector"},
+        {[&] { getOTProfileFromSpectrumMap(spec.get(), frame, g, 2, byBase, out); },
+         "getOTProfileFromSpectrumMap - Invalid map strategy"},
+        {[&] { getOTProfileFromSpectrumMapOT(nullptr, frame, g, 0, byPartial, out); },
+         "getOTProfileFromSpectrumMapOT - No wave spectrum specified"},
+        {[&] { getOTProfileFromSpectrumMapOT(spec.get(), wrongSize, g, 0, byPartial, out); },
+         "getOTProfileFromSpectrumMapOT - Invalid sample size"},
+        {[&] { getOTProfileFromSpectrumMapOT(spec.get(), frame, g, 0, shortByPartial, out); },
+         "getOTProfileFromSpectrumMapOT - Invalid size of tone-plausibility-vector"},
+        {[&] { getOTProfileFromSpectrumMapOT(spec.get(), frame, g, -1, byPartial, out); },
+         "getOTProfileFromSpectrumMapOT - Invalid map strategy"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EXIT(c.call(), testing::ExitedWithCode(1), c.text);
 }
 
 TEST(OTProfilesTest, OvertoneProfileFromToneProfile)
@@ -350,6 +532,32 @@ TEST(OTProfilesTest, SharingGivesTheBitsOfTheEntryByEntryLoop)
                 }
             }
         }
+    }
+}
+
+TEST(OTProfilesTest, OneGridSharingIsTheTwoGridSharingOntoTheSameGrid)
+{
+    // The one-grid form finds the candidates of every index as the grid's overtone map onto
+    // itself lists them; weights of 0 change nothing in either.
+    const COTProfileFormat g = grid21to108(3);
+    COTMap map;
+    calcOTMap(g, g, map);
+    std::mt19937 rng(41);
+    std::uniform_real_distribution<double> uniform(0.0, 1.0);
+    auto mostlyUniform = [&] { return uniform(rng) < 0.3 ? 0.0 : uniform(rng); };
+    CToneProfile values(g.numExtPitches);
+    for (double& v : values)
+        v = mostlyUniform();
+    COTProfile plausibility(g.numBasePitches);
+    for (COTStruct& s : plausibility)
+        for (double& w : s.ot)
+            w = mostlyUniform();
+    for (int strategy : {0, 1}) {
+        COTProfile oneGrid, twoGrids;
+        getOTProfileFromToneProfileMapOT(g, values, strategy, plausibility, oneGrid);
+        getOTProfileFromToneProfileMapOT(g, g, map, values, strategy, plausibility, twoGrids, nullptr);
+        ASSERT_EQ(oneGrid.size(), twoGrids.size());
+        EXPECT_TRUE(sameBits(oneGrid, twoGrids)) << "strategy " << strategy;
     }
 }
 
