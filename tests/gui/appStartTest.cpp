@@ -365,3 +365,21 @@ TEST_F(HandOverGuiTest, HandOverAfterAnOutOfMemoryMessageStillOpensItsFile)
     startLater(wav);
     EXPECT_TRUE(opened(wav));
 }
+
+// The busy cursor of an opening lets waiting events through before the current document is closed,
+// at a moment without a dialog. A hand-over that comes then is dropped as one during a dialog is:
+// opening it there would close the document under the opening that is under way.
+TEST_F(HandOverGuiTest, HandOverDuringAnOpeningIsDropped)
+{
+    DocManager* docs = kernel->docManag();
+    docs->setCurrDoc(docs->createEmptyDoc(AbstractDoc::DocTypeRecog));
+    const QString other = dir.filePath(QStringLiteral("Anders.wav"));
+    ASSERT_TRUE(QFile::copy(wav, other));
+    QMetaObject::invokeMethod(
+        &receiver, [this, other] { receiver.handOver(other); }, Qt::QueuedConnection);
+    answerCreation(QDialogButtonBox::Ok);
+    gui->on_fileOpen(wav);
+    EXPECT_TRUE(scriptPlayed());
+    EXPECT_EQ(docs->docs().size(), 1);
+    EXPECT_TRUE(opened(wav));
+}
