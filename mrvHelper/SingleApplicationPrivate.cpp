@@ -4,11 +4,12 @@
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
-#include <QDeadlineTimer>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QPointer>
 #include <QSharedMemory>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QtDebug>
 #include <QtEndian>
 
@@ -27,8 +28,6 @@ struct SingleApplicationPrivate::InstancesInfo
 static_assert(sizeof(quint8) * 4 + sizeof(quint32) == 8, "the block has 8 bytes");
 
 namespace {
-
-const int kHandshakeWaitMsec = 100;
 
 // The user's login name with a line end, the bytes "whoami" would print. Taken from the user
 // database instead of running a program found on the search path.
@@ -98,6 +97,7 @@ SingleApplicationPrivate::InstancesInfo* SingleApplicationPrivate::info() const
 bool SingleApplicationPrivate::start(bool secondariesAllowed, Options options, int timeout)
 {
     m_options = options;
+    m_timeout = timeout;
     m_name = genBlockServerName(options, timeout);
 
     // A block left behind by a crashed instance goes away when its last user detaches; attaching
@@ -203,72 +203,124 @@ bool SingleApplicationPrivate::sendMessage(const QByteArray& message, int timeou
     return flushed;
 }
 
-bool SingleApplicationPrivate::readHandshake(QLocalSocket* socket, char& type, quint32& instanceId) const
+SingleApplicationPrivate::Handshake SingleApplicationPrivate::parseHandshake(QLocalSocket* socket, char& type,
+                                                                             quint32& instanceId, int& size) const
 {
     const QByteArray name = m_name.toLatin1();
     const int fixedSize = name.size() + 1 + 4;
-    // The checksum text has one or two bytes; wait for the fixed part and the first of them, then
-    // for the second when the checksum needs it. All within one deadline. A peer that has gone sends
-    // nothing more: waiting for it would return at once, again and again, until the deadline.
-    QDeadlineTimer deadline(kHandshakeWaitMsec);
-    auto waitFor = [&](int size) {
-        while (socket->bytesAvailable() < size && !deadline.hasExpired()
-               && socket->state() == QLocalSocket::ConnectedState)
-            socket->waitForReadyRead(int(deadline.remainingTime()));
-        return socket->bytesAvailable() >= size;
-    };
-    if (!waitFor(fixedSize + 1))
-        return false;
-    const QByteArray fixed = socket->peek(fixedSize);
-    if (!fixed.startsWith(name))
-        return false;
-    type = fixed.at(name.size());
-    if (!isConnectionType(type))
-        return false;
-    instanceId = qFromLittleEndian<quint32>(fixed.constData() + name.size() + 1);
+    // The checksum text has one or two bytes.
+    const QByteArray bytes = socket->peek(fixedSize + 2);
+    // Checked as far as the bytes go: a foreign connection is dropped as soon as it shows.
+    if (bytes.size() <= name.size())
+        return name.startsWith(bytes) ? Handshake::Incomplete : Handshake::Invalid;
+    if (!bytes.startsWith(name) || !isConnectionType(bytes.at(name.size())))
+        return Handshake::Invalid;
+    if (bytes.size() < fixedSize)
+        return Handshake::Incomplete;
+    const QByteArray fixed = bytes.left(fixedSize);
     const QByteArray expected = checksumText(fixed);
-    if (!waitFor(fixedSize + expected.size()))
-        return false;
-    if (socket->read(fixedSize + expected.size()).mid(fixedSize) != expected)
-        return false;
-    return true;
+    const QByteArray got = bytes.mid(fixedSize, expected.size());
+    if (!expected.startsWith(got))
+        return Handshake::Invalid;
+    if (got.size() < expected.size())
+        return Handshake::Incomplete;
+    type = fixed.at(name.size());
+    instanceId = qFromLittleEndian<quint32>(fixed.constData() + name.size() + 1);
+    size = fixedSize + expected.size();
+    return Handshake::Valid;
 }
 
 void SingleApplicationPrivate::slotConnectionEstablished()
 {
-    QLocalSocket* socket = m_server->nextPendingConnection();
-    if (!socket)
-        return;
+    while (QLocalSocket* socket = m_server->nextPendingConnection()) {
+        m_unheard.insert(socket);
+        connect(socket, &QLocalSocket::readyRead, this, &SingleApplicationPrivate::slotDataAvailable);
+        connect(socket, &QLocalSocket::aboutToClose, this, &SingleApplicationPrivate::slotClientConnectionClosed);
+        // A peer that ends without closing first is seen only as a disconnection.
+        connect(socket, &QLocalSocket::disconnected, this, &SingleApplicationPrivate::slotClientConnectionClosed);
+        // The keeper may close and delete the connection to stay within its bound.
+        connect(socket, &QObject::destroyed, this, [this, socket] {
+            m_unheard.remove(socket);
+            m_connections.remove(socket);
+        });
+        m_keeper->hold(socket);
+        // The timer goes with the connection.
+        QTimer::singleShot(m_timeout, socket, [this, socket] { handshakeTimedOut(socket); });
+        if (socket->bytesAvailable() > 0 && !readConnection(socket))
+            drop(socket);
+    }
+}
+
+bool SingleApplicationPrivate::readConnection(QLocalSocket* socket)
+{
+    if (m_unheard.contains(socket)) {
+        const Handshake handshake = takeHandshake(socket);
+        if (handshake != Handshake::Valid)
+            return handshake == Handshake::Incomplete;
+    }
+    if (socket->bytesAvailable() > 0)
+        emitLater(m_connections.value(socket), socket->readAll());
+    return true;
+}
+
+SingleApplicationPrivate::Handshake SingleApplicationPrivate::takeHandshake(QLocalSocket* socket)
+{
     char type = 0;
     quint32 instanceId = 0;
-    if (!readHandshake(socket, type, instanceId)) {
-        socket->close();
-        delete socket;
-        return;
-    }
+    int size = 0;
+    const Handshake handshake = parseHandshake(socket, type, instanceId, size);
+    if (handshake != Handshake::Valid)
+        return handshake;
+    socket->skip(size);
+    m_unheard.remove(socket);
     m_connections.insert(socket, instanceId);
-    connect(socket, &QLocalSocket::aboutToClose, this, &SingleApplicationPrivate::slotClientConnectionClosed);
-    // A peer that ends without closing first is seen only as a disconnection.
-    connect(socket, &QLocalSocket::disconnected, this, &SingleApplicationPrivate::slotClientConnectionClosed);
-    connect(socket, &QLocalSocket::readyRead, this, &SingleApplicationPrivate::slotDataAvailable);
-    // The keeper may close and delete the connection to stay within its bound.
-    connect(socket, &QObject::destroyed, this, [this, socket] { m_connections.remove(socket); });
-    m_keeper->hold(socket);
     if (type == 'N' || (type == 'S' && m_options.testFlag(ModeNotifyOnSecondary)))
-        emit instanceStarted();
-    if (socket->bytesAvailable() > 0)
-        emit receivedMessage(instanceId, socket->readAll());
-    // A peer that wrote and left at once was seen leaving during the hand-shake read, before the
-    // signals above were connected.
-    if (socket->state() != QLocalSocket::ConnectedState)
-        socket->deleteLater();
+        emitInstanceStartedLater();
+    return handshake;
+}
+
+void SingleApplicationPrivate::handshakeTimedOut(QLocalSocket* socket)
+{
+    if (!m_unheard.contains(socket))
+        return;
+    // A busy event loop may not have read in time what the peer sent: what has arrived is taken
+    // now, without waiting for more.
+    const QPointer<QLocalSocket> alive(socket);
+    socket->waitForReadyRead(0);
+    if (alive && m_unheard.contains(socket))
+        drop(socket);
+}
+
+void SingleApplicationPrivate::forget(QLocalSocket* socket)
+{
+    socket->disconnect(this);
+    m_unheard.remove(socket);
+    m_connections.remove(socket);
+    socket->deleteLater();
+}
+
+void SingleApplicationPrivate::drop(QLocalSocket* socket)
+{
+    forget(socket);
+    socket->abort();
+}
+
+void SingleApplicationPrivate::emitLater(quint32 instanceId, const QByteArray& message)
+{
+    QMetaObject::invokeMethod(
+        this, [this, instanceId, message] { emit receivedMessage(instanceId, message); }, Qt::QueuedConnection);
+}
+
+void SingleApplicationPrivate::emitInstanceStartedLater()
+{
+    QMetaObject::invokeMethod(this, &SingleApplicationPrivate::instanceStarted, Qt::QueuedConnection);
 }
 
 void SingleApplicationPrivate::slotDataAvailable()
 {
     auto* socket = qobject_cast<QLocalSocket*>(sender());
-    if (socket)
-        emit receivedMessage(m_connections.value(socket), socket->readAll());
+    if (socket && !readConnection(socket))
+        drop(socket);
 }
 
 void SingleApplicationPrivate::slotClientConnectionClosed()
@@ -276,11 +328,11 @@ void SingleApplicationPrivate::slotClientConnectionClosed()
     auto* socket = qobject_cast<QLocalSocket*>(sender());
     if (!socket)
         return;
-    if (socket->bytesAvailable() > 0)
-        emit receivedMessage(m_connections.value(socket), socket->readAll());
+    // What the peer sent before it went is still taken: a hand-shake with its message, say. A
+    // closing connection needs no dropping.
+    readConnection(socket);
     // The record of a closed connection goes with it.
-    m_connections.remove(socket);
-    socket->deleteLater();
+    forget(socket);
 }
 
 } // namespace MrvHelper

@@ -219,7 +219,7 @@ void Gui::on_fileOpen(const QString& sFileName)
     if (sFileName.isEmpty())
         return;
     // A file that arrives while a dialog runs is dropped: opening it would close the document the
-    // dialog works on.
+    // dialog works on. The document manager drops one that comes while another file is opened.
     if (QApplication::activeModalWidget())
         return;
     openFile(sFileName);

@@ -33,6 +33,7 @@
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QMdiSubWindow>
+#include <QScopedValueRollback>
 #include <QSettings>
 
 namespace {
@@ -194,8 +195,9 @@ void GuiDocManager::createActions()
 AbstractDoc* GuiDocManager::openFile(const QString& path)
 {
     DocManager* docs = docManag();
-    if (!docs)
+    if (!docs || m_opening)
         return nullptr;
+    const QScopedValueRollback<bool> opening(m_opening, true);
     if (AbstractDoc* open = docs->findDoc(path, nullptr, true)) {
         docs->setCurrDoc(open);
         addToRecentFiles(path);

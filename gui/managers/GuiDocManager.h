@@ -56,7 +56,9 @@ public:
     QList<QAction*> recentFileActions() const { return m_recentFileActions; }
     QStringList recentFiles() const { return m_recentFiles; }
 
-    // Opens a project or audio file as the only open document; null when nothing was opened.
+    // Opens a project or audio file as the only open document; null when nothing was opened. An
+    // opening never starts inside another (from events that the busy cursor lets through): it would
+    // close the document under the one under way.
     AbstractDoc* openFile(const QString& path);
     // True when the caller may go on: saved, discarded or not modified.
     bool askForSave(AbstractDoc* doc);
@@ -144,4 +146,6 @@ private:
     AbstractView* m_currView = nullptr;
     // Set while the manager itself adds or deletes sub-windows: their activations are its own.
     bool m_activationGuard = false;
+    // Set while openFile runs.
+    bool m_opening = false;
 };

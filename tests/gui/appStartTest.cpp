@@ -1,9 +1,20 @@
+#include "tests/gui/modalScript.h"
 #include "tests/guiTestApp.h"
+#include "tests/kernel/synthRecording.h"
 #include "tests/mrvHelper/ipcTestTools.h"
 
+#include "ERR.h"
+#include "gui/dialogs/CreateRecogDocDlg.h"
+#include "gui/dialogs/ui_CreateRecogDocDlg.h"
 #include "gui/managers/App.h"
 #include "gui/managers/AppConfig.h"
 #include "gui/managers/FileHandOver.h"
+#include "gui/managers/Gui.h"
+#include "identity.h"
+#include "kernel/AbstractDoc.h"
+#include "kernel/DocManager.h"
+#include "kernel/Kernel.h"
+#include "memoryFault.h"
 #include "mrvHelper/SingleApplicationPrivate.h"
 
 #include <QDialogButtonBox>
@@ -11,7 +22,10 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTranslator>
+
+#include <memory>
 
 namespace {
 
@@ -238,4 +252,134 @@ TEST_F(FileHandOverTest, ActivateReachesTheRunningInstance)
     // Other messages are ignored; the last file stays.
     receiver.on_receivedMessage(3, QByteArray("OPEN\r/a.wav"));
     EXPECT_EQ(opened.size(), 2);
+}
+
+namespace {
+
+using SingleInstance = MrvHelper::SingleApplicationPrivate;
+const SingleInstance::Options kProgramMode = SingleInstance::ModePerUser | SingleInstance::ModeNotifyOnSecondary;
+
+// The running program as main builds it, with several instances switched off in its settings (kept
+// in the test's own folder), and later starts that hand it a recording and end at once.
+struct HandOverGuiTest : FileHandOverTest
+{
+    void SetUp() override
+    {
+        FileHandOverTest::SetUp();
+        QSettings().clear();
+        QSettings().setValue(SETTINGS_APP + QStringLiteral("/config/allowSeveralInstances"), false);
+        setErrReportHandler(nullptr);
+        kernel = std::make_unique<Kernel>();
+        gui = std::make_unique<Gui>(ipcTest::uniquePrgName());
+        ASSERT_TRUE(running.start(true, kProgramMode, 100));
+        ASSERT_TRUE(running.isPrimary());
+        QObject::connect(&running, &SingleInstance::receivedMessage, &receiver, &FileHandOver::on_receivedMessage);
+        QObject::connect(&receiver, &FileHandOver::si_fileOpen, gui.get(), &Gui::on_fileOpen);
+        wav = dir.filePath(QStringLiteral("Lied.wav"));
+        synthRecording::writeRecording(wav, synthRecording::Rate, 0, 1.0);
+    }
+    void TearDown() override
+    {
+        memoryFault::arm(nullptr);
+        EXPECT_TRUE(script.unexpected.isEmpty()) << script.unexpected.join('\n');
+        gui.reset();
+        kernel.reset();
+        FileHandOverTest::TearDown();
+    }
+
+    // A later start: it reads the settings, finds the running instance, hands the file over and ends.
+    static void startLater(const QString& file)
+    {
+        QSettings settings;
+        settings.beginGroup(SETTINGS_APP);
+        AppConfig config;
+        config.serialize(&settings, QStringLiteral("config"), false);
+        SingleInstance later;
+        ASSERT_TRUE(later.start(true, kProgramMode, 100));
+        ASSERT_TRUE(FileHandOver::mustHandOver(!later.isPrimary(), config));
+        ASSERT_TRUE(later.sendMessage(FileHandOver::message(file), 100));
+    }
+    void answerCreation(QDialogButtonBox::StandardButton button)
+    {
+        script.then<CreateRecogDocDlg>(
+            [button](CreateRecogDocDlg* dlg) { dlg->form()->buBox->button(button)->click(); });
+    }
+    // Until the script has been played and no dialog is open any more.
+    ::testing::AssertionResult scriptPlayed()
+    {
+        if (QTest::qWaitFor([this] { return script.done() && !QApplication::activeModalWidget(); }, 30000))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "the dialogs did not come as expected";
+    }
+    ::testing::AssertionResult opened(const QString& file)
+    {
+        DocManager* docs = kernel->docManag();
+        if (!QTest::qWaitFor([docs] { return !docs->docs().isEmpty(); }, 30000))
+            return ::testing::AssertionFailure() << "nothing was opened";
+        if (docs->docs().first()->fileName() != file)
+            return ::testing::AssertionFailure() << "opened " << docs->docs().first()->fileName();
+        return ::testing::AssertionSuccess();
+    }
+
+    QTemporaryDir dir;
+    QString wav;
+    ModalScript script;
+    std::unique_ptr<Kernel> kernel;
+    std::unique_ptr<Gui> gui;
+    SingleInstance running;
+    FileHandOver receiver;
+};
+
+} // namespace
+
+// The creation dialog runs inside the handling of the hand-over, while the later start has long gone.
+TEST_F(HandOverGuiTest, HandedOverRecordingOpensAfterTheCreationDialogThoughTheSenderHasGone)
+{
+    for (int i = 0; i < 4; ++i) {
+        answerCreation(QDialogButtonBox::Cancel);
+        startLater(wav);
+        ASSERT_TRUE(scriptPlayed()) << i;
+    }
+    EXPECT_TRUE(kernel->docManag()->docs().isEmpty()) << "Abbrechen opens nothing";
+    answerCreation(QDialogButtonBox::Ok);
+    startLater(wav);
+    EXPECT_TRUE(opened(wav));
+}
+
+TEST_F(HandOverGuiTest, HandOverAfterAnOutOfMemoryMessageStillOpensItsFile)
+{
+    answerCreation(QDialogButtonBox::Ok);
+    QString shown;
+    script.then<QMessageBox>([&](QMessageBox* box) {
+        shown = box->informativeText();
+        box->button(QMessageBox::Ok)->click();
+    });
+    memoryFault::arm("spectrum frames");
+    startLater(wav);
+    ASSERT_TRUE(scriptPlayed());
+    memoryFault::arm(nullptr);
+    EXPECT_TRUE(shown.contains(QStringLiteral("Nicht genügend Arbeitsspeicher"))) << shown;
+    EXPECT_TRUE(kernel->docManag()->docs().isEmpty());
+
+    answerCreation(QDialogButtonBox::Ok);
+    startLater(wav);
+    EXPECT_TRUE(opened(wav));
+}
+
+// The busy cursor of an opening lets waiting events through before the current document is closed,
+// at a moment without a dialog. A hand-over that comes then is dropped as one during a dialog is:
+// opening it there would close the document under the opening that is under way.
+TEST_F(HandOverGuiTest, HandOverDuringAnOpeningIsDropped)
+{
+    DocManager* docs = kernel->docManag();
+    docs->setCurrDoc(docs->createEmptyDoc(AbstractDoc::DocTypeRecog));
+    const QString other = dir.filePath(QStringLiteral("Anders.wav"));
+    ASSERT_TRUE(QFile::copy(wav, other));
+    QMetaObject::invokeMethod(
+        &receiver, [this, other] { receiver.handOver(other); }, Qt::QueuedConnection);
+    answerCreation(QDialogButtonBox::Ok);
+    gui->on_fileOpen(wav);
+    EXPECT_TRUE(scriptPlayed());
+    EXPECT_EQ(docs->docs().size(), 1);
+    EXPECT_TRUE(opened(wav));
 }

@@ -5,11 +5,13 @@
 #include "mrvHelper/instanceMessage.h"
 
 #include <QCryptographicHash>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QLocalSocket>
 #include <QSharedMemory>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QtEndian>
 
 #include <fcntl.h>
@@ -30,10 +32,10 @@ struct SingleInstanceTest : ::testing::Test {
     void TearDown() override { QCoreApplication::setApplicationName(savedName); }
 
     static std::unique_ptr<SingleApplicationPrivate> startInstance(bool secondariesAllowed = true,
-                                                                   bool* started = nullptr)
+                                                                   bool* started = nullptr, int timeout = 100)
     {
         auto d = std::make_unique<SingleApplicationPrivate>();
-        const bool ok = d->start(secondariesAllowed, kProgramMode, 100);
+        const bool ok = d->start(secondariesAllowed, kProgramMode, timeout);
         if (started)
             *started = ok;
         return d;
@@ -60,6 +62,19 @@ struct SingleInstanceTest : ::testing::Test {
         qToLittleEndian(id, number);
         bytes.append(number, 4);
         return bytes + QByteArray::number(qChecksum(bytes.constData(), uint(bytes.size())), 256);
+    }
+
+    // Writes bytes on a plain connection without waiting.
+    static void sendPlain(int fd, const QByteArray& bytes)
+    {
+        ASSERT_EQ(::send(fd, bytes.constData(), size_t(bytes.size()), MSG_NOSIGNAL), ssize_t(bytes.size()));
+    }
+
+    // Whether the other end of a plain connection has closed it.
+    static bool closedByServer(int fd)
+    {
+        char byte = 0;
+        return ::recv(fd, &byte, 1, MSG_DONTWAIT | MSG_PEEK) == 0;
     }
 };
 
@@ -209,6 +224,75 @@ TEST_F(SingleInstanceTest, DroppedConnectionsCostThePrimaryNoWaiting)
     // Waiting out the deadline for each would take 100 s.
     EXPECT_LT(clock.elapsed(), 10000);
     EXPECT_EQ(received[0][1].toByteArray(), QByteArray("ACTIVATE"));
+}
+
+// A later start writes its file and ends at once; the receiver runs a dialog of its own while the
+// connection goes away under it. Every hand-over arrives once and the primary lives on.
+TEST_F(SingleInstanceTest, HandOverSurvivesADialogWhileTheSenderLeaves)
+{
+    auto primary = startInstance();
+    const QString name = primary->blockServerName();
+    QStringList files;
+    QObject::connect(primary.get(), &SingleApplicationPrivate::receivedMessage,
+                     [&](quint32, const QByteArray& message) {
+                         QString file;
+                         if (MrvHelper::parseActivateMessage(message, file))
+                             files << file;
+                         QDialog dialog;
+                         QTimer::singleShot(20, &dialog, &QDialog::accept);
+                         dialog.exec();
+                     });
+    QStringList sent;
+    for (int i = 0; i < 8; ++i) {
+        sent << QStringLiteral("/music/Lied %1.wav").arg(i);
+        const int fd = ipcTest::connectPlain(name);
+        ASSERT_GE(fd, 0);
+        sendPlain(fd, handshake(name, 'R', quint32(i + 1)) + MrvHelper::activateMessage(sent.last()));
+        ::close(fd);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return files.size() == sent.size(); }, 5000)) << i;
+    }
+    EXPECT_EQ(files, sent);
+}
+
+// Connections that send nothing, or their hand-shake bit by bit, cost the primary no waiting: it
+// reads a hand-shake as its bytes arrive and serves the next connection meanwhile. A slow peer that
+// is alive still gets its time, and the silent ones are left alone until theirs has run out.
+TEST_F(SingleInstanceTest, SilentAndSlowConnectionsLeaveThePrimaryServing)
+{
+    // A minute for each hand-shake: the test never sees one run out.
+    auto primary = startInstance(true, nullptr, 60000);
+    const QString name = primary->blockServerName();
+    QSignalSpy received(primary.get(), &SingleApplicationPrivate::receivedMessage);
+    std::vector<int> silent;
+    for (int i = 0; i < 40; ++i) {
+        silent.push_back(ipcTest::connectPlain(name));
+        ASSERT_GE(silent.back(), 0) << i;
+    }
+    const QByteArray slowGreeting = handshake(name, 'R', 6) + "ACTIVATE\r/music/langsam.wav";
+    const int slow = ipcTest::connectPlain(name);
+    ASSERT_GE(slow, 0);
+    sendPlain(slow, slowGreeting.left(10));
+    const int quick = ipcTest::connectPlain(name);
+    ASSERT_GE(quick, 0);
+    sendPlain(quick, handshake(name, 'R', 7) + "ACTIVATE\r/music/schnell.wav");
+
+    // Served after every connection before it, none of which has sent its hand-shake in full.
+    ASSERT_TRUE(received.wait(5000));
+    EXPECT_EQ(received.last()[1].toByteArray(), QByteArray("ACTIVATE\r/music/schnell.wav"));
+    // The slow peer goes on only now that the primary is back in its event loop.
+    sendPlain(slow, slowGreeting.mid(10));
+    ASSERT_TRUE(received.wait(5000));
+    EXPECT_EQ(received.last()[0].toUInt(), 6u);
+    EXPECT_EQ(received.last()[1].toByteArray(), QByteArray("ACTIVATE\r/music/langsam.wav"));
+
+    int closed = 0;
+    for (int fd : silent) {
+        closed += closedByServer(fd) ? 1 : 0;
+        ::close(fd);
+    }
+    EXPECT_EQ(closed, 0) << "silent connections are dropped only when their time has run out";
+    ::close(slow);
+    ::close(quick);
 }
 
 // Connections held without end would use up the primary's file descriptors, and Qt then stops its
