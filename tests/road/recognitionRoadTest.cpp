@@ -4,6 +4,7 @@
 #include "../staffcore/musicXmlSchema.h"
 #include "roadHeldNotes.h"
 #include "roadPieces.h"
+#include "roadRepeatedNotes.h"
 #include "roadTools.h"
 #include "soundFontTest.h"
 
@@ -347,6 +348,19 @@ protected:
             EXPECT_TRUE(written) << "extra " << n.pitch << " at beat " << n.start;
         }
         EXPECT_EQ(score.barStarts, writtenBarStarts(piece));
+    }
+
+    // At least `share` of the strokes of the piece's runs of re-struck notes start a note of
+    // their pitch within a sixteenth of their beat, after the shift by whole beats that places
+    // the most notes, at the written tempo.
+    static void expectStrokesKept(const Piece& p, const road::Score& score, double share)
+    {
+        ASSERT_TRUE(score.read);
+        EXPECT_NEAR(score.tempo, p.tempo, 0.05 * p.tempo);
+        const size_t strokes = roadPieces::restrikes(p).size();
+        ASSERT_GT(strokes, 0u);
+        const int kept = roadPieces::keptStrokes(p, score, roadPieces::bestShift(p.notes, score));
+        EXPECT_GE(kept, share * strokes) << "kept " << kept << " of " << strokes << " strokes";
     }
 
     static inline QTemporaryDir* dir = nullptr;
@@ -722,4 +736,23 @@ TEST_F(RecognitionRoad, AccentedChordKeepsNotesAboveItsBassWithEachSoundFont)
                 EXPECT_TRUE(written.count(pitch)) << "extra " << pitch << " at beat " << bar;
         }
     });
+}
+
+TEST_F(RecognitionRoad, EveryStrokeOfRepeatedEighthsIsANoteWithEachSoundFont)
+{
+    // Runs of four to eight eighths or chords of one pitch struck again at a steady pace, 0.22 to
+    // 0.29 s apart, as a piano melody or accompaniment, a guitar or a marimba plays them: a
+    // steady run of strokes, each let go shortly before the next, is not the ripple of one held
+    // tone. Every stroke is a note at its beat, whichever SoundFont plays it.
+    for (const Piece& piece : roadPieces::repeatedEighthPieces())
+        withEachFont({&piece}, [](const Piece& p, const road::Score& score) { expectStrokesKept(p, score, 1.0); });
+}
+
+TEST_F(RecognitionRoad, RepeatedSixteenthsKeepNineStrokesInTenWithEachSoundFont)
+{
+    // Sixteenths struck again in runs of four to eight, 0.16 and 0.125 s apart, on the piano,
+    // a guitar and a marimba: at least nine strokes in ten are notes at their beats, whichever
+    // SoundFont plays them.
+    for (const Piece& piece : roadPieces::repeatedSixteenthPieces())
+        withEachFont({&piece}, [](const Piece& p, const road::Score& score) { expectStrokesKept(p, score, 0.9); });
 }
