@@ -133,6 +133,32 @@ bool plainConfirm(const Sums& s, int p, int sample, int range, int w, double fac
     return false;
 }
 
+// The rise of the semitones beside the pitch at the sample (their highest in the 0.03 s around
+// it above their lowest from 0.1 s before it to then) against the pitch's highest from 0.1 s
+// before to 0.05 s after; the samples of the profile rows clamped to the recording.
+double plainFlash(const Sums& s, int p, int sample)
+{
+    auto at = [&s](int row, int i) {
+        i = std::min(std::max(i, 0), s.n - 1);
+        return s.window(s.profile, row, i, i + 1);
+    };
+    const int before = std::max(1, s.dur(0.1)), near = std::max(1, s.dur(0.03)), after = std::max(1, s.dur(0.05));
+    double own = 0, rise = 0;
+    for (int i = sample - before; i <= sample + after; ++i)
+        own = std::max(own, at(p, i));
+    for (int row : {p - 1, p + 1}) {
+        if (row < 0 || row >= NUM_EXT_PITCHES)
+            continue;
+        double quiet = DBL_MAX, high = 0;
+        for (int i = sample - before; i < sample - near; ++i)
+            quiet = std::min(quiet, at(row, i));
+        for (int i = sample - near; i <= sample + near; ++i)
+            high = std::max(high, at(row, i));
+        rise += std::max(0.0, high - quiet);
+    }
+    return own > 0 ? rise / own : 0;
+}
+
 std::vector<Candidate> plainSharp(const Sums& s, int pass)
 {
     const int N = s.n;
@@ -175,7 +201,8 @@ std::vector<Candidate> plainSharp(const Sums& s, int pass)
             armed = false;
         }
         // Without a background test, no peak of four or more in a row at one spacing of
-        // 0.1 .. 0.3 s (give or take a tenth of it, at least a sample) is kept.
+        // 0.1 .. 0.3 s (give or take a tenth of it, at least a sample) is kept, unless the
+        // semitones beside the pitch rise at it by 0.04 of the pitch's loudness or more.
         std::vector<bool> ripple(at.size(), false);
         for (size_t a = 0; BACKGR_RATIO[pass - 1] == 0 && a + 3 < at.size(); ++a)
             for (size_t b = a + 3; b < at.size(); ++b) {
@@ -187,7 +214,7 @@ std::vector<Candidate> plainSharp(const Sums& s, int pass)
                     ripple[k] = true;
             }
         for (size_t k = 0; k < at.size(); ++k)
-            if (!ripple[k])
+            if (!ripple[k] || plainFlash(s, p, at[k]) >= 0.04)
                 out.push_back(pitchOut[k]);
     }
     return out;
@@ -339,5 +366,77 @@ TEST(OnsetCandidates, SteadyRippleOfAHeldToneIsNoOnsetWhereNotesStruckAgainAre)
         ASSERT_EQ(struck.size(), strokes.size());
         for (size_t k = 0; k < strokes.size(); ++k)
             EXPECT_NEAR(struck[k], strokes[k], 5);
+    }
+}
+
+TEST(OnsetCandidates, StrokesOfASteadyRunStayWhereTheirAttackSpillsIntoTheSemitonesBeside)
+{
+    // 100 samples a second for 4 s. Pitch index 50 is struck every 0.2 s from 0.5 s on, fifteen
+    // times, and decays in between: a steady run, as a loop's swells are. Where each stroke's
+    // attack spills into the semitones on either side for two samples (a hammer, a plucked
+    // string), the sensitive passes keep every stroke; where nothing beside the pitch moves (a
+    // swell of the pitch's own line) they keep none of the run. At level 2 every stroke starts
+    // a segment of the pitch, and the onset measure weighs the run as one note from its start.
+    const double tick = 0.01;
+    const int n = 400, first = 50, spacing = 20, count = 15;
+    for (const bool spills : {true, false}) {
+        SCOPED_TRACE(spills ? "attack beside the pitch" : "the pitch's own line only");
+        Sums s;
+        s.tick = tick;
+        s.n = n;
+        s.profile.assign(size_t(NUM_EXT_PITCHES), std::vector<float>(size_t(n) + 1, 0.f));
+        s.backgr.assign(size_t(NUM_PITCHES), std::vector<float>(size_t(n) + 1, 0.f));
+        for (int i = 0; i < n; ++i) {
+            const int since = (i - first) % spacing;
+            const bool sounding = i >= first && i < first + count * spacing;
+            const double struck = sounding ? std::exp(-0.06 * since) : 0;
+            const double beside = sounding && spills && since < 2 ? 0.3 * struck : 0;
+            for (int row = 0; row < NUM_EXT_PITCHES; ++row) {
+                const double value = row == 50 ? struck : row == 49 || row == 51 ? beside : 0;
+                s.profile[size_t(row)][size_t(i) + 1] = s.profile[size_t(row)][size_t(i)] + float(value);
+                if (row < NUM_PITCHES)
+                    s.backgr[size_t(row)][size_t(i) + 1] = s.backgr[size_t(row)][size_t(i)] + float(row == 50 ? value : 0);
+            }
+            s.amplSum.push_back(float(struck));
+        }
+        OnsetValues values;
+        values.init(MIN_PITCH, MAX_PITCH, 440.0, n);
+        OnsetDetector det;
+        det.setHelpValues(&values, tick, s.amplSum, s.profile, s.backgr);
+        det.calcGeneralValues();
+        for (int pass = 2; pass <= 4; ++pass) {
+            SCOPED_TRACE(pass);
+            QVector<FuzzyArea> areas;
+            QVector<OnsetInfo> infos;
+            det.findSharpOnsets(areas, infos, pass);
+            std::vector<int> struck;
+            for (const Candidate& c : candidates(areas, infos))
+                if (c.pitch == 50)
+                    struck.push_back((c.first + c.last) / 2);
+            if (!spills) {
+                EXPECT_TRUE(struck.empty());
+                continue;
+            }
+            ASSERT_EQ(struck.size(), size_t(count));
+            for (int k = 0; k < count; ++k)
+                EXPECT_NEAR(struck[size_t(k)], first + k * spacing, 2);
+        }
+        if (!spills)
+            continue;
+        for (int level = 0; level < OnsetValues::NumLevels; ++level)
+            ASSERT_TRUE(det.calcSegments(level, nullptr));
+        det.calcOnsetMeasure();
+        const std::vector<int>& border = values.segmentBorder(2);
+        int onsets = 0;
+        for (int seg = 0; seg < values.numSegments(2); ++seg)
+            if (values.segmentEvent(2, 50, seg, 440.0).kind == ToneSegmEvent::Onset) {
+                ++onsets;
+                EXPECT_NEAR(border[size_t(seg)], first + std::lround(double(border[size_t(seg)] - first) / spacing) * spacing, 2);
+            }
+        EXPECT_EQ(onsets, count);
+        const float start = values.sampleOnsetMeasure(first);
+        EXPECT_GT(start, 0.f);
+        for (int k = 2; k < count; ++k)
+            EXPECT_LT(values.sampleOnsetMeasure(first + k * spacing), 0.01f * start) << "stroke " << k;
     }
 }
