@@ -6,7 +6,9 @@
 // whole beats (a pickup written as a full bar shifts the score, not the music), whether every bar
 // line after the first falls on a written one after that shift, the key signature's fifths, and
 // for the notes held two seconds or more the most notes of their pitch that the score starts
-// inside one of them (a held note is one note: 0 is right; "-" where the piece holds none).
+// inside one of them (a held note is one note: 0 is right; "-" where the piece holds none), and
+// of the written notes in runs of a pitch struck again right after itself, how many the score
+// starts within a sixteenth after that shift ("-" where the piece has no such runs).
 // Usage: bench_road [--table] [--font NAME|SF2] [--keep DIR] [NAME...]
 //   --table  the table of pulses at ♩ = 50 .. 180 in quarter and eighth notes instead of the pieces
 //   --font   the SoundFont of the renders: TimGM6mb (the default; the example recordings then are
@@ -15,6 +17,7 @@
 //   NAME     only the pieces of these names
 #include "roadHeldNotes.h"
 #include "roadPieces.h"
+#include "roadRepeatedNotes.h"
 #include "roadTools.h"
 
 #include <QCoreApplication>
@@ -29,6 +32,7 @@ namespace {
 
 using roadPieces::heldExtraOnsets;
 using roadPieces::Piece;
+using roadPieces::placedNotes;
 using roadPieces::Written;
 
 // The notes of an example recording's event list ("TICK CH PITCH VELOCITY", see the lists),
@@ -72,6 +76,8 @@ struct Result
     double placedShare = 0;
     int shift = 0;
     int heldExtra = -1; // -1: no note held two seconds or more
+    int strokes = 0;    // written notes in runs of re-struck notes
+    int kept = 0;       // of them, started by the score
     bool barsInPhase = false;
     int fifths = 0;
     QString error;
@@ -88,25 +94,6 @@ double pitchShare(const std::vector<Written>& written, const road::Score& score)
         if (left[w.pitch]-- > 0)
             ++found;
     return written.empty() ? 0 : double(found) / written.size();
-}
-
-// Written notes met by a score note of their pitch closer than a sixteenth, the score moved by
-// `shift` quarter notes; each score note meets one written note.
-int placedNotes(const std::vector<Written>& written, const road::Score& score, int shift)
-{
-    std::vector<bool> used(score.notes.size(), false);
-    int placed = 0;
-    for (const Written& w : written) {
-        for (size_t i = 0; i < score.notes.size(); ++i) {
-            const road::ScoreNote& n = score.notes[i];
-            if (!used[i] && n.pitch == w.pitch && std::abs(n.start + shift - w.beat) < 0.25 - 1e-9) {
-                used[i] = true;
-                ++placed;
-                break;
-            }
-        }
-    }
-    return placed;
 }
 
 // Whether every bar line of the score after its first falls on a written bar line (`pickup` plus
@@ -138,16 +125,11 @@ Result measure(const Piece& piece, const QString& recording, const QString& scor
     r.tempo = score.tempo;
     r.fifths = score.fifths;
     r.pitchShare = pitchShare(written, score);
-    int best = -1;
-    for (int shift = -8; shift <= 8; ++shift) {
-        const int placed = placedNotes(written, score, shift);
-        if (placed > best || (placed == best && std::abs(shift) < std::abs(r.shift))) {
-            best = placed;
-            r.shift = shift;
-        }
-    }
-    r.placedShare = written.empty() ? 0 : double(best) / written.size();
+    r.shift = roadPieces::bestShift(written, score);
+    r.placedShare = written.empty() ? 0 : double(placedNotes(written, score, r.shift)) / written.size();
     r.heldExtra = heldExtraOnsets(piece, score, r.shift);
+    r.strokes = int(roadPieces::restrikes(piece).size());
+    r.kept = roadPieces::keptStrokes(piece, score, r.shift);
     r.barsInPhase = barsInPhase(score, piece.pickup, r.shift);
     return r;
 }
@@ -170,20 +152,21 @@ const char* octaveMark(double written, double recognised)
 
 void printHeader()
 {
-    std::printf("%-14s %7s %7s %-4s %6s %7s %7s %6s %5s %6s %5s\n", "piece", "written", "found", "", "notes",
-                "pitch%", "placed%", "shift", "bars", "fifths", "held+");
+    std::printf("%-15s %7s %7s %-4s %6s %7s %7s %6s %5s %6s %5s %12s\n", "piece", "written", "found", "", "notes",
+                "pitch%", "placed%", "shift", "bars", "fifths", "held+", "kept/strokes");
 }
 
 void printRow(const QString& name, double writtenTempo, size_t notes, const Result& r)
 {
     if (!r.error.isEmpty()) {
-        std::printf("%-14s %7.0f  failed: %s\n", qPrintable(name), writtenTempo, qPrintable(r.error));
+        std::printf("%-15s %7.0f  failed: %s\n", qPrintable(name), writtenTempo, qPrintable(r.error));
         return;
     }
     const QString held = r.heldExtra < 0 ? QString("-") : QString::number(r.heldExtra);
-    std::printf("%-14s %7.0f %7.0f %-4s %6zu %7.0f %7.0f %6d %5s %6d %5s\n", qPrintable(name), writtenTempo, r.tempo,
-                octaveMark(writtenTempo, r.tempo), notes, 100 * r.pitchShare, 100 * r.placedShare, r.shift,
-                r.barsInPhase ? "ok" : "off", r.fifths, qPrintable(held));
+    const QString kept = r.strokes == 0 ? QString("-") : QString("%1/%2").arg(r.kept).arg(r.strokes);
+    std::printf("%-15s %7.0f %7.0f %-4s %6zu %7.0f %7.0f %6d %5s %6d %5s %12s\n", qPrintable(name), writtenTempo,
+                r.tempo, octaveMark(writtenTempo, r.tempo), notes, 100 * r.pitchShare, 100 * r.placedShare, r.shift,
+                r.barsInPhase ? "ok" : "off", r.fifths, qPrintable(held), qPrintable(kept));
     std::fflush(stdout);
 }
 

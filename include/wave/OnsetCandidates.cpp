@@ -314,17 +314,30 @@ void OnsetDetector::findSharpOnsetPasses(int firstPass, int lastPass, Candidates
                 lastLevel = level[size_t(i)];
                 armed = false;
             }
-            if (set.backgrRatio == 0 && RippleRunLength > 0)
-                dropRipple(c, regularRuns(at, dur(RippleMinPeriod), dur(RippleMaxPeriod), RippleRunLength));
+            if (set.backgrRatio == 0 && RippleRunLength > 0) {
+                c.inRun = regularRuns(at, dur(RippleMinPeriod), dur(RippleMaxPeriod), RippleRunLength);
+                std::vector<bool> ripple(at.size());
+                for (size_t k = 0; k < at.size(); ++k)
+                    ripple[k] = c.inRun[k] && !struckAgain(p, at[k]);
+                dropRipple(c, ripple);
+            }
         }
     });
     // In pitch order, just as one loop over the pitches would append them.
     for (int pass = 0; pass < numPasses; ++pass)
-        for (int p = 0; p < P; ++p) {
-            const Candidates& c = found[size_t(p) * size_t(numPasses) + size_t(pass)];
-            out[pass].areas += c.areas;
-            out[pass].infos += c.infos;
-        }
+        for (int p = 0; p < P; ++p)
+            out[pass].append(found[size_t(p) * size_t(numPasses) + size_t(pass)]);
+}
+
+void OnsetDetector::Candidates::append(const Candidates& more)
+{
+    inRun.resize(size_t(areas.size()), false);
+    areas += more.areas;
+    infos += more.infos;
+    if (more.inRun.empty())
+        inRun.resize(size_t(areas.size()), false);
+    else
+        inRun.insert(inRun.end(), more.inRun.begin(), more.inRun.end());
 }
 
 void OnsetDetector::dropRipple(Candidates& c, const std::vector<bool>& ripple)
@@ -334,9 +347,42 @@ void OnsetDetector::dropRipple(Candidates& c, const std::vector<bool>& ripple)
         if (!ripple[size_t(k)]) {
             kept.areas.append(c.areas[k]);
             kept.infos.append(c.infos[k]);
+            kept.inRun.push_back(k < int(c.inRun.size()) && c.inRun[size_t(k)]);
         }
     }
     c = kept;
+}
+
+double OnsetDetector::neighbourFlash(int pitch, int sample) const
+{
+    const int N = m_numSamples;
+    auto at = [this, N](int row, int i) {
+        i = std::clamp(i, 0, N - 1);
+        return profileWindow(row, i, i + 1);
+    };
+    // The pitch's own loudness around the peak, and per neighbour how far it rises at the peak
+    // above its quietest in the 0.1 s before.
+    const int before = std::max(1, dur(0.1)), near = std::max(1, dur(0.03)), after = std::max(1, dur(0.05));
+    double own = 0;
+    for (int i = sample - before; i <= sample + after; ++i)
+        own = std::max(own, at(pitch, i));
+    double rise = 0;
+    for (int row : {pitch - 1, pitch + 1}) {
+        if (row < 0 || row >= m_numExtPitches)
+            continue;
+        double quiet = DBL_MAX, high = 0;
+        for (int i = sample - before; i < sample - near; ++i)
+            quiet = std::min(quiet, at(row, i));
+        for (int i = sample - near; i <= sample + near; ++i)
+            high = std::max(high, at(row, i));
+        rise += std::max(0.0, high - quiet);
+    }
+    return own > 0 ? rise / own : 0;
+}
+
+bool OnsetDetector::struckAgain(int pitch, int sample) const
+{
+    return RestrikeFlash > 0 && neighbourFlash(pitch, sample) >= RestrikeFlash;
 }
 
 bool OnsetDetector::confirmOnset(int pitch, int sample, int range, int window, double factor) const
@@ -430,9 +476,6 @@ void OnsetDetector::findBasicOnsetLevels(int firstLevel, int lastLevel, Candidat
     });
     // In pitch order, just as one loop over the pitches would append them.
     for (int level = 0; level < numLevels; ++level)
-        for (int p = 0; p < P; ++p) {
-            const Candidates& c = found[size_t(p) * size_t(numLevels) + size_t(level)];
-            out[level].areas += c.areas;
-            out[level].infos += c.infos;
-        }
+        for (int p = 0; p < P; ++p)
+            out[level].append(found[size_t(p) * size_t(numLevels) + size_t(level)]);
 }

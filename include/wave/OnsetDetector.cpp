@@ -303,30 +303,30 @@ bool OnsetDetector::calcSegments(int level, CBackgrWorkProt* prot)
     const int N = m_numSamples;
     const int P = m_numPitches;
 
-    QVector<FuzzyArea> areas;
-    QVector<OnsetInfo> infos;
-    auto append = [&](const Candidates& c) {
-        areas += c.areas;
-        infos += c.infos;
-    };
-    append(cachedCandidates(SmoothKind, 0));
-    const int firstSharp = areas.size();
+    Candidates all;
+    all.append(cachedCandidates(SmoothKind, 0));
+    const int firstSharp = all.areas.size();
     for (int pass = 0; pass <= level; ++pass)
-        append(cachedCandidates(SharpKind, pass));
-    const int endSharp = areas.size();
-    append(cachedCandidates(BasicKind, std::min(level, NumBasicRatios - 1)));
+        all.append(cachedCandidates(SharpKind, pass));
+    const int endSharp = all.areas.size();
+    all.append(cachedCandidates(BasicKind, std::min(level, NumBasicRatios - 1)));
+    all.inRun.resize(size_t(all.areas.size()), false);
 
     QVector<int> sharp;
-    combineAreasToSharp(N, areas, sharp);
+    combineAreasToSharp(N, all.areas, sharp);
     // Per sample the pitches of the candidates that chose it.
     std::vector<std::vector<int>> pitchesAt(static_cast<size_t>(N));
-    // The (pitch, sample) onsets that a sharp pass found.
-    std::set<std::pair<int, int>> sharpAt;
+    // The (pitch, sample) onsets that a sharp pass found, and those that some candidate other
+    // than a stroke of a steady run chose.
+    std::set<std::pair<int, int>> sharpAt, notOnlyInRun;
     for (int v = 0; v < sharp.size(); ++v)
         if (sharp[v] >= 0) {
-            pitchesAt[size_t(sharp[v])].push_back(infos[v].pitch);
+            const int pitch = all.infos[v].pitch;
+            pitchesAt[size_t(sharp[v])].push_back(pitch);
             if (v >= firstSharp && v < endSharp)
-                sharpAt.insert({infos[v].pitch, sharp[v]});
+                sharpAt.insert({pitch, sharp[v]});
+            if (!all.inRun[size_t(v)])
+                notOnlyInRun.insert({pitch, sharp[v]});
         }
 
     std::vector<int> border;
@@ -339,8 +339,11 @@ bool OnsetDetector::calcSegments(int level, CBackgrWorkProt* prot)
     if (level == RestrikeLevel) {
         m_sharpOnsets.clear();
         m_swells.clear();
+        m_runStrokes.clear();
         for (size_t s = 0; s < border.size(); ++s)
             for (int pitch : onsetPitches[s]) {
+                if (notOnlyInRun.count({pitch, border[s]}) == 0)
+                    m_runStrokes.insert({pitch, int(s)});
                 if (sharpAt.count({pitch, border[s]}) > 0)
                     m_sharpOnsets.insert({pitch, int(s)});
                 else if (soundedBefore(pitch, border[s]))
@@ -623,7 +626,8 @@ void OnsetDetector::calcOnsetMeasure()
     const int numSeg = m_values->numSegments(level);
     const std::vector<int>& border = m_values->segmentBorder(level);
     auto ownOnset = [&](int pitch, int segment) {
-        return m_restruck.count({pitch, segment}) == 0 && m_swells.count({pitch, segment}) == 0;
+        return m_restruck.count({pitch, segment}) == 0 && m_swells.count({pitch, segment}) == 0
+               && !(RunWeighsAsOneNote && m_runStrokes.count({pitch, segment}) > 0);
     };
     auto soundsOn = [&](int pitch, int segment) {
         return m_values->segmentEvent(level, pitch, segment, frq).kind == ToneSegmEvent::NoEvent

@@ -49,13 +49,26 @@ public:
     // run of at least RippleRunLength at a steady spacing between RippleMinPeriod and
     // RippleMaxPeriod seconds: the loudness of a held tone ripples with a SoundFont's loop or
     // vibrato, and a bowed ensemble's detuned layers beat, by more than the passes' past weight,
-    // but at a steady rate, where played notes follow the music. The held tone's own onset comes
-    // from the pass with the background test and the smooth onsets. Notes struck again at such a
-    // steady rate, four or more on one pitch of a sustained sound, keep only the onsets those
-    // find. RippleRunLength 0 keeps every peak, as the passes were first laid out.
+    // but at a steady rate. The held tone's own onset comes from the pass with the background
+    // test and the smooth onsets. RippleRunLength 0 keeps every peak, as the passes were first
+    // laid out.
     static constexpr int RippleRunLength = 4;
     static constexpr double RippleMinPeriod = 0.1;
     static constexpr double RippleMaxPeriod = 0.3;
+    // A note struck again at such a steady rate (repeated eighths, sixteenths, repeated chords)
+    // is no swell: the new attack breaks into the sounding tone, and its click and the restart
+    // of the pitch's line smear its energy into the semitones on either side for a frame or
+    // two, where a swell only raises the pitch's own line and partials. So a peak of a run is
+    // kept where the semitones beside the pitch rise at the peak, above their quietest in the
+    // 0.1 s before, by RestrikeFlash or more of the pitch's own loudness (a hammer, a plucked
+    // string or a mallet: 0.06 and up with every test font; a flute's swells stay below 0.02).
+    // RestrikeFlash 0 drops every peak of a run.
+    static constexpr double RestrikeFlash = 0.04;
+    // The strokes of a run kept so weigh in the onset measure as one note from the run's first
+    // onset, as the merged note did: a run of even strokes of one pitch says little about which
+    // of them is the beat, and counted stroke by stroke a solo marimba's repeated eighths got
+    // their bar lines a beat off and its sixteenths twice the tempo. False counts every stroke.
+    static constexpr bool RunWeighsAsOneNote = true;
     // A note bowed or blown again after a short gap rises too slowly against the release in the
     // gap for the passes of level RestrikeLevel; their onset falls on its upper partials, which
     // start afresh, and the tone assignment hears those as partials of the note that sounds on.
@@ -106,11 +119,19 @@ private:
     struct Candidates {
         QVector<FuzzyArea> areas;
         QVector<OnsetInfo> infos;
+        // Per candidate whether it is a stroke of a steady run (regularRuns) kept as struck
+        // again; empty where none is.
+        std::vector<bool> inRun;
+        void append(const Candidates& more);
     };
     enum CandidateKind { SmoothKind, SharpKind, BasicKind };
     const Candidates& cachedCandidates(int kind, int param);
     // Removes the candidates marked in `ripple` (one flag per candidate).
     static void dropRipple(Candidates& c, const std::vector<bool>& ripple);
+    // How far the semitones beside the pitch rise at the sample above their quietest in the 0.1 s
+    // before, against the pitch's own loudness; and whether that makes the peak a new attack.
+    double neighbourFlash(int pitch, int sample) const;
+    bool struckAgain(int pitch, int sample) const;
     // Adds to the onsets of the segment borders (ascending samples) the pitches that start
     // again there, as RestrikeJoinWindow describes; the pitches added are kept in m_restruck.
     void joinRestrikes(const std::vector<int>& border, std::vector<std::vector<int>>& onsetPitches);
@@ -186,4 +207,6 @@ private:
     // The others of them whose pitch sounded before (soundedBefore): the swells of held tones,
     // as the level found them, before dropHeldSwells.
     std::set<std::pair<int, int>> m_swells;
+    // The (pitch, segment) onsets of level RestrikeLevel that only strokes of steady runs chose.
+    std::set<std::pair<int, int>> m_runStrokes;
 };

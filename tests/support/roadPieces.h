@@ -2,7 +2,8 @@
 // Pieces written as note lists, for the end-to-end tests and the road benchmark: each is played
 // by FluidSynth (noteRecording.h) and must come back from the export as it was written. The
 // pieces cover the cases the recognition finds hard: slow sustained strings, running eighths,
-// pickups, a tempo change, chords from the first instant, sharp and flat keys.
+// pickups, a tempo change, chords from the first instant, sharp and flat keys, and runs of notes
+// struck again at paces between 0.1 and 0.3 s apart.
 
 #include "noteRecording.h"
 
@@ -102,9 +103,35 @@ inline std::vector<Written> repeated(const std::vector<std::pair<int, double>>& 
     return out;
 }
 
+// A run of one chord (or one note) struck `strokes` times, each stroke `beats` long.
+struct Run
+{
+    std::vector<int> pitches;
+    int strokes;
+    double beats;
+};
+
+// Runs one after the other from beat `from`; a stroke on a beat is played a little harder than
+// one between the beats, as a player leans on the beat.
+inline std::vector<Written> runs(const std::vector<Run>& runs, double from = 0, int velocity = 85)
+{
+    std::vector<Written> out;
+    for (const Run& run : runs) {
+        for (int i = 0; i < run.strokes; ++i) {
+            const bool onBeat = std::abs(from - std::round(from)) < 1e-9;
+            for (int pitch : run.pitches)
+                out.push_back({pitch, from, run.beats, onBeat ? velocity : velocity - 12});
+            from += run.beats;
+        }
+    }
+    return out;
+}
+
 // General MIDI programs.
 enum Program {
     Piano = 0,
+    Marimba = 12,
+    NylonGuitar = 24,
     Violin = 40,
     Cello = 42,
     Strings = 48,
@@ -420,12 +447,128 @@ inline Piece barePickup()
             1};
 }
 
+// A piano melody in D in runs of four to eight repeated eighths over a bass in half notes. Every
+// stroke is let go shortly before the next (after 85 % of its value), as a pianist strikes a key
+// again.
+inline Piece repeatedEighths(double tempo, const char* name)
+{
+    Piece p{name, Piano, tempo,
+            joined(runs({{{74}, 4, 0.5},
+                         {{76}, 4, 0.5},
+                         {{78}, 6, 0.5},
+                         {{76}, 1, 1},
+                         {{74}, 4, 0.5},
+                         {{71}, 4, 0.5},
+                         {{69}, 8, 0.5},
+                         {{74}, 1, 4}}),
+                   melody({{50, 2}, {45, 2}, {50, 2}, {42, 2}, {47, 2}, {43, 2}, {45, 2}, {49, 2}, {50, 4}}, 0, 70))};
+    p.legato = 0.85;
+    return p;
+}
+
+// Piano chords in C struck again in eighths, four of each, over a bass in half notes (♩ = 120):
+// an accompaniment's repeated chords, a chord note held over from one chord to the next struck
+// again with it.
+inline Piece repeatedChords()
+{
+    Piece p{"chordRepeats120", Piano, 120,
+            joined(runs({{{64, 67, 72}, 4, 0.5},
+                         {{65, 69, 72}, 4, 0.5},
+                         {{62, 67, 71}, 4, 0.5},
+                         {{64, 67, 72}, 4, 0.5},
+                         {{65, 69, 72}, 4, 0.5},
+                         {{65, 69, 74}, 4, 0.5},
+                         {{64, 67, 72}, 4, 0.5},
+                         {{62, 65, 71}, 4, 0.5},
+                         {{64, 67, 72}, 1, 4}},
+                        0, 80),
+                   melody({{48, 2}, {45, 2}, {43, 2}, {40, 2}, {41, 2}, {38, 2}, {43, 2}, {47, 2}, {48, 4}}, 0, 75))};
+    p.legato = 0.85;
+    return p;
+}
+
+// A piano melody in A minor in runs of four to eight sixteenths of one pitch over a bass in half
+// notes, each stroke let go after 85 % of its value.
+inline Piece repeatedSixteenths(double tempo, const char* name)
+{
+    Piece p{name, Piano, tempo,
+            joined(runs({{{76}, 4, 0.25},
+                         {{74}, 4, 0.25},
+                         {{72}, 4, 0.25},
+                         {{71}, 4, 0.25},
+                         {{69}, 8, 0.25},
+                         {{72}, 4, 0.25},
+                         {{76}, 4, 0.25},
+                         {{74}, 4, 0.25},
+                         {{77}, 4, 0.25},
+                         {{76}, 8, 0.25},
+                         {{69}, 1, 4}}),
+                   melody({{45, 2}, {40, 2}, {45, 2}, {48, 2}, {50, 2}, {40, 2}, {45, 4}}, 0, 70))};
+    p.legato = 0.85;
+    return p;
+}
+
+// A single line of a plucked or struck instrument (`program`) in E minor, in runs of four to eight
+// repeated eighths or sixteenths; each stroke sounds until shortly before the next, where the
+// player's finger or the next mallet stroke meets the string or bar.
+inline Piece soloRepeats(int program, double tempo, bool sixteenths, const char* name)
+{
+    const std::vector<Run> eighthRuns = {{{64}, 4, 0.5}, {{67}, 4, 0.5}, {{69}, 6, 0.5}, {{67}, 1, 1},
+                                         {{66}, 4, 0.5}, {{62}, 4, 0.5}, {{64}, 1, 4}};
+    const std::vector<Run> sixteenthRuns = {{{64}, 4, 0.25}, {{66}, 4, 0.25}, {{67}, 8, 0.25}, {{69}, 8, 0.25},
+                                            {{67}, 4, 0.25}, {{66}, 4, 0.25}, {{71}, 4, 0.25}, {{69}, 4, 0.25},
+                                            {{67}, 4, 0.25}, {{66}, 4, 0.25}, {{64}, 1, 4}};
+    Piece p{name, program, tempo, runs(sixteenths ? sixteenthRuns : eighthRuns)};
+    p.legato = 0.9;
+    return p;
+}
+
+// A nylon guitar in broken chords of E minor, C, A minor and B7 in eighths at ♩ = 80, ending on a
+// struck E minor chord: the bass of each bar rings through it, every other note for a beat,
+// as a guitarist lets the strings ring. Eight even eighths a bar, none leaning on the beat.
+inline Piece arpeggio()
+{
+    const std::vector<std::vector<int>> chords = {
+        {40, 47, 52, 55, 59}, {48, 52, 55, 60, 64}, {45, 52, 57, 60, 64}, {47, 51, 57, 59, 63}};
+    const int order[] = {0, 1, 2, 3, 4, 3, 2, 1};
+    std::vector<Written> notes;
+    for (size_t bar = 0; bar < chords.size(); ++bar) {
+        for (int eighth = 0; eighth < 8; ++eighth) {
+            const int k = order[eighth];
+            notes.push_back({chords[bar][k], 4.0 * bar + 0.5 * eighth, k == 0 ? 4.0 : 1.0, k == 0 ? 85 : 75});
+        }
+    }
+    for (int pitch : {40, 47, 52, 55, 59, 64})
+        notes.push_back({pitch, 16, 4, 85});
+    return {"arpeggio80", NylonGuitar, 80, notes};
+}
+
+// Runs of re-struck notes in eighths, 0.22 to 0.29 s apart: a piano melody at two paces, piano
+// chords, a guitar and a marimba.
+inline std::vector<Piece> repeatedEighthPieces()
+{
+    return {repeatedEighths(104, "repeats104"), repeatedEighths(138, "repeats138"), repeatedChords(),
+            soloRepeats(NylonGuitar, 126, false, "guitar126"), soloRepeats(Marimba, 132, false, "marimba132")};
+}
+
+// Runs of re-struck sixteenths, 0.16 and 0.125 s apart, on the piano, a guitar and a marimba.
+inline std::vector<Piece> repeatedSixteenthPieces()
+{
+    return {repeatedSixteenths(96, "sixteenths96"), repeatedSixteenths(120, "sixteenths120"),
+            soloRepeats(NylonGuitar, 120, true, "guitar16ths120"), soloRepeats(Marimba, 120, true, "marimba16ths120")};
+}
+
 // The pieces of the road benchmark.
 inline std::vector<Piece> benchmarkPieces()
 {
-    return {fugue(),     slowStrings(), slowViolin(), tempoChange(),  march(),         chordsFromStart(),
-            twoVoices(), fastFlute(),   slowHorn(),   oboe(),         fastPiano(),     clarinet(),
-            slowCello(), ragtime(),     heldFlute(),  stringRepeats(), pianoOverBass(), barePickup()};
+    std::vector<Piece> pieces = {fugue(),           slowStrings(),   slowViolin(), tempoChange(), march(),
+                                 chordsFromStart(), twoVoices(),     fastFlute(),  slowHorn(),    oboe(),
+                                 fastPiano(),       clarinet(),      slowCello(),  ragtime(),     heldFlute(),
+                                 stringRepeats(),   pianoOverBass(), barePickup()};
+    for (const std::vector<Piece>& more : {repeatedEighthPieces(), repeatedSixteenthPieces()})
+        pieces.insert(pieces.end(), more.begin(), more.end());
+    pieces.push_back(arpeggio());
+    return pieces;
 }
 
 // A pulse of one texture at one tempo, for the table of tempos, two bars and a held end on the

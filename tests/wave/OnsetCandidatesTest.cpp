@@ -133,6 +133,32 @@ bool plainConfirm(const Sums& s, int p, int sample, int range, int w, double fac
     return false;
 }
 
+// The rise of the semitones beside the pitch at the sample (their highest in the 0.03 s around
+// it above their lowest from 0.1 s before it to then) against the pitch's highest from 0.1 s
+// before to 0.05 s after; the samples of the profile rows clamped to the recording.
+double plainFlash(const Sums& s, int p, int sample)
+{
+    auto at = [&s](int row, int i) {
+        i = std::min(std::max(i, 0), s.n - 1);
+        return s.window(s.profile, row, i, i + 1);
+    };
+    const int before = std::max(1, s.dur(0.1)), near = std::max(1, s.dur(0.03)), after = std::max(1, s.dur(0.05));
+    double own = 0, rise = 0;
+    for (int i = sample - before; i <= sample + after; ++i)
+        own = std::max(own, at(p, i));
+    for (int row : {p - 1, p + 1}) {
+        if (row < 0 || row >= NUM_EXT_PITCHES)
+            continue;
+        double quiet = DBL_MAX, high = 0;
+        for (int i = sample - before; i < sample - near; ++i)
+            quiet = std::min(quiet, at(row, i));
+        for (int i = sample - near; i <= sample + near; ++i)
+            high = std::max(high, at(row, i));
+        rise += std::max(0.0, high - quiet);
+    }
+    return own > 0 ? rise / own : 0;
+}
+
 std::vector<Candidate> plainSharp(const Sums& s, int pass)
 {
     const int N = s.n;
@@ -175,7 +201,8 @@ std::vector<Candidate> plainSharp(const Sums& s, int pass)
             armed = false;
         }
         // Without a background test, no peak of four or more in a row at one spacing of
-        // 0.1 .. 0.3 s (give or take a tenth of it, at least a sample) is kept.
+        // 0.1 .. 0.3 s (give or take a tenth of it, at least a sample) is kept, unless the
+        // semitones beside the pitch rise at it by 0.04 of the pitch's loudness or more.
         std::vector<bool> ripple(at.size(), false);
         for (size_t a = 0; BACKGR_RATIO[pass - 1] == 0 && a + 3 < at.size(); ++a)
             for (size_t b = a + 3; b < at.size(); ++b) {
@@ -187,7 +214,7 @@ std::vector<Candidate> plainSharp(const Sums& s, int pass)
                     ripple[k] = true;
             }
         for (size_t k = 0; k < at.size(); ++k)
-            if (!ripple[k])
+            if (!ripple[k] || plainFlash(s, p, at[k]) >= 0.04)
                 out.push_back(pitchOut[k]);
     }
     return out;
@@ -243,6 +270,56 @@ std::vector<Candidate> plainBasic(const Sums& s, int level)
     return out;
 }
 
+// Running sums of `n` samples at `tick` seconds: profile row r takes profile(r, i) at sample i,
+// background row r (a pitch) backgr(r, i), and the amplitude sum the profile rows' sum.
+template <class Profile, class Backgr>
+Sums sumsOf(int n, double tick, Profile profile, Backgr backgr)
+{
+    Sums s;
+    s.tick = tick;
+    s.n = n;
+    s.profile.assign(size_t(NUM_EXT_PITCHES), std::vector<float>(size_t(n) + 1, 0.f));
+    s.backgr.assign(size_t(NUM_PITCHES), std::vector<float>(size_t(n) + 1, 0.f));
+    for (int i = 0; i < n; ++i) {
+        double total = 0;
+        for (int row = 0; row < NUM_EXT_PITCHES; ++row) {
+            const double value = profile(row, i);
+            total += value;
+            s.profile[size_t(row)][size_t(i) + 1] = s.profile[size_t(row)][size_t(i)] + float(value);
+            if (row < NUM_PITCHES)
+                s.backgr[size_t(row)][size_t(i) + 1] = s.backgr[size_t(row)][size_t(i)] + float(backgr(row, i));
+        }
+        s.amplSum.push_back(float(total));
+    }
+    return s;
+}
+
+// A detector set up on the sums, with its onset values.
+struct DetectorOn
+{
+    explicit DetectorOn(const Sums& s)
+    {
+        values.init(MIN_PITCH, MAX_PITCH, 440.0, s.n);
+        det.setHelpValues(&values, s.tick, s.amplSum, s.profile, s.backgr);
+        det.calcGeneralValues();
+    }
+    OnsetValues values;
+    OnsetDetector det;
+};
+
+// The peak samples of one pitch's candidates of a sharp pass.
+std::vector<int> sharpPeaks(OnsetDetector& det, int pass, int pitch)
+{
+    QVector<FuzzyArea> areas;
+    QVector<OnsetInfo> infos;
+    det.findSharpOnsets(areas, infos, pass);
+    std::vector<int> at;
+    for (const Candidate& c : candidates(areas, infos))
+        if (c.pitch == pitch)
+            at.push_back((c.first + c.last) / 2);
+    return at;
+}
+
 } // namespace
 
 TEST(OnsetCandidates, SharpAndBasicOnsetsFollowThePlainFormulas)
@@ -291,53 +368,72 @@ TEST(OnsetCandidates, SteadyRippleOfAHeldToneIsNoOnsetWhereNotesStruckAgainAre)
     // the held tone at most one swell after its start (where the swells end, the last one's
     // spacing differs).
     const double tick = 0.01;
-    const int n = 500;
-    Sums s;
-    s.tick = tick;
-    s.n = n;
-    s.profile.assign(size_t(NUM_EXT_PITCHES), std::vector<float>(size_t(n) + 1, 0.f));
-    s.backgr.assign(size_t(NUM_PITCHES), std::vector<float>(size_t(n) + 1, 0.f));
     std::vector<int> strokes;
     for (int at = 50; at < 450; at += 60)
         strokes.push_back(at);
-    for (int i = 0; i < n; ++i) {
+    auto value = [tick](int row, int i) {
         const double t = (i - 50) * tick;
-        const bool sounding = i >= 50 && i < 450;
-        const double held = sounding ? 1 + 0.7 * std::sin(2 * M_PI * 4 * t) : 0;
-        const double struck = sounding ? std::exp(-3 * std::fmod(t, 0.6)) : 0;
-        for (auto& [row, value] : {std::pair<int, double>{40, held}, std::pair<int, double>{50, struck}}) {
-            s.profile[size_t(row)][size_t(i) + 1] = s.profile[size_t(row)][size_t(i)] + float(value);
-            s.backgr[size_t(row)][size_t(i) + 1] = s.backgr[size_t(row)][size_t(i)] + float(value);
-        }
-        for (size_t row = 0; row < s.profile.size(); ++row)
-            if (row != 40 && row != 50)
-                s.profile[row][size_t(i) + 1] = s.profile[row][size_t(i)];
-        for (size_t row = 0; row < s.backgr.size(); ++row)
-            if (row != 40 && row != 50)
-                s.backgr[row][size_t(i) + 1] = s.backgr[row][size_t(i)];
-        s.amplSum.push_back(float(held + struck));
-    }
-    OnsetValues values;
-    values.init(MIN_PITCH, MAX_PITCH, 440.0, n);
-    OnsetDetector det;
-    det.setHelpValues(&values, tick, s.amplSum, s.profile, s.backgr);
-    det.calcGeneralValues();
+        if (i < 50 || i >= 450)
+            return 0.0;
+        return row == 40 ? 1 + 0.7 * std::sin(2 * M_PI * 4 * t) : row == 50 ? std::exp(-3 * std::fmod(t, 0.6)) : 0.0;
+    };
+    DetectorOn on(sumsOf(500, tick, value, value));
     for (int pass = 2; pass <= 4; ++pass) {
         SCOPED_TRACE(pass);
-        QVector<FuzzyArea> areas;
-        QVector<OnsetInfo> infos;
-        det.findSharpOnsets(areas, infos, pass);
-        std::vector<int> held, struck;
-        for (const Candidate& c : candidates(areas, infos)) {
-            const int at = (c.first + c.last) / 2;
-            if (c.pitch == 40)
-                held.push_back(at);
-            else if (c.pitch == 50)
-                struck.push_back(at);
-        }
+        const std::vector<int> held = sharpPeaks(on.det, pass, 40), struck = sharpPeaks(on.det, pass, 50);
         EXPECT_LE(std::count_if(held.begin(), held.end(), [](int at) { return at > 55; }), 1);
         ASSERT_EQ(struck.size(), strokes.size());
         for (size_t k = 0; k < strokes.size(); ++k)
             EXPECT_NEAR(struck[k], strokes[k], 5);
+    }
+}
+
+TEST(OnsetCandidates, StrokesOfASteadyRunStayWhereTheirAttackSpillsIntoTheSemitonesBeside)
+{
+    // 100 samples a second for 4 s. Pitch index 50 is struck every 0.2 s from 0.5 s on, fifteen
+    // times, and decays in between: a steady run, as a loop's swells are. Where each stroke's
+    // attack spills into the semitones on either side for two samples (a hammer, a plucked
+    // string), the sensitive passes keep every stroke; where nothing beside the pitch moves (a
+    // swell of the pitch's own line) they keep none of the run. At level 2 every stroke starts
+    // a segment of the pitch, and the onset measure weighs the run as one note from its start.
+    const int first = 50, spacing = 20, count = 15;
+    for (const bool spills : {true, false}) {
+        SCOPED_TRACE(spills ? "attack beside the pitch" : "the pitch's own line only");
+        auto struck = [&](int i) {
+            return i >= first && i < first + count * spacing ? std::exp(-0.06 * ((i - first) % spacing)) : 0.0;
+        };
+        auto profile = [&](int row, int i) {
+            const bool attack = spills && (i - first) % spacing < 2;
+            return row == 50 ? struck(i) : (row == 49 || row == 51) && attack ? 0.3 * struck(i) : 0.0;
+        };
+        DetectorOn on(sumsOf(400, 0.01, profile, [&](int row, int i) { return row == 50 ? struck(i) : 0.0; }));
+        for (int pass = 2; pass <= 4; ++pass) {
+            SCOPED_TRACE(pass);
+            const std::vector<int> peaks = sharpPeaks(on.det, pass, 50);
+            if (!spills) {
+                EXPECT_TRUE(peaks.empty());
+                continue;
+            }
+            ASSERT_EQ(peaks.size(), size_t(count));
+            for (int k = 0; k < count; ++k)
+                EXPECT_NEAR(peaks[size_t(k)], first + k * spacing, 2);
+        }
+        if (!spills)
+            continue;
+        for (int level = 0; level < OnsetValues::NumLevels; ++level)
+            ASSERT_TRUE(on.det.calcSegments(level, nullptr));
+        on.det.calcOnsetMeasure();
+        const OnsetValues& values = on.values;
+        std::vector<int> onsets;
+        for (int seg = 0; seg < values.numSegments(2); ++seg)
+            if (values.segmentEvent(2, 50, seg, 440.0).kind == ToneSegmEvent::Onset)
+                onsets.push_back(values.segmentBorder(2)[size_t(seg)]);
+        ASSERT_EQ(onsets.size(), size_t(count));
+        for (int k = 0; k < count; ++k)
+            EXPECT_NEAR(onsets[size_t(k)], first + k * spacing, 2);
+        const float start = values.sampleOnsetMeasure(first);
+        EXPECT_GT(start, 0.f);
+        for (int k = 2; k < count; ++k)
+            EXPECT_LT(values.sampleOnsetMeasure(first + k * spacing), 0.01f * start) << "stroke " << k;
     }
 }
