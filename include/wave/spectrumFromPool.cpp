@@ -146,8 +146,7 @@ bool makePlan(CWavePool* pool0, CWavePool* pool1, int mode, int first, int last,
            qint64(first) + p.frameOffset(p.numFrames) + size - 1 <= last)
         ++p.numFrames;
     if (p.numFrames == 0) {
-        err = tr("Fehler: Bereich des Wave-Pools ist zu klein, so dass sich kein einziges Spektrum-Sample bilden "
-                 "lässt.");
+        err = spectrumRangeTooShortMessage();
         return false;
     }
     p.numLines = p.m / 2 + 1;
@@ -441,6 +440,11 @@ CWaveSpectrum* createFFTSpectrumFromPool(CWavePool* pool0, CWavePool* pool1, int
     if (frqOffsets)
         spec->calcAllRealFrqOffsets();
     return spec.release();
+}
+
+QString spectrumRangeTooShortMessage()
+{
+    return tr("Fehler: Bereich des Wave-Pools ist zu klein, so dass sich kein einziges Spektrum-Sample bilden lässt.");
 }
 
 int calcNearestFFTSize(double time, int rate)
