@@ -17,6 +17,7 @@
 #include "memoryFault.h"
 #include "platform/staffcore/StaffCore.h"
 #include "platform/staffcore/TPos.h"
+#include "poolJob.h"
 #include "score/VoiceValuesUserData.h"
 #include "tests/fullDisk.h"
 #include "wave/CAudioFileIO.h"
@@ -674,6 +675,21 @@ TEST_F(RecogDocRoad, ARecordingTooLongForTheMemoryIsRefusedAndTheOpenDocumentSta
     EXPECT_TRUE(manager.lastError().contains("Nicht genügend Arbeitsspeicher"));
     EXPECT_TRUE(sameContent(*static_cast<RecogDoc*>(open), *created));
     manager.closeDoc(open);
+}
+
+// No pool thread can be created all through the analysis (the spectrum's areas, the carpet's and
+// the onsets' loops, the finishing): every step does its work in the calling thread, and the
+// document is the one made with threads.
+TEST_F(RecogDocRoad, ARecordingOpensWhenNoPoolThreadCanBeStarted)
+{
+    QPointer<DocManager> owner;
+    DocManager manager(owner);
+    PoolJob::loseStarts(1 << 20);
+    AbstractDoc* doc = manager.openDoc(audioPath());
+    PoolJob::loseStarts(0);
+    ASSERT_NE(doc, nullptr) << qPrintable(manager.lastError());
+    EXPECT_TRUE(sameContent(*static_cast<RecogDoc*>(doc), *created));
+    manager.closeDoc(doc);
 }
 
 // Memory running out in the background finishing of an open document: the tones stay as they
