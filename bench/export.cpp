@@ -254,8 +254,9 @@ int main(int argc, char** argv)
     }
     const Output out = outputFor(o.out);
     QGuiApplication app(argc, argv);
-    // Before the recognition, which takes long on a long recording.
-    if (!RecogExport::checkTargetFolder(o.out, err))
+    // Before the recognition, which takes long on a long recording: a missing folder, a folder
+    // that takes no files, a read-only target.
+    if (!RecogExport::checkTarget(o.out, err))
         return fail(err);
     MrvHelper::QLame::searchPathes = MrvHelper::QLame::defaultSearchPathes();
     // A recording too long for the memory ends with the program's message, never an abort.

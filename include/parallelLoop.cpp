@@ -1,11 +1,12 @@
 #include "parallelLoop.h"
 
 #include "CBackgrWorkProt.h"
+#include "poolJob.h"
 #include "sysTools.h"
 
-#include <QRunnable>
 #include <QThreadPool>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <exception>
@@ -15,7 +16,7 @@
 
 namespace {
 
-// Shared by the caller and its pool tasks; lives on the caller's stack.
+// Shared by the caller and its pool jobs; lives on the caller's stack.
 class LoopState {
 public:
     LoopState(int first, int last, std::function<void(int)> body)
@@ -23,27 +24,36 @@ public:
     {
     }
 
-    // Takes indices until none is left or the loop was cancelled. A body that throws (memory
-    // running out on a pool thread) cancels the loop; its exception waits for the caller.
-    void work()
+    // Runs the next index on the calling thread; false when none is left or the loop was
+    // cancelled. A body that throws (memory running out on any thread) cancels the loop; its
+    // exception waits for the caller.
+    bool workOne()
     {
         int index;
-        while (take(index)) {
-            std::exception_ptr failure;
-            try {
-                m_body(index);
-            } catch (...) {
-                failure = std::current_exception();
-            }
-            std::lock_guard<std::mutex> lock(m_mutex);
-            if (failure && !m_failure) {
-                m_failure = failure;
-                m_cancelled = true;
-            }
-            --m_running;
-            ++m_done;
-            if (allFinished())
-                m_changed.notify_all();
+        if (!take(index))
+            return false;
+        std::exception_ptr failure;
+        try {
+            m_body(index);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (failure && !m_failure) {
+            m_failure = failure;
+            m_cancelled = true;
+        }
+        --m_running;
+        ++m_done;
+        if (allFinished())
+            m_changed.notify_all();
+        return true;
+    }
+
+    // Takes indices until none is left or the loop was cancelled.
+    void work()
+    {
+        while (workOne()) {
         }
     }
 
@@ -66,32 +76,6 @@ public:
     {
         std::unique_lock<std::mutex> lock(m_mutex);
         return m_changed.wait_for(lock, timeout, [this] { return allFinished(); });
-    }
-
-    void waitFinished()
-    {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        m_changed.wait(lock, [this] { return allFinished(); });
-    }
-
-    // A pool task has left work() for good, or was withdrawn before it ran.
-    void taskLeft()
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        --m_tasksInPool;
-        m_changed.notify_all();
-    }
-
-    void taskStarted()
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        ++m_tasksInPool;
-    }
-
-    void waitTasksLeft()
-    {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        m_changed.wait(lock, [this] { return m_tasksInPool == 0; });
     }
 
     double fractionDone()
@@ -123,7 +107,6 @@ private:
     std::exception_ptr m_failure;
     int m_running = 0;
     long long m_done = 0;
-    int m_tasksInPool = 0;
 };
 
 // Qt deletes the global pool with the application object and makes no new one afterwards
@@ -134,58 +117,52 @@ QThreadPool* globalPool()
     return QThreadPool::globalInstance();
 }
 
-class LoopTask : public QRunnable {
-public:
-    explicit LoopTask(LoopState& state) : m_state(state) { setAutoDelete(false); }
-
-    void run() override
-    {
-        m_state.work();
-        m_state.taskLeft(); // the last access: the caller may end the loop from here on
-    }
-
-private:
-    LoopState& m_state;
-};
-
-// The pool tasks of one loop. Without an application object nobody joins the global pool at
-// process exit, so a task (or a pool thread still starting up for it) that outlived the loop
-// could run into static destruction. Ending the loop therefore withdraws the tasks no pool
-// thread has taken yet and waits for the others; they find no index left and end at once. A
-// loop inside a pool task never waits for a task that is still queued behind busy threads.
-class PoolTasks {
-public:
-    PoolTasks(LoopState& state, long long count) : m_state(state), m_pool(globalPool())
-    {
-        for (long long t = 0; m_pool && t < count; ++t) {
-            m_tasks.push_back(std::make_unique<LoopTask>(state));
-            m_state.taskStarted();
-            m_pool->start(m_tasks.back().get());
-        }
-    }
-
-    ~PoolTasks()
-    {
-        m_state.cancel(); // only matters when the caller's body threw
-        for (const auto& task : m_tasks) {
-            if (m_pool->tryTake(task.get()))
-                m_state.taskLeft();
-        }
-        m_state.waitTasksLeft();
-    }
-
-    PoolTasks(const PoolTasks&) = delete;
-    PoolTasks& operator=(const PoolTasks&) = delete;
-
-private:
-    LoopState& m_state;
-    QThreadPool* const m_pool;
-    std::vector<std::unique_ptr<LoopTask>> m_tasks;
-};
-
-long long workerCount(int first, int last)
+// The loop's helpers on the global pool, each taking indices until none is left. The caller
+// always takes part, so the loop ends even when no helper ever begins (its thread could not be
+// created, or it waits behind busy threads, as for a loop inside a pool task). Ending the
+// helpers withdraws those that have not begun and waits for the others, which find no index
+// left and end at once: nothing of the loop outlives the call, and nobody waits for a helper
+// that never ran.
+class PoolHelpers
 {
-    return std::min<long long>(maxWorkerThreads(), (long long)last - first + 1);
+public:
+    PoolHelpers(LoopState& state, long long count)
+        : m_state(state)
+    {
+        try {
+            m_jobs.reserve(size_t(std::max(count, 0LL)));
+            for (long long t = 0; t < count; ++t) {
+                m_jobs.push_back(std::make_unique<PoolJob>([&state] { state.work(); }));
+                m_jobs.back()->start();
+            }
+        } catch (...) {
+            finish();
+            throw;
+        }
+    }
+
+    ~PoolHelpers() { finish(); }
+
+    void finish()
+    {
+        m_state.cancel(); // only matters when the caller leaves early through an exception
+        for (const auto& job : m_jobs)
+            job->finish(); // the helpers' work never throws: bodies' exceptions wait in the state
+        m_jobs.clear();
+    }
+
+    PoolHelpers(const PoolHelpers&) = delete;
+    PoolHelpers& operator=(const PoolHelpers&) = delete;
+
+private:
+    LoopState& m_state;
+    std::vector<std::unique_ptr<PoolJob>> m_jobs;
+};
+
+// Helpers besides the calling thread.
+long long helperCount(int first, int last)
+{
+    return std::min<long long>(maxWorkerThreads(), (long long)last - first + 1) - 1;
 }
 
 } // namespace
@@ -195,11 +172,9 @@ void parallelLoop(int first, int last, std::function<void(int)> body)
     if (last < first)
         return;
     LoopState state(first, last, std::move(body));
-    // The caller is one of the workers, so a loop started from a pool thread (a loop inside a
-    // loop) finishes even when no other pool thread is free.
-    PoolTasks tasks(state, workerCount(first, last) - 1);
+    PoolHelpers helpers(state, helperCount(first, last));
     state.work();
-    state.waitFinished();
+    helpers.finish();
     state.rethrowFailure();
 }
 
@@ -211,27 +186,25 @@ bool parallelLoop(int first, int last, std::function<void(int)> body, CBackgrWor
     }
     if (last < first)
         return true;
+    const auto interval = std::chrono::milliseconds(20);
     LoopState state(first, last, std::move(body));
-    if (!globalPool()) {
-        // No thread to watch the loop from: it runs here, and the protocol is asked before it
-        // starts, so that a cancel is still possible.
-        if (!prot->exchangeInfo(0.0))
-            return false;
-        state.work();
-        state.rethrowFailure();
-        return true;
-    }
-    PoolTasks tasks(state, workerCount(first, last));
-    while (!state.waitFinished(std::chrono::milliseconds(20))) {
-        if (!prot->exchangeInfo(state.fractionDone())) {
-            state.cancel();
-            state.waitFinished();
-            state.rethrowFailure();
-            return false;
+    PoolHelpers helpers(state, helperCount(first, last));
+    // The calling thread works between its reports, then waits for the calls still under way.
+    auto nextReport = std::chrono::steady_clock::now() + interval;
+    bool goOn = true;
+    while (goOn && state.workOne()) {
+        if (std::chrono::steady_clock::now() >= nextReport) {
+            goOn = prot->exchangeInfo(state.fractionDone());
+            nextReport = std::chrono::steady_clock::now() + interval;
         }
     }
+    while (goOn && !state.waitFinished(interval))
+        goOn = prot->exchangeInfo(state.fractionDone());
+    if (!goOn)
+        state.cancel();
+    helpers.finish();
     state.rethrowFailure();
-    return true;
+    return goOn;
 }
 
 void setMaxWorkerThreads(int n)

@@ -6,8 +6,10 @@
 // only the results of its own index gives the same results whatever the number of threads.
 // The body must be safe to run for different indices at once. When it throws (memory running
 // out on any thread), no further index starts, and the first exception is rethrown in the
-// calling thread once the calls under way have finished. Nothing of a loop outlives the call:
-// no pool task of it is left queued or running, and the body (with what it captured) is
+// calling thread once the calls under way have finished. The calling thread always takes part,
+// so a loop ends even when no pool thread can be started for it, and it never waits for a pool
+// task that has not begun. Nothing of a loop outlives the call: no pool task of it is left
+// running (one that begins late finds nothing to do), and the body (with what it captured) is
 // destroyed before the call returns.
 
 #include <functional>
@@ -18,7 +20,8 @@ class CBackgrWorkProt;
 // nothing for last < first. The calling thread takes part in the work.
 void parallelLoop(int first, int last, std::function<void(int)> body);
 
-// The same while the calling thread reports the fraction done to prot every 20 ms. When prot
+// The same while the calling thread reports the fraction done to prot every 20 ms, between the
+// calls it makes itself and, once no index is left, while it waits for the others. When prot
 // answers false, no further index starts; the function returns false after the calls under way
 // have finished. True when every index has run, also for a null prot (then no progress, no
 // cancel) and for an empty range (then nothing is reported).

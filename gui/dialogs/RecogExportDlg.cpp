@@ -452,9 +452,9 @@ void RecogExportDlg::updatePreview()
 void RecogExportDlg::accept()
 {
     const QString file = m_settings->completeFileName();
-    // A folder that is missing is told before the score is built.
+    // A folder that is missing or a target that cannot be written is told before the score is built.
     QString error;
-    if (!file.isEmpty() && !RecogExport::checkTargetFolder(file, error)) {
+    if (!file.isEmpty() && !RecogExport::checkTarget(file, error)) {
         showMsgBoxCrit(this, QString(), tr("Notenexport"), plainMsgText(error), QMessageBox::Ok);
         return;
     }

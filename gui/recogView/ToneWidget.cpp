@@ -400,6 +400,8 @@ void ToneWidget::paintCarpet(QPainter* painter, const QRect& v)
         }
     };
 
+    CEnvCacheHold<CCarpetCacheSample> taken(recog->carpetEcoCache());
+    taken.reserve(2);
     for (int c = 0; c < w; ++c) {
         const double t = double(c + d * (xOffset + v.left())) * F / (double(d) * X);
         int i = int(t);
@@ -408,8 +410,8 @@ void ToneWidget::paintCarpet(QPainter* painter, const QRect& v)
             i = F - 2;
             ft = 0.99;
         }
-        CCarpetCacheSample* s0 = recog->getCarpetEcoCacheSample(i);
-        CCarpetCacheSample* s1 = recog->getCarpetEcoCacheSample(i + 1);
+        const CCarpetCacheSample* s0 = taken.get(i);
+        const CCarpetCacheSample* s1 = taken.get(i + 1);
         if (haveSegments)
             adaptColours(i);
         const bool complete = int(s0->ampl.size()) >= R && int(s1->ampl.size()) >= R;
@@ -436,8 +438,7 @@ void ToneWidget::paintCarpet(QPainter* painter, const QRect& v)
                 pixel = qRgba(int(cr * ratio * a), int(cg * ratio * a), int(cb * ratio * a), a);
             }
         }
-        recog->unlockCarpetEcoCacheSample(s0);
-        recog->unlockCarpetEcoCacheSample(s1);
+        taken.release();
     }
     painter->drawImage(v.topLeft(), image);
 }

@@ -3,6 +3,8 @@
 #include "ERR.h"
 #include "wave/CToneCarpet.h"
 
+#include <memory>
+
 void CCarpetCacheSampleCreator::init(CToneCarpet* c, int rows, int shift, bool ecoForm)
 {
     carpet = c;
@@ -16,7 +18,7 @@ CCarpetCacheSample* CCarpetCacheSampleCreator::createObject(int sampleIndex)
     if (!carpet)
         ERR("CCarpetCacheSampleCreator::createObject - Not init");
     const bool stereo = carpet->getNumChan() == 2;
-    auto* s = new CCarpetCacheSample;
+    auto s = std::make_unique<CCarpetCacheSample>(); // not left behind when memory runs out below
     s->ampl.assign(numRows, 127);
     s->onsetAmpl.assign(numRows, 127);
     if (stereo)
@@ -40,5 +42,5 @@ CCarpetCacheSample* CCarpetCacheSampleCreator::createObject(int sampleIndex)
         if (!eco)
             s->ot[r] = e.ot.getOT();
     }
-    return s;
+    return s.release();
 }

@@ -8,6 +8,7 @@
 #include "wave/ToneRecog.h"
 
 #include <cmath>
+#include <memory>
 
 void CChromProfileCacheSample::fillEmpty(int n)
 {
@@ -59,7 +60,7 @@ CChromProfileCacheSample* CChromProfileCacheCreator::createObject(int index)
     const int minPitch = toneRecog->minPitch();
     const int maxExtPitch = toneRecog->maxExtPitch();
     const double stdFrq = toneRecog->stdPitchFrq();
-    auto* s = new CChromProfileCacheSample;
+    auto s = std::make_unique<CChromProfileCacheSample>(); // not left behind when memory runs out below
     s->fillEmpty(numExt);
 
     auto scratch = chromScratchCache().take();
@@ -98,5 +99,5 @@ CChromProfileCacheSample* CChromProfileCacheCreator::createObject(int index)
     }
     s->maximum = getMax(s->amplitudes, nullptr);
     s->norm = abs(s->amplitudes);
-    return s;
+    return s.release();
 }

@@ -13,6 +13,7 @@
 
 #include <QMutex>
 #include <QRecursiveMutex>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -111,11 +112,22 @@ public:
     // time, from every worker thread). An object that another thread is making at that
     // moment is not waited for: out[i] is then null, and the caller may make a copy of its
     // own, which costs less than a wait whenever that thread is held up.
+    // When making an object throws (memory running out), the objects taken before are unlocked
+    // again and out holds nulls.
     void getObjects(const int* indices, int n, T** out)
     {
         Locker locker(this);
-        for (int i = 0; i < n; ++i)
-            out[i] = obtain(indices[i], true, false, locker);
+        int taken = 0;
+        try {
+            for (; taken < n; ++taken)
+                out[taken] = obtain(indices[taken], true, false, locker);
+        } catch (...) {
+            for (int i = 0; i < taken; ++i)
+                if (out[i])
+                    unlockHeld(out[i]);
+            std::fill(out, out + n, nullptr);
+            throw;
+        }
     }
 
     void unlockObject(const T* object)
@@ -301,7 +313,16 @@ private:
             creating.insert(index);
             const unsigned gen = generation;
             locker.unlock();
-            T* obj = create(index);
+            T* obj = nullptr;
+            try {
+                obj = create(index);
+            } catch (...) {
+                // The index is free to be made again, and whoever waits for it learns so.
+                locker.relock();
+                creating.erase(index);
+                guard->changed.notify_all();
+                throw;
+            }
             locker.relock();
             creating.erase(index);
             guard->changed.notify_all();
@@ -386,4 +407,54 @@ private:
     int windowStart = 0, windowEnd = 0;
     std::vector<T*> ring;
     int ringPos = 0;
+};
+
+// The objects that one holder has locked in a cache, unlocked together when the holder is done
+// with them or goes, also when a later step throws (memory running out while the next object is
+// made): a destroyed cache must find nothing locked.
+template <class T>
+class CEnvCacheHold
+{
+public:
+    explicit CEnvCacheHold(CEnvCache<T>& cache)
+        : m_cache(cache)
+    {
+    }
+    ~CEnvCacheHold() { release(); }
+    CEnvCacheHold(const CEnvCacheHold&) = delete;
+    CEnvCacheHold& operator=(const CEnvCacheHold&) = delete;
+
+    // Room for n objects, so that taking them needs no memory of the holder's own.
+    void reserve(int n) { m_objects.reserve(size_t(n)); }
+
+    // getObject(index, true); the object stays locked until release.
+    T* get(int index)
+    {
+        m_objects.reserve(m_objects.size() + 1); // before the lock: nothing may throw after it
+        T* object = m_cache.getObject(index, true);
+        m_objects.push_back(object);
+        return object;
+    }
+
+    // getObjects of the cache: out[i] is null for an object that another thread is making.
+    void getObjects(const int* indices, int n, T** out)
+    {
+        const size_t at = m_objects.size();
+        m_objects.resize(at + size_t(n), nullptr);
+        m_cache.getObjects(indices, n, m_objects.data() + at);
+        std::copy(m_objects.begin() + long(at), m_objects.end(), out);
+    }
+
+    // Unlocks every object taken so far.
+    void release()
+    {
+        if (m_objects.empty())
+            return;
+        m_cache.unlockObjects(m_objects.data(), int(m_objects.size()));
+        m_objects.clear();
+    }
+
+private:
+    CEnvCache<T>& m_cache;
+    std::vector<T*> m_objects;
 };

@@ -1,10 +1,13 @@
 #include "wave/CToneProfileCacheCreator.h"
 
 #include "ERR.h"
+#include "memoryFault.h"
 #include "statTools.h"
 #include "wave/CSpecSample.h"
 #include "wave/CWaveSpectrum.h"
 #include "wave/otProfiles.h"
+
+#include <memory>
 
 void CToneProfileCacheSample::fillEmpty(int n)
 {
@@ -29,7 +32,9 @@ CToneProfileCacheSample* CToneProfileCacheCreator::createObject(int index)
     if (!spectrum0)
         ERR("CToneProfileCacheCreator::createObject - Not init");
     int chan = channel == -1 && !spectrum1 ? 0 : channel;
-    auto* s = new CToneProfileCacheSample;
+    auto s = std::make_unique<CToneProfileCacheSample>();
+    // Profiles are made for every frame of the recording and kept by the thousand.
+    memoryFault::pass("tone profile");
     if (chan == -1) {
         CSpecSample mono;
         spectrum0->getMonoSample(spectrum0->getSample(index), spectrum1->getSample(index), mono);
@@ -44,5 +49,5 @@ CToneProfileCacheSample* CToneProfileCacheCreator::createObject(int index)
     s->norm = abs(s->profile);
     if (localMaxHalfWidth > 0)
         calcLocalMaxProfile(s->profile, localMaxHalfWidth, s->localMax);
-    return s;
+    return s.release();
 }

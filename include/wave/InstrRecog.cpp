@@ -27,26 +27,19 @@ const int NumHarmonics = 16;
 // Semitone profiles of the pattern frames, locked while the pattern is built.
 class LockedProfiles {
 public:
-    LockedProfiles(ToneRecog& trec, int firstSample) : trec(trec)
+    LockedProfiles(ToneRecog& trec, int firstSample)
+        : hold(trec.chromProfileCache())
     {
         const int numSamples = trec.numSamples();
         frames.assign(InstrRecog::NumFrames, nullptr);
         for (int t = 0; t < InstrRecog::NumFrames; t++) {
             const int s = firstSample + t;
             if (s >= 0 && s < numSamples)
-                frames[size_t(t)] = trec.getChromProfileCacheSample(s);
+                frames[size_t(t)] = hold.get(s);
         }
     }
-    ~LockedProfiles()
-    {
-        for (const CChromProfileCacheSample* p : frames)
-            if (p)
-                trec.unlockChromProfileCacheSample(p);
-    }
-    LockedProfiles(const LockedProfiles&) = delete;
-    LockedProfiles& operator=(const LockedProfiles&) = delete;
 
-    ToneRecog& trec;
+    CEnvCacheHold<CChromProfileCacheSample> hold; // unlocks also when making a profile throws
     std::vector<const CChromProfileCacheSample*> frames;
 };
 

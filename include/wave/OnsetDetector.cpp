@@ -145,8 +145,8 @@ bool OnsetDetector::sumProfiles(ToneRecog* trec, CBackgrWorkProt* prot)
         range.setPart(b, numBlocks);
         auto fetch = [&](int i) {
             const size_t slot = size_t(i - first);
-            CToneProfileCacheSample* sample = trec->getToneProfileCacheSample(i, -1, true, false);
-            const std::vector<double>& profile = sample->profile;
+            CEnvCacheHold<CToneProfileCacheSample> hold(trec->toneProfileCache(-1, true, false));
+            const std::vector<double>& profile = hold.get(i)->profile;
             const size_t lines = std::min(profile.size(), maxLines);
             float* out = &lineValues[slot * maxLines];
             double squares = 0;
@@ -156,7 +156,6 @@ bool OnsetDetector::sumProfiles(ToneRecog* trec, CBackgrWorkProt* prot)
             }
             numLines[slot] = lines;
             m_sampleAmplSum[size_t(i)] = float(std::sqrt(squares));
-            trec->unlockToneProfileCacheSample(sample, -1, true, false);
         };
         if (!parallelLoop(first, last, fetch, prot))
             return false;

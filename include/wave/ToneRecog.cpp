@@ -235,8 +235,13 @@ int ToneRecog::effectiveChannel(int channel) const
 
 CToneProfileCacheSample* ToneRecog::getToneProfileCacheSample(int index, int channel, bool stdGrid, bool smoothed)
 {
+    return toneProfileCache(channel, stdGrid, smoothed).getObject(index, true);
+}
+
+CEnvCache<CToneProfileCacheSample>& ToneRecog::toneProfileCache(int channel, bool stdGrid, bool smoothed)
+{
     checkInit("getToneProfileCacheSample");
-    return m_toneCaches[toneCacheIndex(effectiveChannel(channel), stdGrid, smoothed)].getObject(index, true);
+    return m_toneCaches[toneCacheIndex(effectiveChannel(channel), stdGrid, smoothed)];
 }
 
 void ToneRecog::unlockToneProfileCacheSample(const CToneProfileCacheSample* sample, int channel, bool stdGrid,
@@ -254,8 +259,13 @@ void ToneRecog::emptyToneProfileCache()
 
 CChromProfileCacheSample* ToneRecog::getChromProfileCacheSample(int index)
 {
+    return chromProfileCache().getObject(index, true);
+}
+
+CEnvCache<CChromProfileCacheSample>& ToneRecog::chromProfileCache()
+{
     checkInit("getChromProfileCacheSample");
-    return m_chromCache.getObject(index, true);
+    return m_chromCache;
 }
 
 void ToneRecog::unlockChromProfileCacheSample(const CChromProfileCacheSample* sample)
@@ -288,8 +298,13 @@ void ToneRecog::emptyCarpetCache()
 
 CCarpetCacheSample* ToneRecog::getCarpetEcoCacheSample(int index)
 {
+    return carpetEcoCache().getObject(index, true);
+}
+
+CEnvCache<CCarpetCacheSample>& ToneRecog::carpetEcoCache()
+{
     checkInit("getCarpetEcoCacheSample");
-    return m_carpetEcoCache.getObject(index, true);
+    return m_carpetEcoCache;
 }
 
 void ToneRecog::unlockCarpetEcoCacheSample(const CCarpetCacheSample* sample)
@@ -334,13 +349,13 @@ void ToneRecog::getCarpetBackgrAmpls(int first, int last, int channel, int windo
     if (k < 0 || k >= window)
         ERR("ToneRecog::getCarpetBackgrAmpl - Invalid k value");
     // Every carpet frame of the overlapping windows is taken from the cache once.
-    std::vector<CCarpetCacheSample*> taken;
-    for (int i = first; i < last + window && i < m_numSamples; ++i)
-        taken.push_back(m_carpetEcoCache.getObject(i, true));
+    CEnvCacheHold<CCarpetCacheSample> taken(m_carpetEcoCache);
     const bool combined = m_numSpecs == 1 || channel < 0;
     std::vector<const unsigned char*> rows;
-    for (const CCarpetCacheSample* s : taken)
+    for (int i = first; i < last + window && i < m_numSamples; ++i) {
+        const CCarpetCacheSample* s = taken.get(i);
         rows.push_back(combined ? s->ampl.data() : s->chanAmpl[channel].data());
+    }
     const double* value = REALC8_VALUE[0].data();
     out.assign(size_t(last - first + 1), std::vector<double>(m_numPitches, 0.0));
     WindowOrder order(window, k);
@@ -358,6 +373,4 @@ void ToneRecog::getCarpetBackgrAmpls(int first, int last, int channel, int windo
             frameOut[size_t(j / 10)] = sum;
         }
     }
-    for (CCarpetCacheSample* s : taken)
-        m_carpetEcoCache.unlockObject(s);
 }

@@ -69,6 +69,10 @@ public:
     CCarpetCacheSample* getCarpetEcoCacheSample(int index);
     void unlockCarpetEcoCacheSample(const CCarpetCacheSample* sample);
     void emptyCarpetEcoCache();
+    // The same caches for a CEnvCacheHold, which unlocks what it took on every way out.
+    CEnvCache<CToneProfileCacheSample>& toneProfileCache(int channel, bool stdGrid, bool smoothed);
+    CEnvCache<CChromProfileCacheSample>& chromProfileCache();
+    CEnvCache<CCarpetCacheSample>& carpetEcoCache();
 
     // Computes the carpet frames first..last on the parallel loop; false when cancelled.
     bool calcCarpet(int first, int last, CBackgrWorkProt* prot);

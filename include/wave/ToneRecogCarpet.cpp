@@ -67,22 +67,21 @@ namespace {
 // with, newest first. They are taken from the cache with one hold of its mutex and released
 // with one more, once per frame for both passes: every worker thread needs 21 of them per
 // frame. A profile that another thread is still making is made here once more instead of
-// waited for.
+// waited for; when making one throws, the profiles taken so far are unlocked by the hold.
 class FrameProfiles
 {
 public:
     FrameProfiles(CEnvCache<CToneProfileCacheSample>& cache, CToneProfileCacheCreator& creator, int frame)
-        : m_cache(cache)
+        : m_hold(cache)
     {
         int indices[MAX];
         for (int i = frame; i >= 0 && i >= frame - ONSET_LOOKBACK_FRAMES; --i)
             indices[m_n++] = i;
-        m_cache.getObjects(indices, m_n, m_taken);
+        m_hold.getObjects(indices, m_n, m_taken);
         for (int i = 0; i < m_n; ++i)
             if (!m_taken[i])
                 m_own[i].reset(creator.createObject(indices[i]));
     }
-    ~FrameProfiles() { m_cache.unlockObjects(m_taken, m_n); }
     FrameProfiles(const FrameProfiles&) = delete;
     FrameProfiles& operator=(const FrameProfiles&) = delete;
 
@@ -102,7 +101,7 @@ private:
     enum { MAX = ONSET_LOOKBACK_FRAMES + 1 };
     const CToneProfileCacheSample& at(int i) const { return m_taken[i] ? *m_taken[i] : *m_own[i]; }
 
-    CEnvCache<CToneProfileCacheSample>& m_cache;
+    CEnvCacheHold<CToneProfileCacheSample> m_hold;
     int m_n = 0;
     CToneProfileCacheSample* m_taken[MAX];
     std::unique_ptr<CToneProfileCacheSample> m_own[MAX];

@@ -1,18 +1,20 @@
 #include "wave/spectrumFromPool.h"
 
 #include <QCoreApplication>
-#include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <complex>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "CBackgrWorkProt.h"
 #include "memoryFault.h"
 #include "numTools.h"
+#include "poolJob.h"
 #include "statTools.h"
 #include "sysTools.h"
 #include "valueCodes.h"
@@ -146,8 +148,7 @@ bool makePlan(CWavePool* pool0, CWavePool* pool1, int mode, int first, int last,
            qint64(first) + p.frameOffset(p.numFrames) + size - 1 <= last)
         ++p.numFrames;
     if (p.numFrames == 0) {
-        err = tr("Fehler: Bereich des Wave-Pools ist zu klein, so dass sich kein einziges Spektrum-Sample bilden "
-                 "lässt.");
+        err = spectrumRangeTooShortMessage();
         return false;
     }
     p.numLines = p.m / 2 + 1;
@@ -307,8 +308,9 @@ private:
 };
 
 // Frames areaFirst..areaLast. The loop runs one frame further: each frame's short
-// frame is merged once the next short frame gives its phase advance.
-void runTask(const SpectrumPlan& plan, CWaveSpectrum& spec, Task& task)
+// frame is merged once the next short frame gives its phase advance. afterFrame is called
+// after every frame.
+void runTask(const SpectrumPlan& plan, CWaveSpectrum& spec, Task& task, const std::function<void()>& afterFrame)
 {
     memoryFault::pass("spectrum task");
     WindowedTransform main(plan.size, coefficientsNeeded(plan.m, plan.size), plan.windowType, plan.windowParam);
@@ -333,61 +335,132 @@ void runTask(const SpectrumPlan& plan, CWaveSpectrum& spec, Task& task)
             break;
         if (i <= b)
             task.done.fetch_add(1);
+        if (afterFrame)
+            afterFrame();
     }
 }
 
-// runTask on a pool thread: an exception (memory running out) is kept for the caller.
-void runTaskCaught(const SpectrumPlan& plan, CWaveSpectrum& spec, Task& task)
+// The areas of one computation, taken one after the other by the pool's helpers and by the
+// calling thread. The calling thread reports progress between its frames and, once no area is
+// left, every 20 ms until the others are done. Since it takes areas itself, the computation
+// ends even when no helper ever begins (its thread could not be created), and no helper that
+// has not begun is waited for.
+class AreaRun
 {
-    try {
-        runTask(plan, spec, task);
-    } catch (...) {
-        task.failure = std::current_exception();
-        task.failed.store(true);
+public:
+    AreaRun(const SpectrumPlan& plan, CWaveSpectrum& spec, int numAreas, CBackgrWorkProt* prot)
+        : m_plan(plan)
+        , m_spec(spec)
+        , m_prot(prot)
+    {
+        std::vector<int> starts, ends;
+        partitionAreas(0, plan.numFrames - 1, numAreas, starts, ends);
+        m_tasks = std::vector<Task>(starts.size());
+        for (size_t t = 0; t < m_tasks.size(); ++t) {
+            m_tasks[t].areaFirst = starts[t];
+            m_tasks[t].areaLast = ends[t];
+        }
     }
-}
 
-// Runs the tasks on the global thread pool and reports progress every 20 ms.
-// False when the protocol asked to stop. When a task failed, the others stop and its
-// exception is rethrown here.
+    ~AreaRun() { endHelpers(); }
+    AreaRun(const AreaRun&) = delete;
+    AreaRun& operator=(const AreaRun&) = delete;
+
+    // False when the protocol asked to stop. When a task failed, the others stop and its
+    // exception is rethrown here.
+    bool run()
+    {
+        for (size_t h = 1; h < m_tasks.size(); ++h) {
+            m_helpers.push_back(std::make_unique<PoolJob>([this] { takeAreas(nullptr); }));
+            m_helpers.back()->start();
+        }
+        poll();
+        takeAreas([this] {
+            if (std::chrono::steady_clock::now() >= m_nextPoll)
+                poll();
+        });
+        while (!m_stopped && framesDone() < m_plan.numFrames) {
+            msleep(20);
+            poll();
+        }
+        endHelpers();
+        for (const Task& t : m_tasks)
+            if (t.failed.load())
+                std::rethrow_exception(t.failure);
+        return !m_cancelled;
+    }
+
+private:
+    void takeAreas(const std::function<void()>& afterFrame)
+    {
+        for (size_t t = m_nextArea.fetch_add(1); t < m_tasks.size() && !m_stopped; t = m_nextArea.fetch_add(1)) {
+            Task& task = m_tasks[t];
+            try {
+                runTask(m_plan, m_spec, task, afterFrame);
+            } catch (...) {
+                // The calling thread stops the others at its next look.
+                task.failure = std::current_exception();
+                task.failed.store(true);
+                return;
+            }
+        }
+    }
+
+    int framesDone() const
+    {
+        int done = 0;
+        for (const Task& t : m_tasks)
+            done += t.done.load();
+        return done;
+    }
+
+    // On the calling thread: stops every task when one failed or the protocol answers false.
+    void poll()
+    {
+        m_nextPoll = std::chrono::steady_clock::now() + std::chrono::milliseconds(20);
+        const int done = framesDone();
+        if (m_stopped || done == m_plan.numFrames)
+            return;
+        const bool failed = std::any_of(m_tasks.begin(), m_tasks.end(), [](const Task& t) { return t.failed.load(); });
+        if (failed || (m_prot && !m_prot->exchangeInfo(double(done) / m_plan.numFrames))) {
+            stopAll();
+            m_cancelled = !failed;
+        }
+    }
+
+    void stopAll()
+    {
+        m_stopped = true;
+        for (Task& t : m_tasks)
+            t.stop.store(true);
+    }
+
+    // Withdraws the helpers that have not begun and waits for the others. Their work never
+    // throws: a task's exception waits in its record.
+    void endHelpers()
+    {
+        if (framesDone() < m_plan.numFrames)
+            stopAll(); // only when the caller leaves early through an exception
+        for (const auto& helper : m_helpers)
+            helper->finish();
+        m_helpers.clear();
+    }
+
+    const SpectrumPlan& m_plan;
+    CWaveSpectrum& m_spec;
+    CBackgrWorkProt* const m_prot;
+    std::vector<Task> m_tasks;
+    std::atomic<size_t> m_nextArea{0};
+    std::atomic<bool> m_stopped{false};
+    bool m_cancelled = false;
+    std::chrono::steady_clock::time_point m_nextPoll;
+    std::vector<std::unique_ptr<PoolJob>> m_helpers;
+};
+
 bool runTasks(const SpectrumPlan& plan, CWaveSpectrum& spec, int numTasks, CBackgrWorkProt* prot)
 {
-    std::vector<int> starts, ends;
-    partitionAreas(0, plan.numFrames - 1, numTasks > 0 ? numTasks : getNumLogCPUs(), starts, ends);
-    std::vector<Task> tasks(starts.size());
-    std::vector<QFuture<void>> futures;
-    for (size_t t = 0; t < tasks.size(); ++t) {
-        tasks[t].areaFirst = starts[t];
-        tasks[t].areaLast = ends[t];
-        Task* task = &tasks[t];
-        futures.push_back(QtConcurrent::run([&plan, &spec, task] { runTaskCaught(plan, spec, *task); }));
-    }
-
-    auto anyFailed = [&tasks] {
-        return std::any_of(tasks.begin(), tasks.end(), [](const Task& t) { return t.failed.load(); });
-    };
-    bool cancelled = false;
-    for (;;) {
-        int done = 0;
-        for (const Task& t : tasks)
-            done += t.done.load();
-        if (done == plan.numFrames)
-            break;
-        const bool failed = anyFailed();
-        if (failed || (prot && !prot->exchangeInfo(double(done) / plan.numFrames))) {
-            for (Task& t : tasks)
-                t.stop.store(true);
-            cancelled = !failed;
-            break;
-        }
-        msleep(20);
-    }
-    for (QFuture<void>& f : futures)
-        f.waitForFinished();
-    for (const Task& t : tasks)
-        if (t.failed.load())
-            std::rethrow_exception(t.failure);
-    return !cancelled;
+    AreaRun areas(plan, spec, numTasks > 0 ? numTasks : getNumLogCPUs(), prot);
+    return areas.run();
 }
 
 } // namespace
@@ -441,6 +514,11 @@ CWaveSpectrum* createFFTSpectrumFromPool(CWavePool* pool0, CWavePool* pool1, int
     if (frqOffsets)
         spec->calcAllRealFrqOffsets();
     return spec.release();
+}
+
+QString spectrumRangeTooShortMessage()
+{
+    return tr("Fehler: Bereich des Wave-Pools ist zu klein, so dass sich kein einziges Spektrum-Sample bilden lässt.");
 }
 
 int calcNearestFFTSize(double time, int rate)

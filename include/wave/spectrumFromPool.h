@@ -28,6 +28,10 @@ bool createFFTSpectrumFromPool_Props(CWavePool* pool0, CWavePool* pool1, int mod
                                      bool shortPass, double maxFrq, QString& err, int& numSamples, int& numFrqs,
                                      double& sampleRate, int& waveRate);
 
+// The message of a range too short for a single frame. It names no file: callers that know
+// the recording say which one holds too little audio.
+QString spectrumRangeTooShortMessage();
+
 // FFT size for a window of `time` seconds at `rate` Hz: the nearer power of two
 // (the lower one on a tie), at least 2.
 int calcNearestFFTSize(double time, int rate);

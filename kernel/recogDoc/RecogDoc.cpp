@@ -21,6 +21,7 @@
 #include "wave/OnsetDetector.h"
 #include "wave/ToneRecog.h"
 #include "wave/recogSteps.h"
+#include "wave/spectrumFromPool.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -241,7 +242,7 @@ bool RecogDoc::createFromAudioFile(const QString& path, QString& error)
     if (group)
         group->start();
 
-    if (!calcSpec(pools.pool0, pools.pool1, content.createInfo, true, error, specProt))
+    if (!calcSpec(pools.pool0, pools.pool1, content.createInfo, true, path, error, specProt))
         return false;
     markComplete(specProt);
     pools.release();
@@ -325,11 +326,13 @@ void RecogDoc::initFromOnsets(const CMusicKey& key, const QString& title)
 }
 
 bool RecogDoc::calcSpec(CWavePool* pool0, CWavePool* pool1, RecogCreateInfo& createInfo, bool creating,
-                        QString& error, CBackgrWorkProt* prot)
+                        const QString& audioPath, QString& error, CBackgrWorkProt* prot)
 {
     std::unique_ptr<CWaveSpectrum> spec(calcRecogSpectrum(pool0, pool1, createInfo.spectrumParams(), error, prot));
-    if (!spec)
+    if (!spec) {
+        nameTooShortAudio(audioPath, createInfo, *pool0, error);
         return false;
+    }
     if (creating) {
         createInfo.numSamples = spec->getNumSamples();
         createInfo.numFrqs = spec->getNumFrqs();
@@ -343,6 +346,20 @@ bool RecogDoc::calcSpec(CWavePool* pool0, CWavePool* pool1, RecogCreateInfo& cre
     // recycled address and always rebuild their caches.
     spectra[0] = std::move(spec);
     return true;
+}
+
+void RecogDoc::nameTooShortAudio(const QString& audioPath, const RecogCreateInfo& createInfo, const CWavePool& pool,
+                                 QString& error)
+{
+    if (error != spectrumRangeTooShortMessage())
+        return;
+    const bool wholeFile = createInfo.firstSample <= 0 && createInfo.lastSample >= pool.getSize() - 1;
+    if (wholeFile)
+        error = tr("Fehler: Die Audio-Datei '%1' enthält zu wenig Ton für eine Analyse, oder ihre Blockgröße ist "
+                   "beschädigt.")
+                    .arg(audioPath);
+    else
+        error = tr("Fehler: Der gewählte Ausschnitt der Audio-Datei '%1' ist zu kurz für eine Analyse.").arg(audioPath);
 }
 
 bool RecogDoc::calcCarpet(CBackgrWorkProt* prot)

@@ -63,10 +63,14 @@ public:
     // withCoderDelay reads an MP3 file as older versions did (CMp3FileIO).
     static bool loadAudioFile(const QString& path, CWavePool*& pool0, CWavePool*& pool1, AudioFileInfo& info,
                               QString& error, bool withCoderDelay = false);
-    // Replaces the first spectrum. When not creating (rebuilding a project) the counts must be
-    // the stored ones.
-    bool calcSpec(CWavePool* pool0, CWavePool* pool1, RecogCreateInfo& createInfo, bool creating, QString& error,
-                  CBackgrWorkProt* prot);
+    // Replaces the first spectrum of the recording at audioPath. When not creating (rebuilding a
+    // project) the counts must be the stored ones.
+    bool calcSpec(CWavePool* pool0, CWavePool* pool1, RecogCreateInfo& createInfo, bool creating,
+                  const QString& audioPath, QString& error, CBackgrWorkProt* prot);
+    // The spectrum's refusal of a range too short for one frame, in the user's terms: which
+    // recording (or which section of it) holds too little audio.
+    static void nameTooShortAudio(const QString& audioPath, const RecogCreateInfo& createInfo, const CWavePool& pool,
+                                  QString& error);
     bool calcCarpet(CBackgrWorkProt* prot);
     // Binds the recognisers to the spectra, carpet, pitch range and standard pitch.
     bool reInitRecog();

@@ -14,6 +14,7 @@
 #include "wave/recogSteps.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -308,8 +309,12 @@ bool RecogDoc::rebuildSpectrum(const QString& projectPath, QString& error)
     RecogCreateInfo& createInfo = contentInfo.createInfo;
     int frames = 0;
     int lines = 0;
-    if (!recogSpectrumSize(pool0, pool1, createInfo.spectrumParams(), frames, lines, error))
+    const AudioFileInfo& audio = contentInfo.audioFileInfo;
+    const QString audioPath = QDir(audio.absDir).filePath(audio.fileName);
+    if (!recogSpectrumSize(pool0, pool1, createInfo.spectrumParams(), frames, lines, error)) {
+        nameTooShortAudio(audioPath, createInfo, *pool0, error);
         return false;
+    }
     if (frames != createInfo.numSamples || lines != createInfo.numFrqs) {
         error = damagedMessage(projectPath);
         return false;
@@ -324,7 +329,7 @@ bool RecogDoc::rebuildSpectrum(const QString& projectPath, QString& error)
     CBackgrWorkProt* specProt = group ? group->addProt("SPEC", tr("Rekonstruiere Spektrum...")) : nullptr;
     if (group)
         group->start();
-    if (!calcSpec(pool0, pool1, createInfo, false, error, specProt))
+    if (!calcSpec(pool0, pool1, createInfo, false, audioPath, error, specProt))
         return false;
     reportProgress(specProt, 1.0);
     // The carpet is not stored and not recomputed here: it is only sized.

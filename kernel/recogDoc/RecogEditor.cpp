@@ -7,10 +7,11 @@
 #include "kernel/recogDoc/RecogOpFinish.h"
 #include "wave/NeuroRecog.h"
 
+#include "poolJob.h"
+
 #include <QCoreApplication>
-#include <QFutureWatcher>
 #include <QThread>
-#include <QtConcurrent>
+#include <QTimer>
 
 #include <cmath>
 #include <new>
@@ -242,6 +243,19 @@ void RecogEditor::startFinishing()
 {
     if (finishing)
         return;
+    const unsigned run = finishingRun + 1;
+    auto job = std::make_unique<PoolJob>([this, run] {
+        doFinishing();
+        // The end is taken in the GUI thread; a notice of an earlier run is ignored there.
+        QMetaObject::invokeMethod(
+            this,
+            [this, run] {
+                if (run == finishingRun)
+                    on_finished();
+            },
+            Qt::QueuedConnection);
+    });
+    finishingRun = run;
     doc->forschValid = false;
     if (progress != 0) {
         progress = 0;
@@ -268,10 +282,20 @@ void RecogEditor::startFinishing()
     finishingProt->setParent(this);
     connect(finishingProt, &CBackgrWorkProtWorker::si_progressChanged, this,
             &RecogEditor::on_finishingProgressChanged);
-    finishingFuture = QtConcurrent::run(this, &RecogEditor::doFinishing);
-    finishingWatcher = new QFutureWatcher<void>(this);
-    connect(finishingWatcher, &QFutureWatcher<void>::finished, this, &RecogEditor::on_finished);
-    finishingWatcher->setFuture(finishingFuture);
+    finishingJob = std::move(job);
+    finishingJob->start();
+    QTimer::singleShot(FinishingStartWaitMs, this, [this, run] {
+        if (run == finishingRun)
+            runFinishingHere();
+    });
+}
+
+bool RecogEditor::runFinishingHere()
+{
+    if (!finishing || !finishingJob->runHere())
+        return false;
+    on_finished();
+    return true;
 }
 
 void RecogEditor::doFinishing()
@@ -295,20 +319,23 @@ void RecogEditor::cancelFinishing()
     if (!finishing)
         return;
     finishingProt->cancel();
-    finishingFuture.waitForFinished();
+    finishingJob->finish(); // a run that never began is withdrawn, not waited for
     on_finished();
 }
 
 void RecogEditor::forceFinishing()
 {
     startFinishing();
-    // The watcher's notification needs the event loop; where there is none (headless tools)
-    // the end of the run is taken straight from the future.
-    while (finishing) {
-        if (finishingFuture.isFinished()) {
+    // The queued notice of the end needs the event loop; where there is none (headless tools)
+    // the end is taken straight from the job. A run that no pool thread has taken up by the
+    // second look is run here.
+    for (bool looked = false; finishing; looked = true) {
+        if (finishingJob->hasEnded()) {
             on_finished();
             break;
         }
+        if (looked && runFinishingHere())
+            break;
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         QThread::msleep(10);
     }
@@ -318,6 +345,9 @@ void RecogEditor::on_finished()
 {
     if (!finishing)
         return;
+    // The notice may come before the pool thread has left the run.
+    finishingJob->finish();
+    finishingJob.reset();
     const bool canceled = finishingProt->wasCanceled();
     if (!canceled && finishingCompleted) {
         try {
@@ -329,12 +359,9 @@ void RecogEditor::on_finished()
     finishingTones = {};
     finishing = false;
     emit si_finishingChanged(false);
-    // This may run inside the watcher's own notification: both go later.
+    // A queued progress report of the run may still be on its way.
     finishingProt->deleteLater();
     finishingProt = nullptr;
-    finishingWatcher->disconnect(this);
-    finishingWatcher->deleteLater();
-    finishingWatcher = nullptr;
     if (finishingOutOfMemory)
         emit si_finishingFailed(QCoreApplication::translate(
             "RecogEditor", "Die Töne wurden nicht neu erkannt: Der Arbeitsspeicher reicht für diese Aufnahme nicht "

@@ -7,7 +7,6 @@
 #include "wave/NeuroRecogTone.h"
 #include "wave/NeuroRecogVoice.h"
 
-#include <QFuture>
 #include <QObject>
 #include <QStringList>
 #include <QVector>
@@ -15,10 +14,10 @@
 #include <memory>
 
 class CBackgrWorkProtWorker;
+class PoolJob;
 class RecogDoc;
 class RecogOpFinish;
 class RecogSel;
-template <typename T> class QFutureWatcher;
 
 // The editing of one document. Every change runs as an operation (RecogOp) through the editor,
 // which groups operations into named undo steps, keeps at most maxSteps of them with the saved
@@ -27,7 +26,8 @@ template <typename T> class QFutureWatcher;
 //
 // The background part is the finishing, the final recognition that turns the onset values
 // into tones for every voice whose recognition is on. It runs on a thread of the global pool
-// and ends in the GUI thread, where its tones replace those of the active voices. Every change
+// and ends in the GUI thread, where its tones replace those of the active voices. A run that no
+// pool thread takes up (the pool could not create one) is run in the GUI thread. Every change
 // of a recognition input (sensitivity, voices, beats, key, tuning) cancels a running finishing
 // and waits for it before it touches the document, then starts a new one; tone edits by hand
 // are refused while one runs (isFinishing()).
@@ -91,6 +91,8 @@ public:
     void cancelFinishing();
     // Starts a run and returns when it has ended, keeping the event loop going meanwhile.
     void forceFinishing();
+    // How long a run may wait for a pool thread before the GUI thread runs it.
+    static const int FinishingStartWaitMs = 1000;
 
 public slots:
     // GUI thread: writes the tones of a run that was not cancelled into the document.
@@ -115,8 +117,10 @@ private:
     // A finishing still running ends without result before a recognition input changes.
     void cancelBeforeInputChange(const RecogOp& op);
 
-    // The run itself, on a pool thread.
+    // The run itself, on a pool thread (or in the GUI thread when no pool thread took it up).
     void doFinishing();
+    // Runs the finishing here unless a pool thread has begun it; true when it has ended here.
+    bool runFinishingHere();
     void writeFinishingTones();
 
     RecogDoc* doc;
@@ -130,8 +134,8 @@ private:
     bool finishing = false;
     double progress = 0;
     CBackgrWorkProtWorker* finishingProt = nullptr;
-    QFuture<void> finishingFuture;
-    QFutureWatcher<void>* finishingWatcher = nullptr;
+    std::unique_ptr<PoolJob> finishingJob;
+    unsigned finishingRun = 0; // counts the runs, so that a late notice of an old one is ignored
 
     // The run's inputs, copied when it starts, and its output.
     NeuroRecogParams finishingParams;

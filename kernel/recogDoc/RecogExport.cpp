@@ -19,14 +19,23 @@
 #include <QFileInfo>
 #include <QPdfWriter>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 
 #include <algorithm>
 
 namespace {
 
-// A missing folder is refused, naming it, before the score is built or written; without this
-// the score library refuses only the write, naming the file.
+// A missing folder or a target that cannot be written is refused, naming it, before the score is
+// built or written; without this the score library refuses only the write.
 constexpr bool RefuseMissingFolderFirst = true;
+
+// Whether a new file can be made in the folder, as every save makes its work file beside the
+// target: a probe file that goes again at once (a read-only folder or file system refuses it).
+bool folderTakesNewFiles(const QString& folder)
+{
+    QTemporaryFile probe(QDir(folder).filePath(QStringLiteral(".mrv-probe-XXXXXX")));
+    return probe.open();
+}
 
 // Index of the first entry not less than t in a sorted list of start times, at most `limit`.
 int firstStartNotBefore(const std::vector<rational>& starts, rational t, int limit)
@@ -287,7 +296,7 @@ bool RecogExport::saveExportDoc(StaffCoreView* /*view*/, QString& err)
 
 bool RecogExport::writeExportDoc(const QString& path, QString& err)
 {
-    if (!checkUpToDate(err) || !checkTargetFolder(path, err))
+    if (!checkUpToDate(err) || !checkTarget(path, err))
         return false;
     if (m_settings.format == RecogExportSettings::FormatPdf)
         return savePdf(path, err);
@@ -300,14 +309,28 @@ bool RecogExport::writeExportDoc(const QString& path, QString& err)
     return true;
 }
 
-bool RecogExport::checkTargetFolder(const QString& path, QString& err)
+bool RecogExport::checkTarget(const QString& path, QString& err)
 {
     if (!RefuseMissingFolderFirst)
         return true;
-    const QFileInfo folder(QFileInfo(path).absolutePath());
-    if (folder.isDir())
+    const QFileInfo target(path);
+    const QFileInfo folder(target.absolutePath());
+    if (!folder.isDir()) {
+        err = tr("Fehler: Der Ordner \"%1\" existiert nicht.").arg(QDir::toNativeSeparators(folder.filePath()));
+        return false;
+    }
+    QString reason;
+    if (target.isDir())
+        reason = tr("Unter diesem Namen gibt es bereits einen Ordner.");
+    else if (target.exists() && !target.isWritable())
+        reason = tr("Die vorhandene Datei ist schreibgeschützt.");
+    else if (!folderTakesNewFiles(folder.filePath()))
+        reason = tr("Im Ordner \"%1\" dürfen keine Dateien angelegt werden.")
+                     .arg(QDir::toNativeSeparators(folder.filePath()));
+    if (reason.isEmpty())
         return true;
-    err = tr("Fehler: Der Ordner \"%1\" existiert nicht.").arg(QDir::toNativeSeparators(folder.filePath()));
+    err = tr("Fehler: Die Datei \"%1\" kann nicht geschrieben werden: %2")
+              .arg(QDir::toNativeSeparators(target.absoluteFilePath()), reason);
     return false;
 }
 

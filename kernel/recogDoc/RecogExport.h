@@ -48,9 +48,11 @@ public:
     // Writes the current score to path (absolute) in the settings' format, whatever path's
     // suffix; the messages name path. A failure keeps any existing file as it was.
     bool writeExportDoc(const QString& path, QString& err);
-    // A file can be written into its folder only when the folder exists; false with a message
-    // naming the folder otherwise. Checked before a long build, so that the user learns it at once.
-    static bool checkTargetFolder(const QString& path, QString& err);
+    // Whether the target can be written: its folder exists and takes new files, and the target
+    // is no folder and no read-only file. False with a message naming the folder or the target
+    // otherwise. Checked before a long build, so that the user learns it at once; nothing is
+    // left behind and an existing target stays as it is.
+    static bool checkTarget(const QString& path, QString& err);
     // Hands the current score to the score editor over IPC.
     bool sendToMorvane(QString& err);
 

@@ -1,6 +1,7 @@
 #include "parallelLoop.h"
 
 #include "CBackgrWorkProt.h"
+#include "poolJob.h"
 #include "sysTools.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <QThread>
 #include <QThreadPool>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <condition_variable>
@@ -147,7 +149,9 @@ TEST_F(ParallelLoop, NullProtocolRunsEverything)
 TEST_F(ParallelLoop, CancelStopsNewIndicesAndWaitsForRunningOnes)
 {
     setMaxWorkerThreads(2);
-    // The bodies block until the protocol has been asked, so the loop cannot end before it.
+    // The bodies on the pool thread block until the protocol has been asked, so the loop cannot
+    // end before it; the calling thread, which asks it between its own bodies, does not wait.
+    const Qt::HANDLE caller = QThread::currentThreadId();
     std::mutex m;
     std::condition_variable released;
     bool asked = false;
@@ -161,9 +165,10 @@ TEST_F(ParallelLoop, CancelStopsNewIndicesAndWaitsForRunningOnes)
     };
     const bool complete = parallelLoop(0, 999, [&](int) {
         ++started;
-        std::unique_lock<std::mutex> lock(m);
-        released.wait(lock, [&] { return asked; });
-        lock.unlock();
+        if (QThread::currentThreadId() != caller) {
+            std::unique_lock<std::mutex> lock(m);
+            released.wait(lock, [&] { return asked; });
+        }
         QThread::msleep(1); // calls that slip in before the cancel stay few
         ++finished;
     }, &prot);
@@ -211,6 +216,43 @@ TEST_F(ParallelLoop, MemoryRunningOutOnAPoolThreadReachesTheCaller)
         EXPECT_EQ(runningAtEnd.load(), 0) << "with protocol: " << withProt;
         EXPECT_LT(started.load(), 1000) << "with protocol: " << withProt;
     }
+}
+
+// No pool thread can be created for the loop (Qt's pool then loses the task for good): the
+// calling thread runs every index, reports and cancels as usual, and waits for no task that
+// never began.
+TEST_F(ParallelLoop, LoopsEndWhenNoPoolThreadCanBeStarted)
+{
+    setMaxWorkerThreads(4);
+    PoolJob::loseStarts(1000);
+    std::vector<int> seen(200);
+    parallelLoop(0, 199, [&](int i) { ++seen[size_t(i)]; });
+    EXPECT_EQ(seen, std::vector<int>(200, 1)) << "blocking form";
+
+    AnsweringProt prot;
+    std::fill(seen.begin(), seen.end(), 0);
+    EXPECT_TRUE(parallelLoop(
+        0, 199,
+        [&](int i) {
+            QThread::msleep(1);
+            ++seen[size_t(i)];
+        },
+        &prot));
+    EXPECT_EQ(seen, std::vector<int>(200, 1)) << "form with protocol";
+    EXPECT_FALSE(prot.values.empty());
+
+    AnsweringProt stop;
+    stop.onExchange = [](double) { return false; };
+    std::atomic<int> count{0};
+    EXPECT_FALSE(parallelLoop(
+        0, 9999,
+        [&](int) {
+            QThread::msleep(1);
+            ++count;
+        },
+        &stop));
+    EXPECT_LT(count.load(), 10000);
+    PoolJob::loseStarts(0);
 }
 
 TEST_F(ParallelLoop, ReportsAreFractionsThatNeverDecrease)

@@ -17,14 +17,16 @@
 #include "memoryFault.h"
 #include "platform/staffcore/StaffCore.h"
 #include "platform/staffcore/TPos.h"
+#include "poolJob.h"
 #include "score/VoiceValuesUserData.h"
+#include "tests/fullDisk.h"
 #include "wave/CAudioFileIO.h"
 #include "wave/CToneCarpet.h"
 #include "wave/CWaveFileIO.h"
 #include "wave/CWavePool.h"
 #include "wave/CWaveSpectrum.h"
 #include "wave/QLame.h"
-#include "tests/fullDisk.h"
+#include "wave/spectrumFromPool.h"
 
 #include <QDir>
 #include <QFile>
@@ -244,6 +246,34 @@ TEST_F(RecogDocRoad, RefusedCreationIsCancelAndLeavesTheDocumentEmpty)
     EXPECT_EQ(error, "CANCEL");
     EXPECT_FALSE(doc.contentInfo.fromAudio);
     EXPECT_EQ(doc.numSamples, 10);
+}
+
+// A recording too short for a single analysis frame (or one whose broken block size makes it
+// so) is refused with a message that names the file; a section too short names the section.
+// Other messages of the spectrum pass unchanged.
+TEST_F(RecogDocRoad, TooLittleAudioIsRefusedNamingTheFile)
+{
+    const QString shortPath = dir->filePath("kurz.wav");
+    writeRecording(shortPath, 44100, 0, 0.05);
+    RecogDoc doc;
+    QString error;
+    EXPECT_FALSE(doc.load(shortPath, error));
+    EXPECT_EQ(error, QString("Fehler: Die Audio-Datei '%1' enthält zu wenig Ton für eine Analyse, oder ihre "
+                             "Blockgröße ist beschädigt.")
+                         .arg(shortPath));
+
+    RecogCreateInfo section;
+    section.firstSample = 100;
+    section.lastSample = 1000;
+    const CWavePool pool(44100);
+    error = spectrumRangeTooShortMessage();
+    RecogDoc::nameTooShortAudio(shortPath, section, pool, error);
+    EXPECT_EQ(
+        error,
+        QString("Fehler: Der gewählte Ausschnitt der Audio-Datei '%1' ist zu kurz für eine Analyse.").arg(shortPath));
+    error = "Fehler: Unzulässige Größe für FFT-Fenster.";
+    RecogDoc::nameTooShortAudio(shortPath, section, pool, error);
+    EXPECT_EQ(error, "Fehler: Unzulässige Größe für FFT-Fenster.");
 }
 
 TEST_F(RecogDocRoad, ProjectOpensWithTheSameContentAndViewState)
@@ -625,16 +655,16 @@ TEST_F(RecogDocRoad, HostileProjectsAreRefusedAndTheOpenDocumentStaysAsItWas)
 }
 
 // Memory running out while a recording is analysed, wherever it runs out: on the calling thread
-// (the spectrum's frames), on a pool thread of the spectrum, in the carpet's parallel loop or in
-// the first finishing. The recording is refused with the message, the document open before stays
-// as it was, and the program goes on.
+// (the spectrum's frames), on a pool thread of the spectrum, in the carpet's parallel loop (a frame,
+// or a tone profile it takes from the cache) or in the first finishing. The recording is refused with the message, the
+// document open before stays as it was, and the program goes on.
 TEST_F(RecogDocRoad, ARecordingTooLongForTheMemoryIsRefusedAndTheOpenDocumentStays)
 {
     QPointer<DocManager> owner;
     DocManager manager(owner);
     AbstractDoc* open = openProjectCopy(manager);
     ASSERT_NE(open, nullptr) << qPrintable(manager.lastError());
-    for (const char* point : {"spectrum frames", "spectrum task", "carpet frame", "finishing tones"}) {
+    for (const char* point : {"spectrum frames", "spectrum task", "carpet frame", "tone profile", "finishing tones"}) {
         memoryFault::arm(point);
         EXPECT_EQ(manager.openDoc(audioPath()), nullptr) << point;
         memoryFault::arm(nullptr);
@@ -645,6 +675,21 @@ TEST_F(RecogDocRoad, ARecordingTooLongForTheMemoryIsRefusedAndTheOpenDocumentSta
     EXPECT_TRUE(manager.lastError().contains("Nicht genügend Arbeitsspeicher"));
     EXPECT_TRUE(sameContent(*static_cast<RecogDoc*>(open), *created));
     manager.closeDoc(open);
+}
+
+// No pool thread can be created all through the analysis (the spectrum's areas, the carpet's and
+// the onsets' loops, the finishing): every step does its work in the calling thread, and the
+// document is the one made with threads.
+TEST_F(RecogDocRoad, ARecordingOpensWhenNoPoolThreadCanBeStarted)
+{
+    QPointer<DocManager> owner;
+    DocManager manager(owner);
+    PoolJob::loseStarts(1 << 20);
+    AbstractDoc* doc = manager.openDoc(audioPath());
+    PoolJob::loseStarts(0);
+    ASSERT_NE(doc, nullptr) << qPrintable(manager.lastError());
+    EXPECT_TRUE(sameContent(*static_cast<RecogDoc*>(doc), *created));
+    manager.closeDoc(doc);
 }
 
 // Memory running out in the background finishing of an open document: the tones stay as they

@@ -16,6 +16,7 @@
 #include "kernel/recogDoc/RecogOpVoiceTabValuesDrag.h"
 #include "kernel/recogDoc/RecogOpVoiceTabXml.h"
 #include "kernel/recogDoc/RecogOpVoiceTabXmlDrag.h"
+#include "poolJob.h"
 
 #include <QSignalSpy>
 
@@ -364,6 +365,33 @@ TEST_F(RecogEditorOps, InvalidSettingsKeepTheTonesAndSayWhy)
     editor.cancelFinishing();
     editor.forceFinishing();
     EXPECT_EQ(failed.size(), 1);
+}
+
+// A run that no pool thread takes up (its thread could not be created) is run in the GUI thread:
+// by a forced finishing at its second look, by a started one after its wait. Cancelling such a
+// run waits for nothing.
+TEST_F(RecogEditorOps, AFinishingThatNoPoolThreadTakesUpIsRunHere)
+{
+    RecogEditor& editor = *doc->editor;
+    const auto before = doc->toneTable.tones;
+    ASSERT_GT(before[0].size(), 0);
+
+    PoolJob::loseStarts(1);
+    editor.startFinishing();
+    editor.cancelFinishing();
+    EXPECT_FALSE(editor.isFinishing());
+
+    doc->toneTable.tones[0].clear();
+    PoolJob::loseStarts(1);
+    editor.forceFinishing();
+    EXPECT_EQ(doc->toneTable.tones, before);
+
+    doc->toneTable.tones[0].clear();
+    PoolJob::loseStarts(1);
+    editor.startFinishing();
+    waitForFinishing(*doc);
+    PoolJob::loseStarts(0);
+    EXPECT_EQ(doc->toneTable.tones, before);
 }
 
 TEST_F(RecogEditorOps, PlaybackStopsOnlyAroundOperationsThatNeedSilence)

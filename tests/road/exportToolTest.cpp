@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 class ExportTool : public ::testing::Test
@@ -160,6 +162,44 @@ TEST_F(ExportTool, MissingFolderOfOutIsRefusedBeforeTheInputIsRead)
         }
     }
     EXPECT_FALSE(QFileInfo::exists(folder));
+}
+
+// A target that cannot be written is refused before the input is read (an unreadable input would
+// be refused only once it is read), naming the target; nothing is left in its folder and an
+// existing file stays as it was.
+TEST_F(ExportTool, UnwritableOutIsRefusedBeforeTheInputIsRead)
+{
+    const QString folderOut = path("ein Ordner.musicxml");
+    ASSERT_TRUE(QDir().mkpath(folderOut));
+    const QString readOnly = path("schreibgeschützt.musicxml");
+    ASSERT_TRUE(audiotest::writeFile(readOnly, "old score"));
+    ASSERT_TRUE(QFile::setPermissions(readOnly, QFileDevice::ReadOwner | QFileDevice::ReadUser));
+    struct Case
+    {
+        const char* what;
+        QString out;
+        const char* reason;
+    };
+    std::vector<Case> cases = {
+        {"a folder", folderOut, "gibt es bereits einen Ordner"},
+        {"a folder that takes no files", "/proc/out.musicxml", "dürfen keine Dateien angelegt werden"},
+    };
+    // A user who may write anywhere may also replace a read-only file.
+    if (!QFileInfo(readOnly).isWritable())
+        cases.push_back({"a read-only file", readOnly, "schreibgeschützt"});
+    const QStringList before = QDir(dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const Case& c : cases) {
+        const road::Run run = road::runExport({path("none.wav"), c.out});
+        EXPECT_EQ(run.status, 1) << c.what;
+        EXPECT_TRUE(run.err.contains("Die Datei \"" + c.out + "\" kann nicht geschrieben werden"))
+            << c.what << ": " << qPrintable(run.err);
+        EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.reason))) << c.what << ": " << qPrintable(run.err);
+        EXPECT_TRUE(run.out.isEmpty()) << c.what;
+    }
+    EXPECT_EQ(QDir(dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
+    EXPECT_EQ(contents(readOnly), QByteArray("old score"));
+    EXPECT_TRUE(QFileInfo(folderOut).isDir());
+    QFile::setPermissions(readOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 TEST_F(ExportTool, FailedWriteNamesOutAndKeepsIt)

@@ -6,6 +6,7 @@
 
 #include "CBackgrWorkProt.h"
 #include "numTools.h"
+#include "poolJob.h"
 #include "valueCodes.h"
 #include "wave/CWavePool.h"
 #include "wave/CWaveSpectrum.h"
@@ -333,4 +334,28 @@ TEST(SpectrumFromPool, CancelAndNullProtocol)
     auto unwatched = compute(&pool, nullptr, a, err, nullptr);
     ASSERT_TRUE(unwatched) << "no protocol: no progress and no cancel";
     EXPECT_TRUE(sameSpectrum(*watched, *unwatched));
+}
+
+// No pool thread can be created for the areas: the calling thread computes them all, with its
+// reports and a working cancel, and waits for no area that never began.
+TEST(SpectrumFromPool, AreasThatNoPoolThreadTakesUpAreComputedHere)
+{
+    CWavePool pool = sinePool(44100, 3.0, 440, 0.5);
+    Args a;
+    a.last = pool.getSize() - 1;
+    QString err;
+    auto reference = compute(&pool, nullptr, a, err, nullptr);
+    ASSERT_TRUE(reference);
+
+    PoolJob::loseStarts(1000);
+    CountingProt goOn(true);
+    auto here = compute(&pool, nullptr, a, err, &goOn);
+    ASSERT_TRUE(here) << qPrintable(err);
+    EXPECT_TRUE(sameSpectrum(*here, *reference));
+    EXPECT_GE(goOn.calls, 1);
+
+    CountingProt stop(false);
+    EXPECT_FALSE(compute(&pool, nullptr, a, err, &stop));
+    EXPECT_EQ(err, "CANCEL");
+    PoolJob::loseStarts(0);
 }

@@ -5,6 +5,7 @@
 #include <QSemaphore>
 #include <atomic>
 #include <memory>
+#include <new>
 #include <thread>
 
 namespace {
@@ -21,7 +22,13 @@ int Obj::alive = 0;
 class Creator : public CEnvCacheObjCreator<Obj> {
 public:
     int made = 0;
-    Obj* createObject(int index) override { return new Obj(index, made++); }
+    int failAt = -1; // runs out of memory making the object of this index
+    Obj* createObject(int index) override
+    {
+        if (index == failAt)
+            throw std::bad_alloc();
+        return new Obj(index, made++);
+    }
 };
 
 struct EnvCacheTest : testing::Test {
@@ -236,4 +243,40 @@ TEST(EnvCacheConcurrencyTest, ManyAtOnceLockEachAndLeaveAnObjectBeingMadeToTheCa
         cache.unlockObject(a);
     }
     EXPECT_EQ(Obj::alive, 0);
+}
+
+// Memory running out while an object is made: the objects a call had taken before are unlocked
+// again, so the cache can be destroyed, and the index can be asked for again later (also by a
+// caller that would wait for it while it is being made).
+TEST_F(EnvCacheTest, ObjectsTakenBeforeAFailedCreationAreUnlocked)
+{
+    cache->init(0, 99, 50, &creator, nullptr);
+    get(9); // there already
+    creator.failAt = 7;
+    const int indices[] = {10, 9, 8, 7, 6};
+    Obj* out[5] = {};
+    EXPECT_THROW(cache->getObjects(indices, 5, out), std::bad_alloc);
+    for (Obj* o : out)
+        EXPECT_EQ(o, nullptr);
+    EXPECT_THROW(cache->getObject(7, true), std::bad_alloc);
+
+    creator.failAt = -1;
+    Obj* again = cache->getObject(7, true);
+    EXPECT_EQ(again->index, 7);
+    cache->unlockObject(again);
+
+    // A hold gives back what it took when a later step throws.
+    creator.failAt = 20;
+    EXPECT_THROW(
+        {
+            CEnvCacheHold<Obj> hold(*cache);
+            hold.get(18);
+            hold.get(19);
+            hold.get(20);
+        },
+        std::bad_alloc);
+    // Locked objects would outlive their eviction by a jump of the window.
+    get(99);
+    EXPECT_EQ(Obj::alive, 1);
+    // TearDown destroys the cache: with an object still locked that would end the program.
 }

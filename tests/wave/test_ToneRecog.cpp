@@ -1,6 +1,7 @@
 #include "wave/ToneRecog.h"
 
 #include "carpetTestSignals.h"
+#include "memoryFault.h"
 #include "statTools.h"
 
 #include <QThreadPool>
@@ -9,6 +10,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <random>
 
 using namespace carpettest;
@@ -531,4 +534,32 @@ TEST(ToneRecogTest, ProfileCachesOfTheEngine)
     tr.unlockToneProfileCacheSample(smooth, 0, false, true);
     tr.unlockToneProfileCacheSample(raw, 0, false, false);
     EXPECT_EXIT(tr.getToneProfileCacheSample(1, 1, false, false), testing::ExitedWithCode(1), "Invalid channel");
+}
+
+// Memory running out while the carpet takes a frame's profiles: the frame's own profile is
+// there and locked, the one before it is still to be made and cannot be. The profiles taken are
+// given back, so the engine can go (a profile still locked would end the program in its
+// destructor), and the frame can be computed once memory is there again.
+TEST(ToneRecogTest, ProfilesOfAFrameThatRunsOutOfMemoryAreGivenBack)
+{
+    for (const bool stereo : {false, true}) {
+        auto e = std::make_unique<Engine>(makeFFTSpectrum(4), stereo ? makeFFTSpectrum(4) : nullptr);
+        ToneRecog& tr = e->tr;
+        const int lastChannel = stereo ? 1 : 0;
+        // In stereo the left channel's profiles are all there: the right one's fail.
+        for (int frame = 0; frame < 4 && stereo; ++frame)
+            tr.unlockToneProfileCacheSample(tr.getToneProfileCacheSample(frame, 0, false, false), 0, false, false);
+        tr.unlockToneProfileCacheSample(tr.getToneProfileCacheSample(3, lastChannel, false, false), lastChannel, false,
+                                        false);
+
+        memoryFault::arm("tone profile");
+        EXPECT_THROW(tr.calcCarpetSample(3), std::bad_alloc) << stereo;
+        memoryFault::arm("tone profile");
+        std::vector<double> onset;
+        EXPECT_THROW(tr.getOnsetProfile(3, lastChannel, onset), std::bad_alloc) << stereo;
+        memoryFault::arm(nullptr);
+
+        tr.calcCarpetSample(3);
+        e.reset();
+    }
 }
