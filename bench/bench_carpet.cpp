@@ -4,6 +4,7 @@
 // of the carpet threads' time spent waiting for the profile caches' locks.
 // Usage: bench_carpet [seconds of audio, default 180] [one thread count, default 1, 2 and all]
 #include "benchCommon.h"
+#include "parallelLoop.h"
 
 #include "sysTools.h"
 #include "wave/CEnvCache.h"
@@ -15,7 +16,6 @@
 
 #include <QByteArray>
 #include <QCoreApplication>
-#include <QThreadPool>
 #include <memory>
 
 namespace {
@@ -30,7 +30,7 @@ std::unique_ptr<CWavePool> makePool(int rate, double seconds, unsigned seed)
 
 void run(CWavePool* left, CWavePool* right, int threads, bool report)
 {
-    QThreadPool::globalInstance()->setMaxThreadCount(threads);
+    setMaxWorkerThreads(threads);
     bench::Stopwatch watch;
     QString err;
     const int rate = left->getRate();

@@ -1,11 +1,11 @@
 // The whole spectrum of a three-minute stereo recording at 44.1 kHz: 100 frames per
 // second, window 0.1 s, maximum frequency 10 kHz, on 1, 2 and all threads.
 // Prints name=value lines.
-#include <QThreadPool>
 #include <cstdio>
 #include <memory>
 
 #include "benchCommon.h"
+#include "parallelLoop.h"
 #include "sysTools.h"
 #include "wave/CWavePool.h"
 #include "wave/CWaveSpectrum.h"
@@ -57,7 +57,7 @@ int main()
     if (all > 2)
         threadCounts.push_back(all);
     for (int threads : threadCounts) {
-        QThreadPool::globalInstance()->setMaxThreadCount(threads);
+        setMaxWorkerThreads(threads);
         QString err;
         bench::Stopwatch sw;
         std::unique_ptr<CWaveSpectrum> spec(createFFTSpectrumFromPool(&left, &right, 0, 0, left.getSize() - 1, size,

@@ -109,15 +109,7 @@ private:
     long long m_done = 0;
 };
 
-// Qt deletes the global pool with the application object and makes no new one afterwards
-// (null): loops that run after that (a test program that made and destroyed an application,
-// work at shutdown) have only the calling thread.
-QThreadPool* globalPool()
-{
-    return QThreadPool::globalInstance();
-}
-
-// The loop's helpers on the global pool, each taking indices until none is left. The caller
+// The loop's helpers on the workers' pool, each taking indices until none is left. The caller
 // always takes part, so the loop ends even when no helper ever begins (its thread could not be
 // created, or it waits behind busy threads, as for a loop inside a pool task). Ending the
 // helpers withdraws those that have not begun and waits for the others, which find no index
@@ -209,12 +201,10 @@ bool parallelLoop(int first, int last, std::function<void(int)> body, CBackgrWor
 
 void setMaxWorkerThreads(int n)
 {
-    if (QThreadPool* pool = globalPool())
-        pool->setMaxThreadCount(n > 0 ? n : getNumLogCPUs());
+    PoolJob::pool()->setMaxThreadCount(n > 0 ? n : getNumLogCPUs());
 }
 
 int maxWorkerThreads()
 {
-    const QThreadPool* pool = globalPool();
-    return pool ? std::max(pool->maxThreadCount(), 1) : 1;
+    return std::max(PoolJob::pool()->maxThreadCount(), 1);
 }

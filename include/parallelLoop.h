@@ -1,5 +1,6 @@
 #pragma once
-// Runs a body once for every index of an integer range on the threads of the global thread pool.
+// Runs a body once for every index of an integer range on the threads of the workers' pool
+// (PoolJob::pool()).
 //
 // Indices are handed out in increasing order from one shared counter, each exactly once; they
 // run concurrently and finish in any order. The loop itself combines nothing: a body that writes
@@ -28,7 +29,7 @@ void parallelLoop(int first, int last, std::function<void(int)> body);
 bool parallelLoop(int first, int last, std::function<void(int)> body, CBackgrWorkProt* prot);
 
 // Process-wide limit of the threads that work at once, in parallel loops and in all other work
-// on the global thread pool (its maximum thread count). n <= 0 restores the default of one
+// on the workers' pool (its maximum thread count). n <= 0 restores the default of one
 // thread per logical processor. Benchmarks use it to compare 1, 2 and all threads.
 void setMaxWorkerThreads(int n);
 int maxWorkerThreads();

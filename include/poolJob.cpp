@@ -99,11 +99,8 @@ void PoolJob::start()
 {
     if (loseThisStart())
         return;
-    QThreadPool* pool = QThreadPool::globalInstance();
-    if (!pool)
-        return;
     try {
-        pool->start(new PoolJobTask(m_state));
+        pool()->start(new PoolJobTask(m_state));
     } catch (const std::bad_alloc&) {
         // Whether the pool kept the task is unknown, so it is not deleted; the owner runs the job.
     }
@@ -145,6 +142,12 @@ bool PoolJob::hasEnded() const
 {
     std::lock_guard<std::mutex> lock(m_state->mutex);
     return m_state->phase == State::Ended;
+}
+
+QThreadPool* PoolJob::pool()
+{
+    static QThreadPool* const workers = new QThreadPool;
+    return workers;
 }
 
 void PoolJob::loseStarts(int n)

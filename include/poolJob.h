@@ -1,7 +1,7 @@
 #pragma once
-// Work handed to the global thread pool that the thread handing it over can take back.
+// Work handed to a thread pool that the thread handing it over can take back.
 //
-// Qt's pool loses a task whose thread cannot be created ("QThread::start: Thread creation error",
+// Qt's pools lose a task whose thread cannot be created ("QThread::start: Thread creation error",
 // when memory or the thread limit runs out): the task never runs, is not queued either, and the
 // pool counts that thread as busy for good, so that later tasks may wait in its queue for ever.
 // Whoever waits for such a task hangs. A PoolJob runs its work at most once, on a pool thread or
@@ -10,6 +10,8 @@
 
 #include <functional>
 #include <memory>
+
+class QThreadPool;
 
 class PoolJob
 {
@@ -21,8 +23,7 @@ public:
     PoolJob(const PoolJob&) = delete;
     PoolJob& operator=(const PoolJob&) = delete;
 
-    // Hands the job to the global pool. Without a pool (after the application object is gone)
-    // or memory to hand it over, the job stays with the owner.
+    // Hands the job to the pool. Without memory to hand it over, the job stays with the owner.
     void start();
 
     // Runs the work on the calling thread unless a pool thread has begun it; true when it ran
@@ -36,6 +37,13 @@ public:
 
     // True once the work has ended, wherever it ran.
     bool hasEnded() const;
+
+    // The pool every job is handed to. Not Qt's global pool: the application object waits at
+    // its end until every thread that pool has started has ended, and counts one whose creation
+    // failed as running for good, so the program would never end after such a failure. This
+    // pool lives as long as the process and is never joined; its idle threads end by themselves,
+    // and no job outlives its owner.
+    static QThreadPool* pool();
 
     // For tests: the next n starts are lost as when the pool cannot create a thread for them.
     static void loseStarts(int n);

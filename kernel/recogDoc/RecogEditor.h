@@ -25,7 +25,7 @@ class RecogSel;
 // document's si_changed, and stops playback around operations that need silence.
 //
 // The background part is the finishing, the final recognition that turns the onset values
-// into tones for every voice whose recognition is on. It runs on a thread of the global pool
+// into tones for every voice whose recognition is on. It runs on a thread of the workers' pool
 // and ends in the GUI thread, where its tones replace those of the active voices. A run that no
 // pool thread takes up (the pool could not create one) is run in the GUI thread. Every change
 // of a recognition input (sensitivity, voices, beats, key, tuning) cancels a running finishing

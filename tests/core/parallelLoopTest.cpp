@@ -48,13 +48,13 @@ double valueOf(int i)
     return x;
 }
 
-// Keeps `count` tasks of the global pool busy until it is destroyed.
+// Keeps `count` tasks of the workers' pool busy until it is destroyed.
 class PoolBlockers {
 public:
     explicit PoolBlockers(int count) : m_count(count)
     {
         for (int i = 0; i < count; ++i) {
-            QThreadPool::globalInstance()->start([gate = m_gate] {
+            PoolJob::pool()->start([gate = m_gate] {
                 std::unique_lock<std::mutex> lock(gate->mutex);
                 ++gate->running;
                 gate->changed.notify_all();
@@ -183,8 +183,6 @@ TEST_F(ParallelLoop, CancelStopsNewIndicesAndWaitsForRunningOnes)
 // the process. The calling thread waits in its own bodies until a pool thread has failed.
 TEST_F(ParallelLoop, MemoryRunningOutOnAPoolThreadReachesTheCaller)
 {
-    if (!QThreadPool::globalInstance())
-        GTEST_SKIP() << "an earlier test destroyed the application object and with it the pool";
     setMaxWorkerThreads(3);
     const Qt::HANDLE caller = QThread::currentThreadId();
     for (bool withProt : {false, true}) {
@@ -285,13 +283,11 @@ TEST_F(ParallelLoop, NestedLoopsFinishWhenThePoolIsBusy)
 }
 
 // A task left in the pool after the loop has returned may still be starting up its pool thread
-// when the process exits, and nobody joins the global pool then. So no task of the loop may
+// when the process exits, and nobody joins the workers' pool then. So no task of the loop may
 // outlive it, and neither may the body: here every pool thread is busy, the loop's tasks stay
 // queued, and the body's captured token shows whether a task still holds it.
 TEST_F(ParallelLoop, NoTaskOrBodyOutlivesTheLoopWhenThePoolIsBusy)
 {
-    if (!QThreadPool::globalInstance())
-        GTEST_SKIP() << "an earlier test destroyed the application object and with it the pool";
     setMaxWorkerThreads(2);
     PoolBlockers blockers(2);
     const auto token = std::make_shared<int>(0);
@@ -308,8 +304,6 @@ TEST_F(ParallelLoop, NoTaskOrBodyOutlivesTheLoopWhenThePoolIsBusy)
 
 TEST_F(ParallelLoop, ThreadLimitDefaultsToProcessorCount)
 {
-    if (!QThreadPool::globalInstance())
-        GTEST_SKIP() << "an earlier test destroyed the application object and with it the pool";
     setMaxWorkerThreads(3);
     EXPECT_EQ(maxWorkerThreads(), 3);
     setMaxWorkerThreads(0);
@@ -318,29 +312,38 @@ TEST_F(ParallelLoop, ThreadLimitDefaultsToProcessorCount)
 
 namespace {
 
-// Exits with 0 when loops after the application's end still run every index.
-void loopsAfterTheApplication()
+// Exits with 0 when no loop occupies a thread of Qt's global pool, which the application object
+// joins at its end (for ever, once a thread could not be created for it), and loops after the
+// application's end still run every index on the workers.
+void loopsBesideTheApplication()
 {
     {
         int argc = 1;
         char name[] = "test";
         char* argv[] = {name, nullptr};
         QCoreApplication app(argc, argv);
-        parallelLoop(0, 9, [](int) {});
+        setMaxWorkerThreads(4);
+        std::atomic<int> busyInGlobalPool{0};
+        parallelLoop(0, 99, [&](int) {
+            if (QThreadPool::globalInstance()->activeThreadCount() > 0)
+                ++busyInGlobalPool;
+            QThread::usleep(100);
+        });
+        if (busyInGlobalPool > 0)
+            std::exit(3);
     }
-    setMaxWorkerThreads(4);
     std::atomic<int> count{0};
     parallelLoop(0, 99, [&](int) { ++count; });
     AnsweringProt prot;
     const bool complete = parallelLoop(0, 99, [&](int) { ++count; }, &prot);
-    std::exit(complete && count == 200 && maxWorkerThreads() == 1 ? 0 : 2);
+    std::exit(complete && count == 200 && maxWorkerThreads() == 4 ? 0 : 2);
 }
 
 } // namespace
 
-// Qt deletes its global thread pool with the application object and makes none afterwards:
-// loops then run on the calling thread. In a process of its own, since the pool stays gone.
-TEST(ParallelLoopAfterAppDeathTest, RunsEveryIndexOnTheCallingThread)
+// The application object's end waits for nothing of the loops, and loops run after it as before.
+// In a process of its own, since Qt's global pool stays gone.
+TEST(ParallelLoopAfterAppDeathTest, LoopsNeitherHoldNorNeedTheApplication)
 {
-    EXPECT_EXIT(loopsAfterTheApplication(), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(loopsBesideTheApplication(), ::testing::ExitedWithCode(0), "");
 }

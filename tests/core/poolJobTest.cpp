@@ -13,16 +13,16 @@
 
 namespace {
 
-// Keeps every thread of the global pool busy until released, so that a job started meanwhile
+// Keeps every thread of the workers' pool busy until released, so that a job started meanwhile
 // waits in the pool's queue.
 class BusyPool
 {
 public:
     BusyPool()
-        : m_count(QThreadPool::globalInstance()->maxThreadCount())
+        : m_count(PoolJob::pool()->maxThreadCount())
     {
         for (int i = 0; i < m_count; ++i)
-            QThreadPool::globalInstance()->start([this] {
+            PoolJob::pool()->start([this] {
                 std::unique_lock<std::mutex> lock(m_mutex);
                 ++m_running;
                 m_changed.notify_all();
@@ -55,8 +55,6 @@ private:
 // one that nobody began withdraws it, so that a pool thread that takes it up late runs nothing.
 TEST(PoolJob, AJobThatNoPoolThreadBeginsIsRunOrWithdrawnByItsOwner)
 {
-    if (!QThreadPool::globalInstance())
-        GTEST_SKIP() << "no global pool";
     int runs = 0;
     PoolJob lost([&] { ++runs; });
     PoolJob::loseStarts(1);
@@ -75,14 +73,12 @@ TEST(PoolJob, AJobThatNoPoolThreadBeginsIsRunOrWithdrawnByItsOwner)
         queued.finish(); // returns at once: nobody began it
         EXPECT_FALSE(queued.hasEnded());
     } // the pool takes the job up now and finds it withdrawn
-    QThreadPool::globalInstance()->waitForDone();
+    PoolJob::pool()->waitForDone();
     EXPECT_EQ(lateRuns.load(), 0);
 }
 
 TEST(PoolJob, WhatTheWorkThrowsOnAPoolThreadComesBackFromFinish)
 {
-    if (!QThreadPool::globalInstance())
-        GTEST_SKIP() << "no global pool";
     PoolJob failing([] { throw std::bad_alloc(); });
     failing.start();
     while (!failing.hasEnded())

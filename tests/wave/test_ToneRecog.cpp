@@ -2,9 +2,9 @@
 
 #include "carpetTestSignals.h"
 #include "memoryFault.h"
+#include "parallelLoop.h"
 #include "statTools.h"
 
-#include <QThreadPool>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -404,15 +404,15 @@ TEST(ToneRecogTest, CarpetIsIdenticalWhateverTheThreadCount)
     };
     std::vector<std::vector<CToneCarpetElem>> results[2];
     const int threads[2] = {1, 4};
-    const int saved = QThreadPool::globalInstance()->maxThreadCount();
+    const int saved = maxWorkerThreads();
     for (int run = 0; run < 2; ++run) {
-        QThreadPool::globalInstance()->setMaxThreadCount(threads[run]);
+        setMaxWorkerThreads(threads[run]);
         Engine e(makeSpec(), makeSpec());
         e.calc();
         for (int i = 0; i < 60; ++i)
             results[run].push_back(e.carpet.sample(i).entries);
     }
-    QThreadPool::globalInstance()->setMaxThreadCount(saved);
+    setMaxWorkerThreads(saved);
     for (int i = 0; i < 60; ++i) {
         ASSERT_EQ(results[0][i].size(), results[1][i].size()) << "frame " << i;
         EXPECT_EQ(std::memcmp(results[0][i].data(), results[1][i].data(),
