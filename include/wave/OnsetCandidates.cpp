@@ -353,31 +353,93 @@ void OnsetDetector::dropRipple(Candidates& c, const std::vector<bool>& ripple)
     c = kept;
 }
 
-double OnsetDetector::neighbourFlash(int pitch, int sample) const
+double OnsetDetector::ownLoudness(int pitch, int sample) const
 {
     const int N = m_numSamples;
-    auto at = [this, N](int row, int i) {
+    const int before = std::max(1, dur(0.1)), after = std::max(1, dur(0.05));
+    double own = 0;
+    for (int i = sample - before; i <= sample + after; ++i) {
+        const int at = std::clamp(i, 0, N - 1);
+        own = std::max(own, profileWindow(pitch, at, at + 1));
+    }
+    return own;
+}
+
+double OnsetDetector::rowRise(int row, int sample) const
+{
+    if (row < 0 || row >= m_numExtPitches)
+        return 0;
+    const int N = m_numSamples;
+    auto at = [this, N, row](int i) {
         i = std::clamp(i, 0, N - 1);
         return profileWindow(row, i, i + 1);
     };
-    // The pitch's own loudness around the peak, and per neighbour how far it rises at the peak
-    // above its quietest in the 0.1 s before.
-    const int before = std::max(1, dur(0.1)), near = std::max(1, dur(0.03)), after = std::max(1, dur(0.05));
-    double own = 0;
-    for (int i = sample - before; i <= sample + after; ++i)
-        own = std::max(own, at(pitch, i));
+    const int before = std::max(1, dur(0.1)), near = std::max(1, dur(0.03));
+    double quiet = DBL_MAX, high = 0;
+    for (int i = sample - before; i < sample - near; ++i)
+        quiet = std::min(quiet, at(i));
+    for (int i = sample - near; i <= sample + near; ++i)
+        high = std::max(high, at(i));
+    return std::max(0.0, high - quiet);
+}
+
+double OnsetDetector::neighbourFlash(int pitch, int sample) const
+{
+    // How far the semitones beside the pitch rise at the peak above their quietest in the 0.1 s
+    // before, against the pitch's own loudness around the peak.
+    const double own = ownLoudness(pitch, sample);
     double rise = 0;
-    for (int row : {pitch - 1, pitch + 1}) {
-        if (row < 0 || row >= m_numExtPitches)
-            continue;
-        double quiet = DBL_MAX, high = 0;
-        for (int i = sample - before; i < sample - near; ++i)
-            quiet = std::min(quiet, at(row, i));
-        for (int i = sample - near; i <= sample + near; ++i)
-            high = std::max(high, at(row, i));
-        rise += std::max(0.0, high - quiet);
-    }
+    for (int row : {pitch - 1, pitch + 1})
+        rise += rowRise(row, sample);
     return own > 0 ? rise / own : 0;
+}
+
+bool OnsetDetector::attackSpreads(int pitch, int sample, const std::vector<int>& starting) const
+{
+    const double own = ownLoudness(pitch, sample);
+    if (AttackBeside <= 0 || !(own > 0) || !loudestAt(pitch, sample))
+        return false;
+    const int gap = std::max(1, dur(0.05));
+    if (fundamentalLevel(pitch, sample + gap) < AttackSoundsOn * fundamentalLevel(pitch, sample - gap))
+        return false;
+    if (std::min(rowRise(pitch - 1, sample), rowRise(pitch + 1, sample)) < AttackBeside * own)
+        return false;
+    int around = 0;
+    for (int d = 2; d <= 6; ++d)
+        for (int row : {pitch - d, pitch + d})
+            around += std::find(starting.begin(), starting.end(), row) == starting.end()
+                              && rowRise(row, sample) >= AttackAround * own
+                          ? 1
+                          : 0;
+    return around >= 6;
+}
+
+bool OnsetDetector::loudestAt(int pitch, int sample) const
+{
+    const double own = fundamentalLevel(pitch, sample);
+    for (int p = 0; p < m_numPitches; ++p)
+        if (AttackLoudest * fundamentalLevel(p, sample) > own)
+            return false;
+    return true;
+}
+
+std::vector<std::vector<int>> OnsetDetector::neighbourAttacks(const std::vector<int>& border,
+                                                              const std::vector<std::vector<int>>& found) const
+{
+    std::vector<std::vector<int>> added(border.size());
+    for (size_t s = 0; s < border.size(); ++s) {
+        const int b = border[s];
+        auto starts = [&](int pitch) {
+            return std::find(found[s].begin(), found[s].end(), pitch) != found[s].end()
+                   || std::find(added[s].begin(), added[s].end(), pitch) != added[s].end();
+        };
+        for (int beside : found[s])
+            for (int pitch : {beside - 1, beside + 1})
+                if (pitch >= 0 && pitch < m_numPitches && !starts(pitch)
+                    && fundamentalLevel(pitch, b) > fundamentalLevel(beside, b) && attackSpreads(pitch, b, found[s]))
+                    added[s].push_back(pitch);
+    }
+    return added;
 }
 
 bool OnsetDetector::struckAgain(int pitch, int sample) const

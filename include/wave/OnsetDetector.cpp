@@ -348,8 +348,15 @@ bool OnsetDetector::calcSegments(int level, CBackgrWorkProt* prot)
                 else if (soundedBefore(pitch, border[s]))
                     m_swells.insert({pitch, int(s)});
             }
+        const std::vector<std::vector<int>> attacks = neighbourAttacks(border, onsetPitches);
         joinRestrikes(border, onsetPitches);
         dropHeldSwells(border, onsetPitches);
+        for (size_t s = 0; s < border.size(); ++s)
+            for (int pitch : attacks[s])
+                if (std::find(onsetPitches[s].begin(), onsetPitches[s].end(), pitch) == onsetPitches[s].end()) {
+                    onsetPitches[s].push_back(pitch);
+                    m_restruck.insert({pitch, int(s)});
+                }
     }
     // Where the sound after the last onset has died away, a last segment holds the silence:
     // its offsets end the tones that still sound, so that neither the decay nor the silence

@@ -98,6 +98,25 @@ public:
     // swelling layers cut held notes into repeated ones; a note that starts softly from a quiet
     // pitch keeps the swells of its border. False keeps every onset of the level.
     static constexpr bool SwellKeepsTheTone = true;
+    // Sixteenths and repeated chords struck again 0.1 to 0.2 s apart hardly let the struck pitch
+    // decay before the next stroke, so its own line rises too little for any pass: the attack
+    // shows only beside it, a semitone beside the pitch takes the onset, and the neighbour filter
+    // then drops that semitone while the pitch sounds on. So at level RestrikeLevel, where a
+    // semitone beside a pitch has an onset and the pitch, louder than it, has none, the pitch
+    // starts again there when it is the loudest pitch sounding (AttackLoudest of the loudest or
+    // more) and the border's attack spreads around it as a hammer's, a plucked string's or a
+    // mallet's click does: both semitones beside the pitch rise at the border, above their
+    // quietest in the 0.1 s before, by AttackBeside of the pitch's loudness or more, and six of
+    // the ten semitones two to six away by AttackAround or more, not counting those that start
+    // notes of their own there. Vibrato, a bowed ensemble's beating and a horn's loop move a held
+    // tone's line to one side at a time and stir little around it. And the pitch must sound on:
+    // its level from 0.05 s after the border at least AttackSoundsOn of its level just before, for
+    // notes that stop short click as well. The onsets added count in the onset measure as the
+    // pitch sounding on, as the restrikes joined do. AttackBeside 0 adds no onset.
+    static constexpr double AttackBeside = 0.03;
+    static constexpr double AttackAround = 0.013;
+    static constexpr double AttackLoudest = 0.9;
+    static constexpr double AttackSoundsOn = 0.5;
 
     // Sets the working tables from sums computed elsewhere (tests and research tools): values
     // must be initialised for the recording; the running sums have one column more than
@@ -132,6 +151,18 @@ private:
     // before, against the pitch's own loudness; and whether that makes the peak a new attack.
     double neighbourFlash(int pitch, int sample) const;
     bool struckAgain(int pitch, int sample) const;
+    // The pitch's own loudness around the sample (0.1 s before to 0.05 s after), and how far a
+    // profile row rises at the sample above its quietest in the 0.1 s before (0 outside the rows).
+    double ownLoudness(int pitch, int sample) const;
+    double rowRise(int row, int sample) const;
+    // Whether the attack at the sample spreads around the pitch and the pitch is the loudest
+    // sounding, as AttackBeside describes; `starting` holds the pitches with onsets there.
+    bool attackSpreads(int pitch, int sample, const std::vector<int>& starting) const;
+    bool loudestAt(int pitch, int sample) const;
+    // The pitches louder than a semitone beside them that has an onset at a border (found, the
+    // level's onsets) and that start again there, as AttackBeside describes; one list per border.
+    std::vector<std::vector<int>> neighbourAttacks(const std::vector<int>& border,
+                                                   const std::vector<std::vector<int>>& found) const;
     // Adds to the onsets of the segment borders (ascending samples) the pitches that start
     // again there, as RestrikeJoinWindow describes; the pitches added are kept in m_restruck.
     void joinRestrikes(const std::vector<int>& border, std::vector<std::vector<int>>& onsetPitches);

@@ -320,6 +320,18 @@ std::vector<int> sharpPeaks(OnsetDetector& det, int pass, int pitch)
     return at;
 }
 
+// The samples where a pitch starts a segment of level 2, all levels found first.
+std::vector<int> levelTwoOnsets(DetectorOn& on, int pitch)
+{
+    for (int level = 0; level < OnsetValues::NumLevels; ++level)
+        EXPECT_TRUE(on.det.calcSegments(level, nullptr));
+    std::vector<int> onsets;
+    for (int seg = 0; seg < on.values.numSegments(2); ++seg)
+        if (on.values.segmentEvent(2, pitch, seg, 440.0).kind == ToneSegmEvent::Onset)
+            onsets.push_back(on.values.segmentBorder(2)[size_t(seg)]);
+    return onsets;
+}
+
 } // namespace
 
 TEST(OnsetCandidates, SharpAndBasicOnsetsFollowThePlainFormulas)
@@ -420,14 +432,9 @@ TEST(OnsetCandidates, StrokesOfASteadyRunStayWhereTheirAttackSpillsIntoTheSemito
         }
         if (!spills)
             continue;
-        for (int level = 0; level < OnsetValues::NumLevels; ++level)
-            ASSERT_TRUE(on.det.calcSegments(level, nullptr));
+        const std::vector<int> onsets = levelTwoOnsets(on, 50);
         on.det.calcOnsetMeasure();
         const OnsetValues& values = on.values;
-        std::vector<int> onsets;
-        for (int seg = 0; seg < values.numSegments(2); ++seg)
-            if (values.segmentEvent(2, 50, seg, 440.0).kind == ToneSegmEvent::Onset)
-                onsets.push_back(values.segmentBorder(2)[size_t(seg)]);
         ASSERT_EQ(onsets.size(), size_t(count));
         for (int k = 0; k < count; ++k)
             EXPECT_NEAR(onsets[size_t(k)], first + k * spacing, 2);
@@ -435,5 +442,45 @@ TEST(OnsetCandidates, StrokesOfASteadyRunStayWhereTheirAttackSpillsIntoTheSemito
         EXPECT_GT(start, 0.f);
         for (int k = 2; k < count; ++k)
             EXPECT_LT(values.sampleOnsetMeasure(first + k * spacing), 0.01f * start) << "stroke " << k;
+    }
+}
+
+TEST(OnsetCandidates, FastStrokesStartAgainWhereTheirAttackSpreadsAroundThePitch)
+{
+    // 100 samples a second for 3 s. Pitch index 50 sounds from 0.5 s on, sixteen times in a row
+    // 0.13 s apart, and hardly decays in between, so its own line never rises enough for a sharp
+    // pass. Struck again (a hammer, a plucked string), each stroke's click lifts both semitones
+    // beside it and the semitones around for two samples: every stroke starts a segment of the
+    // pitch. Held with a vibrato, the line leans into one semitone beside it at a time and
+    // nothing around it moves: the tone is one note.
+    const int first = 50, spacing = 13, count = 16;
+    for (const bool struck : {true, false}) {
+        SCOPED_TRACE(struck ? "struck again" : "held with a vibrato");
+        auto line = [&](int i) {
+            return i >= first && i < first + count * spacing ? std::exp(-0.01 * ((i - first) % spacing)) : 0.0;
+        };
+        auto profile = [&](int row, int i) {
+            const int stroke = (i - first) / spacing;
+            const bool attack = i >= first && (i - first) % spacing < 2;
+            const int distance = std::abs(row - 50);
+            if (distance == 0)
+                return line(i);
+            if (!attack)
+                return 0.0;
+            if (struck)
+                return distance == 1 ? 0.3 * line(i) : distance <= 6 ? 0.05 * line(i) : 0.0;
+            return row == (stroke % 2 == 0 ? 49 : 51) ? 0.3 * line(i) : 0.0;
+        };
+        // The click is too short to lift the background of the semitones around.
+        auto backgr = [&](int row, int i) { return std::abs(row - 50) <= 1 ? profile(row, i) : 0.0; };
+        DetectorOn on(sumsOf(300, 0.01, profile, backgr));
+        const std::vector<int> onsets = levelTwoOnsets(on, 50);
+        if (!struck) {
+            EXPECT_EQ(onsets.size(), 1u);
+            continue;
+        }
+        ASSERT_EQ(onsets.size(), size_t(count));
+        for (int k = 0; k < count; ++k)
+            EXPECT_NEAR(onsets[size_t(k)], first + k * spacing, 2);
     }
 }
