@@ -7,12 +7,35 @@
 
 #include <QFileInfo>
 
+#include <functional>
+#include <memory>
+#include <new>
+
 namespace {
 QPointer<DocManager>& currentManager()
 {
     static QPointer<DocManager> manager;
     return manager;
 }
+
+// A document of the type, filled by `fill`; null with the message in `error` when filling fails.
+// An empty document already holds the recognition's tables and caches, so memory can run out
+// before the file is read at all: that is refused with the message of a recording too long for
+// the memory, like memory running out while it is read, and the program goes on.
+AbstractDoc* makeDoc(int type, const QString& path, QString& error, const std::function<bool(AbstractDoc&)>& fill)
+{
+    std::unique_ptr<AbstractDoc> doc;
+    try {
+        doc.reset(AbstractDoc::createDoc(type));
+        if (!doc || !fill(*doc))
+            return nullptr;
+    } catch (const std::bad_alloc&) {
+        error = RecogDoc::outOfMemoryMessage(path);
+        return nullptr;
+    }
+    return doc.release();
+}
+
 } // namespace
 
 DocManager::DocManager(QPointer<DocManager>& owner)
@@ -44,7 +67,7 @@ QString DocManager::examplesDir()
     return getModuleDirPath(true, 1) + "/examples";
 }
 
-AbstractDoc* DocManager::openDoc(const QString& path)
+AbstractDoc* DocManager::openDoc(QString path)
 {
     if (findDoc(path, nullptr, true)) {
         error = tr("Fehler: Es ist bereits eine Datei mit dem Dateinamen '%1' geöffnet.").arg(path);
@@ -56,11 +79,9 @@ AbstractDoc* DocManager::openDoc(const QString& path)
         error = tr("Fehler: Unbekannte Dateiendung '%1'.").arg(suffix);
         return nullptr;
     }
-    AbstractDoc* doc = AbstractDoc::createDoc(type);
-    if (!doc->load(path, error)) {
-        delete doc;
+    AbstractDoc* doc = makeDoc(type, path, error, [&](AbstractDoc& made) { return made.load(path, error); });
+    if (!doc)
         return nullptr;
-    }
     doc->setFileName(path);
     doc->setHasRealFileName(true);
     doc->setExample(exampleFilesInd(path) >= 0);
@@ -68,13 +89,13 @@ AbstractDoc* DocManager::openDoc(const QString& path)
     return doc;
 }
 
-AbstractDoc* DocManager::openForschungDoc(const QString& name)
+AbstractDoc* DocManager::openForschungDoc(QString name)
 {
-    RecogDoc* doc = new RecogDoc;
-    if (!doc->loadForschung(name, error)) {
-        delete doc;
+    AbstractDoc* doc = makeDoc(AbstractDoc::DocTypeRecog, name, error, [&](AbstractDoc& made) {
+        return static_cast<RecogDoc&>(made).loadForschung(name, error);
+    });
+    if (!doc)
         return nullptr;
-    }
     doc->setFileName(name);
     addDoc(doc);
     return doc;

@@ -28,11 +28,13 @@ public:
     // The folder of the example recordings.
     static QString examplesDir();
 
-    // Picks the document type by suffix and loads the file; null on failure.
-    AbstractDoc* openDoc(const QString& path);
+    // Picks the document type by suffix and loads the file; null on failure. The path is taken
+    // by value: loading runs dialogs and event loops, and the document is named after the file
+    // it was read from, whatever the caller's string holds by then.
+    AbstractDoc* openDoc(QString path);
     // Builds a research document of that name (not a file path) and makes it current; null
     // with the message in lastError() when its files are missing or damaged.
-    AbstractDoc* openForschungDoc(const QString& name);
+    AbstractDoc* openForschungDoc(QString name);
     bool saveDoc(AbstractDoc* doc, const QString& path);
     // Makes the next document current, deletes the document and reports its old pointer.
     void closeDoc(AbstractDoc* doc);

@@ -9,8 +9,11 @@
 
 void FileHandOver::handOver(const QString& file)
 {
-    m_lastFileOpen = file;
-    emit si_fileOpen(m_lastFileOpen);
+    // The receivers open the file with dialogs and event loops, during which the next hand-over
+    // replaces the last file: they are given a copy of their own, never the member.
+    const QString handed = file;
+    m_lastFileOpen = handed;
+    emit si_fileOpen(handed);
 }
 
 bool FileHandOver::mustHandOver(bool isSecondary, const AppConfig& config)

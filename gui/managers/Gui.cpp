@@ -13,6 +13,7 @@
 #include "gui/managers/guiConstants.h"
 #include "gui/managers/guiSeams.h"
 #include "gui/managers/guiTools.h"
+#include "gui/managers/messageBoxes.h"
 #include "gui/recogView/DisplayManager.h"
 #include "gui/recogView/RecogViewGuiData.h"
 #include "gui/recogView/ScrollZoomWidget.h"
@@ -30,6 +31,8 @@
 #include <QIcon>
 #include <QStatusBar>
 #include <QTimer>
+
+#include <utility>
 
 Gui* g_pGui = nullptr;
 
@@ -68,6 +71,9 @@ Gui::Gui(const QString& remotePrgName) : m_remotePrgName(remotePrgName)
     m_tick = new QTimer(this);
     connect(m_tick, &QTimer::timeout, this, &Gui::si_timer);
     m_tick->start(kTickMs);
+    m_unopenedFilesReport = new QTimer(this);
+    m_unopenedFilesReport->setInterval(kUnopenedFilesPollMs);
+    connect(m_unopenedFilesReport, &QTimer::timeout, this, &Gui::reportUnopenedFiles);
     installViewServices();
 
     if (g_pKernel) {
@@ -218,11 +224,43 @@ void Gui::on_fileOpen(const QString& sFileName)
         m_mainWindow->activate();
     if (sFileName.isEmpty())
         return;
-    // A file that arrives while a dialog runs is dropped: opening it would close the document the
-    // dialog works on. The document manager drops one that comes while another file is opened.
-    if (QApplication::activeModalWidget())
+    // A file that arrives while a dialog runs or another file is being opened is not opened:
+    // that would close the document the dialog or the opening works on. It is not lost without
+    // a word either: the user is told which file it was once the program is free again.
+    if (isBusyForHandOver()) {
+        if (!m_unopenedFiles.contains(sFileName))
+            m_unopenedFiles << sFileName;
+        m_unopenedFilesReport->start();
         return;
+    }
     openFile(sFileName);
+}
+
+bool Gui::isBusyForHandOver() const
+{
+    return QApplication::activeModalWidget() || (m_guiDocManager && m_guiDocManager->isOpening());
+}
+
+void Gui::reportUnopenedFiles()
+{
+    // Nothing tells when a dialog or an opening has ended, so the report looks now and then.
+    if (isBusyForHandOver())
+        return;
+    m_unopenedFilesReport->stop();
+    const QStringList files = std::exchange(m_unopenedFiles, QStringList());
+    if (!files.isEmpty())
+        showMsgBoxWarning(m_mainWindow, QString(), tr("Datei öffnen"), plainMsgText(unopenedFilesText(files)));
+}
+
+QString Gui::unopenedFilesText(const QStringList& files)
+{
+    if (files.size() == 1)
+        return tr("Die Datei '%1' wurde nicht geöffnet: Sie wurde übergeben, während ein Dialog offen war oder "
+                  "eine andere Datei geöffnet wurde. Öffnen Sie sie bei Bedarf erneut.")
+            .arg(files.first());
+    return tr("Diese Dateien wurden nicht geöffnet: Sie wurden übergeben, während ein Dialog offen war oder eine "
+              "andere Datei geöffnet wurde. Öffnen Sie sie bei Bedarf erneut.")
+           + QStringLiteral("\n\n") + files.join(QLatin1Char('\n'));
 }
 
 void Gui::openFile(const QString& file)

@@ -11,6 +11,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 class CBackgrWorkGroup;
 class CBackgrWorkProt;
@@ -37,6 +38,9 @@ public:
     static const int kFileOpenDelayMs = 200;
     static const int kWelcomeDelayMs = 2000;
     static const int kTickMs = 50;
+    // How often a pending report of handed-over files that were not opened looks whether the
+    // program is free to show it.
+    static const int kUnopenedFilesPollMs = 100;
 
     // Tests pass a remote-control program name of their own so that parallel runs do not share
     // one local server.
@@ -77,6 +81,9 @@ public:
     // The help folders and language of the running program.
     static HelpEnvironment helpEnvironment();
 
+    // The message naming handed-over files that were not opened because the program was busy.
+    static QString unopenedFilesText(const QStringList& files);
+
     // The title and hint of the SoundFont offer shown once after start; the hint names the menu
     // path to the download for later.
     static QString welcomeTitle();
@@ -97,6 +104,9 @@ signals:
     void si_timer();
 
 private:
+    // A dialog is open or a file is being opened: a handed-over file cannot be opened now.
+    bool isBusyForHandOver() const;
+    void reportUnopenedFiles();
     void setMrvtuneIcons();
     void installViewServices();
     void uninstallViewServices();
@@ -113,6 +123,9 @@ private:
     QPointer<RemoteManager> m_remoteManager;
     QPointer<MainWindow> m_mainWindow;
     QTimer* m_tick = nullptr;
+    // Handed-over files that arrived while the program was busy, until the user has been told.
+    QStringList m_unopenedFiles;
+    QTimer* m_unopenedFilesReport = nullptr;
     bool m_startScreenVisible = true;
 };
 

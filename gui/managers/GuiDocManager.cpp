@@ -192,7 +192,7 @@ void GuiDocManager::createActions()
 
 // ---- Opening, closing, saving -------------------------------------------------------------------
 
-AbstractDoc* GuiDocManager::openFile(const QString& path)
+AbstractDoc* GuiDocManager::openFile(QString path)
 {
     DocManager* docs = docManag();
     if (!docs || m_opening)

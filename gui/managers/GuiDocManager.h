@@ -58,8 +58,11 @@ public:
 
     // Opens a project or audio file as the only open document; null when nothing was opened. An
     // opening never starts inside another (from events that the busy cursor lets through): it would
-    // close the document under the one under way.
-    AbstractDoc* openFile(const QString& path);
+    // close the document under the one under way. The path is taken by value: the opening runs
+    // dialogs and event loops, during which whatever the caller named it by may change.
+    AbstractDoc* openFile(QString path);
+    // Whether an opening is under way: a file handed over now cannot be opened.
+    bool isOpening() const { return m_opening; }
     // True when the caller may go on: saved, discarded or not modified.
     bool askForSave(AbstractDoc* doc);
     bool askForSave();

@@ -1,6 +1,7 @@
 #include "wave/ToneRecog.h"
 
 #include "ERR.h"
+#include "memoryFault.h"
 #include "numTools.h"
 #include "parallelLoop.h"
 #include "statTools.h"
@@ -103,6 +104,8 @@ int ToneRecog::toneCacheIndex(int channel, bool stdGrid, bool smoothed)
 
 void ToneRecog::initToneCaches()
 {
+    // Every document, an empty one too, builds these while it is made.
+    memoryFault::pass("tone caches");
     for (int channel : {0, 1, -1})
         for (bool stdGrid : {false, true})
             for (bool smoothed : {false, true}) {

@@ -10,6 +10,8 @@
 #include "gui/managers/AppConfig.h"
 #include "gui/managers/FileHandOver.h"
 #include "gui/managers/Gui.h"
+#include "gui/managers/GuiDocManager.h"
+#include "gui/managers/messageBoxes.h"
 #include "identity.h"
 #include "kernel/AbstractDoc.h"
 #include "kernel/DocManager.h"
@@ -26,6 +28,7 @@
 #include <QTranslator>
 
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -346,20 +349,26 @@ TEST_F(HandOverGuiTest, HandedOverRecordingOpensAfterTheCreationDialogThoughTheS
     EXPECT_TRUE(opened(wav));
 }
 
+// Memory that runs out while the recording is read (after the creation dialog) or already while its
+// empty document is made (before it): the message says so, and the next hand-over opens its file.
 TEST_F(HandOverGuiTest, HandOverAfterAnOutOfMemoryMessageStillOpensItsFile)
 {
-    answerCreation(QDialogButtonBox::Ok);
-    QString shown;
-    script.then<QMessageBox>([&](QMessageBox* box) {
-        shown = box->informativeText();
-        box->button(QMessageBox::Ok)->click();
-    });
-    memoryFault::arm("spectrum frames");
-    startLater(wav);
-    ASSERT_TRUE(scriptPlayed());
-    memoryFault::arm(nullptr);
-    EXPECT_TRUE(shown.contains(QStringLiteral("Nicht genügend Arbeitsspeicher"))) << shown;
-    EXPECT_TRUE(kernel->docManag()->docs().isEmpty());
+    for (const char* point : {"spectrum frames", "tone caches"}) {
+        SCOPED_TRACE(point);
+        if (point == std::string("spectrum frames"))
+            answerCreation(QDialogButtonBox::Ok);
+        QString shown;
+        script.then<QMessageBox>([&](QMessageBox* box) {
+            shown = box->informativeText();
+            box->button(QMessageBox::Ok)->click();
+        });
+        memoryFault::arm(point);
+        startLater(wav);
+        ASSERT_TRUE(scriptPlayed());
+        memoryFault::arm(nullptr);
+        EXPECT_TRUE(shown.contains(QStringLiteral("Nicht genügend Arbeitsspeicher"))) << shown;
+        EXPECT_TRUE(kernel->docManag()->docs().isEmpty());
+    }
 
     answerCreation(QDialogButtonBox::Ok);
     startLater(wav);
@@ -368,8 +377,9 @@ TEST_F(HandOverGuiTest, HandOverAfterAnOutOfMemoryMessageStillOpensItsFile)
 
 // The busy cursor of an opening lets waiting events through before the current document is closed,
 // at a moment without a dialog. A hand-over that comes then is dropped as one during a dialog is:
-// opening it there would close the document under the opening that is under way.
-TEST_F(HandOverGuiTest, HandOverDuringAnOpeningIsDropped)
+// opening it there would close the document under the opening that is under way. The user is told
+// once the opening has ended.
+TEST_F(HandOverGuiTest, HandOverDuringAnOpeningIsDroppedAndNamed)
 {
     DocManager* docs = kernel->docManag();
     docs->setCurrDoc(docs->createEmptyDoc(AbstractDoc::DocTypeRecog));
@@ -378,8 +388,47 @@ TEST_F(HandOverGuiTest, HandOverDuringAnOpeningIsDropped)
     QMetaObject::invokeMethod(
         &receiver, [this, other] { receiver.handOver(other); }, Qt::QueuedConnection);
     answerCreation(QDialogButtonBox::Ok);
+    QString told;
+    script.then<QMessageBox>([&](QMessageBox* box) {
+        told = box->informativeText();
+        box->button(QMessageBox::Ok)->click();
+    });
     gui->on_fileOpen(wav);
     EXPECT_TRUE(scriptPlayed());
     EXPECT_EQ(docs->docs().size(), 1);
     EXPECT_TRUE(opened(wav));
+    EXPECT_EQ(told, plainMsgText(Gui::unopenedFilesText({other})));
+}
+
+// A second hand-over while the first file is read, in the creation dialog: the document is still
+// named after the file it was read from (the window title, the score's title and the recent files
+// follow that name), the second file is not opened, and the user is told which file that was.
+TEST_F(HandOverGuiTest, HandOverWhileAFileIsReadLeavesItsDocumentItsOwnName)
+{
+    const QString other = dir.filePath(QStringLiteral("Anders.wav"));
+    ASSERT_TRUE(QFile::copy(wav, other));
+    script.then<CreateRecogDocDlg>([&](CreateRecogDocDlg* dlg) {
+        startLater(other);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return receiver.lastFileOpen() == other; }, 30000));
+        dlg->form()->buBox->button(QDialogButtonBox::Ok)->click();
+    });
+    QString told;
+    script.then<QMessageBox>([&](QMessageBox* box) {
+        told = box->informativeText();
+        box->button(QMessageBox::Ok)->click();
+    });
+    startLater(wav);
+    ASSERT_TRUE(scriptPlayed());
+    EXPECT_TRUE(opened(wav));
+    EXPECT_EQ(kernel->docManag()->docs().size(), 1);
+    EXPECT_EQ(gui->guiDocManag()->recentFiles().value(0), wav);
+    EXPECT_EQ(told, plainMsgText(Gui::unopenedFilesText({other})));
+}
+
+TEST(UnopenedFilesText, NamesEveryFile)
+{
+    const QString one = Gui::unopenedFilesText({QStringLiteral("/a/Lied.wav")});
+    EXPECT_TRUE(one.contains(QStringLiteral("'/a/Lied.wav'"))) << one;
+    const QString two = Gui::unopenedFilesText({QStringLiteral("/a/Lied.wav"), QStringLiteral("/b/Anders.mp3")});
+    EXPECT_TRUE(two.contains(QStringLiteral("/a/Lied.wav")) && two.contains(QStringLiteral("/b/Anders.mp3"))) << two;
 }

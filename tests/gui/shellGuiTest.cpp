@@ -13,6 +13,7 @@
 #include "gui/managers/MainWindow.h"
 #include "gui/managers/StyleManager.h"
 #include "gui/managers/guiSeams.h"
+#include "gui/managers/messageBoxes.h"
 #include "gui/recogView/RecogView.h"
 #include "gui/soundBar/SoundBar.h"
 #include "kernel/AbstractDoc.h"
@@ -328,20 +329,36 @@ TEST_F(ShellGuiTest, TitleFollowsTheDocumentManager)
     EXPECT_EQ(gui->mainWindow()->windowTitle(), QStringLiteral("morvane notara 1"));
 }
 
-// A file handed over while a dialog runs would close the document the dialog works on.
+// A file handed over while a dialog runs would close the document the dialog works on: it is not
+// opened, and once the dialog has closed the user is told which file that was, once.
 TEST_F(ShellGuiTest, HandedOverFileWaitsForNoDialogAndBringsTheWindowForward)
 {
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("fehlt.wav"));
     QDialog dialog(gui->mainWindow());
+    ModalScript script;
+    QStringList told;
+    script.then<QMessageBox>([&](QMessageBox* box) {
+        EXPECT_FALSE(dialog.isVisible()) << "told while the dialog was still open";
+        told << box->informativeText();
+        box->accept();
+    });
     dialog.setModal(true);
     dialog.show();
     ASSERT_NE(QApplication::activeModalWidget(), nullptr);
     gui->mainWindow()->showMinimized();
     gui->on_fileOpen(file);
+    gui->on_fileOpen(file);
     EXPECT_FALSE(gui->mainWindow()->isMinimized());
+    QTest::qWait(3 * Gui::kUnopenedFilesPollMs);
     EXPECT_TRUE(kernel->docManag()->docs().isEmpty());
+
     dialog.hide();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return script.done() && !QApplication::activeModalWidget(); }, 10000));
+    QTest::qWait(3 * Gui::kUnopenedFilesPollMs);
+    EXPECT_EQ(told, QStringList{plainMsgText(Gui::unopenedFilesText({file}))});
+    EXPECT_TRUE(script.unexpected.isEmpty()) << script.unexpected.join('\n');
+    EXPECT_TRUE(kernel->docManag()->docs().isEmpty());
 
     gui->on_fileOpen(QString());
     EXPECT_TRUE(kernel->docManag()->docs().isEmpty());

@@ -654,17 +654,19 @@ TEST_F(RecogDocRoad, HostileProjectsAreRefusedAndTheOpenDocumentStaysAsItWas)
     manager.closeDoc(open);
 }
 
-// Memory running out while a recording is analysed, wherever it runs out: on the calling thread
-// (the spectrum's frames), on a pool thread of the spectrum, in the carpet's parallel loop (a frame,
-// or a tone profile it takes from the cache) or in the first finishing. The recording is refused with the message, the
-// document open before stays as it was, and the program goes on.
+// Memory running out while a recording is analysed, wherever it runs out: while its empty document
+// is made (the tone caches), on the calling thread (the spectrum's frames), on a pool thread of the
+// spectrum, in the carpet's parallel loop (a frame, or a tone profile it takes from the cache) or in
+// the first finishing. The recording is refused with the message, the document open before stays as
+// it was, and the program goes on.
 TEST_F(RecogDocRoad, ARecordingTooLongForTheMemoryIsRefusedAndTheOpenDocumentStays)
 {
     QPointer<DocManager> owner;
     DocManager manager(owner);
     AbstractDoc* open = openProjectCopy(manager);
     ASSERT_NE(open, nullptr) << qPrintable(manager.lastError());
-    for (const char* point : {"spectrum frames", "spectrum task", "carpet frame", "tone profile", "finishing tones"}) {
+    for (const char* point :
+         {"tone caches", "spectrum frames", "spectrum task", "carpet frame", "tone profile", "finishing tones"}) {
         memoryFault::arm(point);
         EXPECT_EQ(manager.openDoc(audioPath()), nullptr) << point;
         memoryFault::arm(nullptr);
