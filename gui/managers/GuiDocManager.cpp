@@ -255,11 +255,15 @@ void GuiDocManager::on_fileClose()
 
 bool GuiDocManager::closeDoc(AbstractDoc* doc)
 {
+    // The question and the busy cursor let events through: a file handed over meanwhile closes
+    // the document on its own, and a second close would delete it again.
+    const QPointer<AbstractDoc> alive(doc);
     if (!askForSave(doc))
         return false;
     WaitCursor wait;
-    if (DocManager* docs = docManag())
-        docs->closeDoc(doc);
+    DocManager* docs = docManag();
+    if (docs && alive)
+        docs->closeDoc(alive);
     return true;
 }
 
@@ -267,13 +271,15 @@ bool GuiDocManager::askForSave(AbstractDoc* doc)
 {
     if (!doc || !doc->isModified())
         return true;
+    const QPointer<AbstractDoc> alive(doc);
     const QMessageBox::StandardButton answer =
         showMsgBoxQuestion(mainWindow(), PRG_NAME_VERSION, plainMsgText(tr("Das Projekt '%1' wurde verändert.").arg(doc->title())),
                            tr("Möchten Sie die Änderungen speichern?"),
                            QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
     if (answer == QMessageBox::Cancel)
         return false;
-    if (answer == QMessageBox::Discard)
+    // A document closed while the question ran has nothing left to save.
+    if (answer == QMessageBox::Discard || !alive)
         return true;
     return saveFile(doc, false);
 }
@@ -283,8 +289,12 @@ bool GuiDocManager::askForSave()
     DocManager* docs = docManag();
     if (!docs)
         return true;
+    // Each question and save lets events through, which may close documents further down the list.
+    QList<QPointer<AbstractDoc>> open;
     for (AbstractDoc* doc : docs->docs())
-        if (!askForSave(doc))
+        open.append(doc);
+    for (const QPointer<AbstractDoc>& doc : qAsConst(open))
+        if (doc && !askForSave(doc))
             return false;
     return true;
 }
@@ -315,10 +325,13 @@ bool GuiDocManager::saveFile(AbstractDoc* doc, bool saveAs)
         name = doc->fileName() + QStringLiteral(".") + info.saveExts.first();
     }
 
+    // The save dialog and the busy cursor let events through: a file handed over meanwhile closes
+    // the document, which is then no longer saved.
+    const QPointer<AbstractDoc> alive(doc);
     if (needsDialog) {
         name = saveFileDlgRememb(mainWindow(), QString(), name, info.saveFilters.join(";;"), SETTINGS_APP_DOC_DIR,
                                  docDir(), nullptr);
-        if (name.isEmpty())
+        if (name.isEmpty() || !alive)
             return false;
     }
 
@@ -328,6 +341,8 @@ bool GuiDocManager::saveFile(AbstractDoc* doc, bool saveAs)
     bool saved = false;
     {
         WaitCursor wait;
+        if (!alive)
+            return false;
         saved = docs->saveDoc(doc, name);
     }
     if (!saved) {
@@ -372,14 +387,18 @@ void GuiDocManager::on_fileOpenForschung()
         return;
     m_lastForschungDocName = name;
     DocManager* docs = docManag();
-    if (!docs)
+    if (!docs || m_opening)
         return;
-    // Only one document is open at a time.
-    if (AbstractDoc* current = docs->currDoc()) {
+    // Like openFile: no file handed over meanwhile starts an opening inside this one.
+    const QScopedValueRollback<bool> opening(m_opening, true);
+    // Only one document is open at a time. The question and the busy cursor let events through,
+    // which may close the current document before this does.
+    if (const QPointer<AbstractDoc> current = docs->currDoc()) {
         if (!askForSave(current))
             return;
         WaitCursor wait;
-        docs->closeDoc(current);
+        if (current)
+            docs->closeDoc(current);
     }
     AbstractDoc* doc = nullptr;
     {

@@ -149,6 +149,6 @@ private:
     AbstractView* m_currView = nullptr;
     // Set while the manager itself adds or deletes sub-windows: their activations are its own.
     bool m_activationGuard = false;
-    // Set while openFile runs.
+    // Set while openFile or the opening of a research document runs.
     bool m_opening = false;
 };

@@ -11,13 +11,13 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QSpinBox>
 #include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
 #include <functional>
-#include <memory>
 
 namespace MrvTune {
 
@@ -661,19 +661,24 @@ void StaffTemplateView::endEditing(bool cancel)
 
 void StaffTemplateView::openMenu(int staff, int voice, int id)
 {
-  std::unique_ptr<QMenu> menu;
+  // The editor's owner may go while the menu runs (a voice panel whose document is closed by a
+  // file opened from outside) and takes the menu, a child of the editor, with it: the menu is
+  // held by a guarded pointer, and nothing of the editor is touched once it is gone.
+  QPointer<QMenu> menu;
   if (id == AttrSound)
-    menu.reset(createSoundMenu(this, layout.attribute(staff, voice, AttrSound).toInt(),
-                               layout.attribute(staff, voice, AttrPercussion).toBool()));
+    menu = createSoundMenu(this, layout.attribute(staff, voice, AttrSound).toInt(),
+                           layout.attribute(staff, voice, AttrPercussion).toBool());
   else if (id == AttrClef)
-    menu.reset(createClefMenu(layout.attribute(staff, 0, AttrClef).toInt()));
+    menu = createClefMenu(layout.attribute(staff, 0, AttrClef).toInt());
   else
-    menu.reset(createGroupMenu(staff));
+    menu = createGroupMenu(staff);
+  const QPointer<StaffTemplateView> alive(this);
   const QRectF cell = cellRect(staff, curColumn);
   QAction* chosen = menu->exec(viewport()->mapToGlobal(mapFromScene(cell.bottomLeft())));
-  if (!chosen)
+  const int value = chosen ? chosen->data().toInt() : 0;
+  delete menu.data();
+  if (!chosen || !alive)
     return;
-  const int value = chosen->data().toInt();
   if (id == AttrSound && value == GM_PERCUSSION_ENTRY)
     commitAttribute(staff, voice, AttrPercussion, true);
   else
@@ -877,7 +882,9 @@ void StaffTemplateView::contextMenuEvent(QContextMenuEvent* event)
 
 void StaffTemplateView::showContextMenu(const QPoint& globalPos)
 {
-  QMenu menu(this);
+  // On the heap and guarded, as in openMenu: an owner deleted while the menu runs deletes it too.
+  const QPointer<QMenu> guarded = new QMenu(this);
+  QMenu& menu = *guarded;
   const int n = layout.staffCount();
   const int staff = selection.size() == 1 ? selection.first() : -1;
   const int voices = staff >= 0 ? layout.voiceCount(staff) : 0;
@@ -904,6 +911,7 @@ void StaffTemplateView::showContextMenu(const QPoint& globalPos)
   menu.addSeparator();
   add(tr("Löschen"), !selection.isEmpty(), [=] { deleteStaves(selection); });
   menu.exec(globalPos);
+  delete guarded.data();
 }
 
 // ---- Keyboard ------------------------------------------------------------------------------------

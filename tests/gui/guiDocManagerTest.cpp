@@ -34,6 +34,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -233,6 +234,47 @@ TEST_F(GuiDocManagerTest, QuestionToSaveComesBeforeTheOpenDocumentCloses)
     EXPECT_TRUE(script.done());
     EXPECT_EQ(docs->docs(), QList<AbstractDoc*>({second}));
     EXPECT_TRUE(waitUntilFinished(second));
+}
+
+// The save dialog, the question to save and the busy cursor all let events through, and a file
+// handed over meanwhile closes the open document. The step that waited must then leave the
+// document alone: saving, asking about or closing it again would touch a deleted document.
+TEST_F(GuiDocManagerTest, DocumentClosedWhileAStepWaitsIsLeftAlone)
+{
+    const QString project = dir.filePath("named.mrvnp");
+    const struct {
+        const char* what;
+        bool named;
+        bool modified;
+        std::function<void()> answer;
+        std::function<bool(AbstractDoc*)> step;
+        bool result;
+    } cases[] = {
+        {"saving, under the save dialog", false, false, [&] { chooseFile(project); },
+         [&](AbstractDoc* doc) { return manager->saveFile(doc, true); }, false},
+        {"saving, under the busy cursor", true, false, [] {},
+         [&](AbstractDoc* doc) { return manager->saveFile(doc, false); }, false},
+        {"asking to save, under the question", false, true, [&] { answerBox(QMessageBox::Save); },
+         [&](AbstractDoc* doc) { return manager->askForSave(doc); }, true},
+        {"closing, under the busy cursor", false, false, [] {},
+         [&](AbstractDoc* doc) { return manager->closeDoc(doc); }, true},
+    };
+    for (const auto& c : cases) {
+        AbstractDoc* doc = docs->createEmptyDoc(AbstractDoc::DocTypeRecog);
+        ASSERT_NE(doc, nullptr) << c.what;
+        if (c.named) {
+            doc->setFileName(project);
+            doc->setHasRealFileName(true);
+        }
+        doc->setModified(c.modified);
+        c.answer();
+        // The close of the hand-over, on the first turn of whichever loop comes first.
+        QMetaObject::invokeMethod(docs, [this, doc] { docs->closeDoc(doc); }, Qt::QueuedConnection);
+        EXPECT_EQ(c.step(doc), c.result) << c.what;
+        EXPECT_TRUE(script.done()) << c.what;
+        EXPECT_TRUE(docs->docs().isEmpty()) << c.what;
+        EXPECT_FALSE(QFile::exists(project)) << c.what;
+    }
 }
 
 TEST_F(GuiDocManagerTest, FailuresAndCancelsWhileOpening)

@@ -4,9 +4,11 @@
 #include "platform/mrvtunedialogs/StaffTemplateView.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDomDocument>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -443,6 +445,44 @@ TEST_F(StaffTemplateViewInput, CellsEditInPlace)
   EXPECT_EQ(clef.toInt(), 0x4A);
   EXPECT_EQ(reports.take(), QStringList{"content"});
   EXPECT_TRUE(reports.take().isEmpty());
+}
+
+// The editor sits in a voice panel of a document's view. A document closed while one of the
+// editor's menus runs (a file opened from outside does that) deletes the panel, the editor and,
+// as the editor's child, the menu; the editor's code after the menu must not delete it again.
+TEST(StaffTemplateView, OwnerDeletedWhileAMenuRuns)
+{
+  const struct {
+    const char* what;
+    std::function<void(StaffTemplateView&)> open;
+  } menus[] = {
+      {"the sound column's menu", [](StaffTemplateView& v) { v.editCell(1, 1); }},
+      {"the clef column's menu", [](StaffTemplateView& v) { v.editCell(1, 2); }},
+      {"the context menu",
+       [](StaffTemplateView& v) {
+         const QPoint at(5, 5);
+         QContextMenuEvent event(QContextMenuEvent::Mouse, at, v.viewport()->mapToGlobal(at));
+         QApplication::sendEvent(v.viewport(), &event);
+       }},
+  };
+  for (const auto& m : menus) {
+    auto* owner = new QWidget;
+    auto* view = new StaffTemplateView(owner);
+    view->setColumns({AttrName, AttrSound, AttrClef, AttrVolume});
+    view->setLayoutXml(names({"A", "B"}));
+    owner->resize(900, 400);
+    owner->show();
+    QApplication::processEvents();
+    const QPointer<StaffTemplateView> alive(view);
+    bool menuRan = false;
+    QTimer::singleShot(0, [&menuRan, owner] {
+      menuRan = qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr;
+      delete owner;
+    });
+    m.open(*view);
+    EXPECT_TRUE(menuRan) << m.what;
+    EXPECT_TRUE(alive.isNull()) << m.what;
+  }
 }
 
 TEST_F(StaffTemplateViewInput, ZoomIsClampedAndReported)
