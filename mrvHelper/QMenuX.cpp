@@ -13,8 +13,10 @@ QMenuX::QMenuX(QWidget* parent) : QMenu(parent) {}
 
 void QMenuX::adaptGeometry()
 {
-    // Lets pending layout requests of the hosted widget settle first.
-    QCoreApplication::processEvents();
+    // Lets pending layout requests of the hosted widget settle first. Only those: every other
+    // event delivered inside a show could close the document whose view owns the menu and
+    // delete the menu in the middle of its own show.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     resize(1, 1);
     adjustSize();
     move(restrictRectangleToScreen(pos(), frameGeometry().size(), this));

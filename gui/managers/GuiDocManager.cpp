@@ -203,11 +203,14 @@ AbstractDoc* GuiDocManager::openFile(QString path)
         addToRecentFiles(path);
         return open;
     }
-    if (AbstractDoc* current = docs->currDoc()) {
+    // The question and the busy cursor let events through, which may close the current document
+    // before this does.
+    if (const QPointer<AbstractDoc> current = docs->currDoc()) {
         if (!askForSave(current))
             return nullptr;
         WaitCursor wait;
-        docs->closeDoc(current);
+        if (current)
+            docs->closeDoc(current);
     }
 
     AbstractDoc* doc = nullptr;

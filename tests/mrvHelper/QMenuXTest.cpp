@@ -88,4 +88,22 @@ TEST(MrvWidgetMenuTest, ShowFitsTheMenuToItsGrownContent)
     delete menu;
 }
 
+// A menu fits itself to its content while it is shown. Nothing else waiting is delivered then:
+// a hand-over closing the document whose view owns the menu would delete it inside its own show.
+TEST(MrvWidgetMenuTest, ShowDeliversNothingButLayoutRequests)
+{
+    QWidget owner;
+    Panel panel;
+    MrvHelper::QMenuX* menu = MrvHelper::createWidgetMenuX(panel.widget, &owner);
+    bool showing = true;
+    bool deliveredDuringShow = false;
+    QMetaObject::invokeMethod(
+        &owner, [&] { deliveredDuringShow = showing; }, Qt::QueuedConnection);
+    menu->show();
+    showing = false;
+    EXPECT_FALSE(deliveredDuringShow);
+    QCoreApplication::processEvents();
+    delete menu;
+}
+
 } // namespace
