@@ -118,9 +118,14 @@ TEST(BannerTest, ElementsLinkToTheirPagesAndSwallowThePress)
         // Any button opens the link, once, and the element itself never sees the press.
         QTest::mousePress(c.element, Qt::RightButton);
         EXPECT_EQ(catcher.urls, QList<QUrl>{QUrl(c.link)});
+        // Released again: the application would otherwise hold the button down for later tests.
+        QTest::mouseRelease(c.element, Qt::RightButton);
+        EXPECT_EQ(catcher.urls, QList<QUrl>{QUrl(c.link)});
     }
     catcher.urls.clear();
-    QTest::mousePress(&banner, Qt::LeftButton, Qt::NoModifier, QPoint(banner.width() / 2, 2));
+    const QPoint beside(banner.width() / 2, 2);
+    QTest::mousePress(&banner, Qt::LeftButton, Qt::NoModifier, beside);
+    QTest::mouseRelease(&banner, Qt::LeftButton, Qt::NoModifier, beside);
     EXPECT_TRUE(catcher.urls.isEmpty());
     QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
 }
