@@ -1,4 +1,5 @@
 #include "tests/guiTestApp.h"
+#include "tests/gui/appStateGuard.h"
 #include "tests/gui/modalScript.h"
 #include "tests/kernel/synthRecording.h"
 #include "tests/mrvHelper/ipcTestTools.h"
@@ -203,6 +204,7 @@ protected:
     }
 
     static inline QTemporaryDir* dir = nullptr;
+    AppStateGuard appState;
     std::unique_ptr<Kernel> kernel;
     std::unique_ptr<Gui> gui;
     MainWidgetLight* surface = nullptr;
