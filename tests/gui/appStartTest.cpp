@@ -1,3 +1,4 @@
+#include "tests/gui/appStateGuard.h"
 #include "tests/gui/modalScript.h"
 #include "tests/guiTestApp.h"
 #include "tests/kernel/synthRecording.h"
@@ -324,6 +325,7 @@ struct HandOverGuiTest : FileHandOverTest
         return ::testing::AssertionSuccess();
     }
 
+    AppStateGuard appState;
     QTemporaryDir dir;
     QString wav;
     ModalScript script;

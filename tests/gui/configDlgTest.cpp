@@ -1,4 +1,5 @@
 #include "tests/guiTestApp.h"
+#include "tests/gui/appStateGuard.h"
 #include "tests/gui/modalScript.h"
 #include "tests/mrvHelper/ipcTestTools.h"
 
@@ -30,6 +31,7 @@
 namespace {
 
 struct ConfigDlgTest : ::testing::Test {
+    AppStateGuard appState;
     AppConfig app;
     SoundManagConfig sound;
 
@@ -166,6 +168,7 @@ TEST_F(ConfigDlgTest, CancelLeavesBothRecordsUntouched)
 // The settings action as the program builds it: in the edit menu, opening the dialog on the
 // sound manager's configuration, which a cancelled run leaves alone and OK takes over.
 struct ConfigManagerTest : ::testing::Test {
+    AppStateGuard appState;
     std::unique_ptr<Kernel> kernel;
     std::unique_ptr<Gui> gui;
 

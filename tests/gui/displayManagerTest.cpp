@@ -1,6 +1,7 @@
 // The display manager of the GUI root: its actions follow the current recognition view, and
 // every view's display-mode bar marks itself inactive while another view is current.
 #include "tests/guiTestApp.h"
+#include "tests/gui/appStateGuard.h"
 #include "tests/mrvHelper/ipcTestTools.h"
 
 #include "ERR.h"
@@ -28,6 +29,7 @@
 
 TEST(DisplayManagerTest, ActionsAndModeBarsFollowTheCurrentView)
 {
+    const AppStateGuard appState;
     QSettings().clear();
     setErrReportHandler(nullptr);
     auto kernel = std::make_unique<Kernel>();

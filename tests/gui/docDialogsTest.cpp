@@ -1,6 +1,7 @@
 // The dialogs that answer the document layer: the creation settings of a new project, the
 // question about a missing audio file, and the choice of an audio file through the channel.
 #include "tests/guiTestApp.h"
+#include "tests/gui/appStateGuard.h"
 #include "tests/gui/modalScript.h"
 
 #include "gui/dialogs/CreateRecogDocDlg.h"
@@ -233,6 +234,7 @@ class GuiRecogDocComTest : public ::testing::Test
 protected:
     void SetUp() override { QSettings().clear(); }
 
+    AppStateGuard appState;
     Kernel kernel;
     GuiRecogDocCom answerer;
     RecogDocCom* com() { return kernel.recogDocCom(); }

@@ -2,6 +2,7 @@
 // synthetic recording: every control stores one undoable export-settings step with the right
 // value, the score is kept or dropped as the change demands, and the export writes its file.
 #include "tests/guiTestApp.h"
+#include "tests/gui/appStateGuard.h"
 #include "tests/gui/modalScript.h"
 #include "tests/gui/openerSwap.h"
 #include "tests/kernel/synthRecording.h"
@@ -141,6 +142,7 @@ protected:
     }
 
     static inline QTemporaryDir* dir = nullptr;
+    AppStateGuard appState;
     std::unique_ptr<RecogDoc> doc;
     std::unique_ptr<ExportSettingsEditor> editor;
     std::unique_ptr<LayoutTabPage> layout;
@@ -357,7 +359,6 @@ TEST_F(ExportTabsTest, OpeningAfterExportThatFailsIsTold)
     while (exportPage->lbExportResult->text() != told && waited.elapsed() < 3000)
         QTest::qWait(20);
     EXPECT_EQ(exportPage->lbExportResult->text(), told);
-    QSettings().clear();
 }
 
 TEST_F(ExportTabsTest, FileChoiceOnlyNamesTheFile)
@@ -438,7 +439,6 @@ TEST_F(ExportTabsTest, OpenAfterExportIsRemembered)
     exportPage->writeSettings();
     ExportTabPage again(editor.get());
     EXPECT_TRUE(again.chkOpenAfterExport->isChecked());
-    QSettings().clear();
 }
 
 TEST_F(ExportTabsTest, SurfaceEngineAndViewSelectionAreUsed)

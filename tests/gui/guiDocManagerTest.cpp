@@ -2,6 +2,7 @@
 // reopening the project, the question to save, failures and cancels, a project whose audio
 // file has moved, the recent-files list, and the hidden views with their titles.
 #include "tests/guiTestApp.h"
+#include "tests/gui/appStateGuard.h"
 #include "tests/gui/modalScript.h"
 #include "tests/kernel/synthRecording.h"
 #include "tests/mrvHelper/ipcTestTools.h"
@@ -124,6 +125,7 @@ protected:
         return project;
     }
 
+    AppStateGuard appState;
     QTemporaryDir dir;
     QString wav;
     ModalScript script;

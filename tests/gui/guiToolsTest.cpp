@@ -1,4 +1,5 @@
 #include "tests/guiTestApp.h"
+#include "tests/gui/appStateGuard.h"
 
 #include "gui/managers/App.h"
 
@@ -64,6 +65,7 @@ TEST(GuiToolsTest, TriStateActions)
 
 TEST(GuiToolsTest, TabPageMemoryUnderPrefixAndName)
 {
+    const AppStateGuard appState;
     QTabWidget tabs;
     tabs.setObjectName(QStringLiteral("tabMain"));
     for (const char* name : {"a", "b", "c"}) {

@@ -1,4 +1,5 @@
 #include "tests/guiTestApp.h"
+#include "tests/gui/appStateGuard.h"
 #include "tests/gui/modalScript.h"
 #include "tests/gui/openerSwap.h"
 #include "tests/mrvHelper/fakeHelpViewer.h"
@@ -25,6 +26,7 @@ const QString kPage =
     QStringLiteral("qthelp://example.morvane-software.mrvSonarium-light-de/doc/mrvSonarium-light-de.html");
 
 struct HelpManagerTest : ::testing::Test {
+    AppStateGuard appState;
     QTemporaryDir temp;
     FakeHelpViewer fake{temp.path() + QStringLiteral("/helpviewer"), QStringLiteral("RuZaRizidu")};
     QPointer<HelpManager> manager;

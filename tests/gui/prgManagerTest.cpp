@@ -1,4 +1,5 @@
 #include "tests/guiTestApp.h"
+#include "tests/gui/appStateGuard.h"
 #include "tests/gui/modalScript.h"
 #include "tests/mrvHelper/ipcTestTools.h"
 
@@ -25,6 +26,7 @@ namespace {
 
 // A kernel and a GUI root as main builds them; no update plug-in is installed beside the tests.
 struct PrgManagerTest : ::testing::Test {
+    AppStateGuard appState;
     std::unique_ptr<Kernel> kernel;
     std::unique_ptr<Gui> gui;
 
@@ -121,6 +123,7 @@ TEST_F(PrgManagerTest, QuitRequestClosesTheMainWindow)
 // The same with an update plug-in installed: a stand-in that records what it is asked.
 struct PrgManagerPluginTest : ::testing::Test
 {
+    AppStateGuard appState;
     std::unique_ptr<Kernel> kernel;
     std::unique_ptr<Gui> gui;
     QObject* plugin = nullptr;

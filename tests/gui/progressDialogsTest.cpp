@@ -1,4 +1,5 @@
 #include "tests/guiTestApp.h"
+#include "tests/gui/appStateGuard.h"
 
 #include "ERR.h"
 #include "gui/managers/BackgrWorkGroupDlg.h"
@@ -123,6 +124,7 @@ TEST(GuiWorkGroupTest, StartStopAndLateReports)
 
 TEST(GuiSeamsTest, CoreFactoriesAndFatalBoxComeFromTheGui)
 {
+    const AppStateGuard appState;
     installGuiSeams();
     EXPECT_EQ(errReportHandler(), &showFatalErrorBox);
     std::unique_ptr<CBackgrWorkProt> prot(createBackgrWorkProtDlg(nullptr, QStringLiteral("Laden")));

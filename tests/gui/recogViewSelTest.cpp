@@ -1,4 +1,5 @@
 #include "tests/guiTestApp.h"
+#include "tests/gui/appStateGuard.h"
 #include "tests/kernel/synthRecording.h"
 
 #include "gui/recogView/RecogView.h"
@@ -84,6 +85,7 @@ protected:
     }
 
     static inline QTemporaryDir* dir = nullptr;
+    AppStateGuard appState;
     std::unique_ptr<RecogDoc> doc;
     std::unique_ptr<RecogView> view;
 };

@@ -1,3 +1,4 @@
+#include "tests/gui/appStateGuard.h"
 #include "tests/gui/modalScript.h"
 #include "tests/guiTestApp.h"
 #include "tests/mrvHelper/ipcTestTools.h"
@@ -44,6 +45,7 @@ namespace {
 
 // A kernel and a GUI root as main builds them, with a remote-control name of the test's own.
 struct ShellGuiTest : ::testing::Test {
+    AppStateGuard appState;
     std::unique_ptr<Kernel> kernel;
     std::unique_ptr<Gui> gui;
 

@@ -1,4 +1,5 @@
 #include "tests/guiTestApp.h"
+#include "tests/gui/appStateGuard.h"
 #include "tests/localHttpServer.h"
 #include "tests/mrvHelper/ipcTestTools.h"
 
@@ -148,6 +149,7 @@ TEST(StartSideBarTest, EveryShowFetchesTheNewsAgain)
 
 TEST(StartSideBarTest, MainWindowShowsItWithTheStartScreen)
 {
+    const AppStateGuard appState;
     LocalHttpServer http;
     http.respond("/feed-notara-de", {200, feedWithItem("Neu"), {}});
     FeedTemplateGuard guard(http.url("/feed-notara-%1"));

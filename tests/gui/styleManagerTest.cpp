@@ -1,4 +1,5 @@
 #include "tests/guiTestApp.h"
+#include "tests/gui/appStateGuard.h"
 
 #include "gui/managers/EditStyleDlg.h"
 #include "gui/managers/IconManager.h"
@@ -10,7 +11,6 @@
 #include "mrvHelper/VolumeSlider.h"
 
 #include <QAction>
-#include <QCommonStyle>
 #include <QFile>
 #include <QMenu>
 #include <QRegularExpression>
@@ -86,6 +86,7 @@ void collectWarnings(QtMsgType type, const QMessageLogContext&, const QString& m
 }
 
 struct StyleManagerTest : ::testing::Test {
+    AppStateGuard appState;
     QPointer<IconManager> iconPtr;
     QPointer<StyleManager> stylePtr;
     std::unique_ptr<IconManager> icons;
@@ -95,13 +96,6 @@ struct StyleManagerTest : ::testing::Test {
     {
         icons.reset(new IconManager(iconPtr));
         styles.reset(new StyleManager(stylePtr));
-    }
-    void TearDown() override
-    {
-        qApp->setStyleSheet(QString());
-        styles.reset();
-        QApplication::setStyle(new QCommonStyle);
-        icons.reset();
     }
 };
 

@@ -2,6 +2,7 @@
 // A recognition document made from a short synthetic recording, with its (never shown) view,
 // for the tests of the work surface's pages. The recording is written once per test suite.
 
+#include "tests/gui/appStateGuard.h"
 #include "tests/kernel/synthRecording.h"
 
 #include "gui/recogView/RecogView.h"
@@ -71,6 +72,7 @@ protected:
     }
 
     static inline QTemporaryDir* dir = nullptr;
+    AppStateGuard appState;
     std::unique_ptr<RecogDoc> doc;
     std::unique_ptr<RecogView> view;
 };

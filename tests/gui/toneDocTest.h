@@ -7,6 +7,8 @@
 // Voice 0 looks for its tones in 55..70, voice 1 in 30..60. The document has no spectrum, so
 // the view shows no carpet.
 
+#include "tests/gui/appStateGuard.h"
+
 #include "gui/recogView/ObjManager.h"
 #include "gui/recogView/RecogView.h"
 #include "gui/recogView/ScrollZoomWidget.h"
@@ -108,6 +110,7 @@ protected:
         doc->editor->setUndoRedoIndex(doc->editor->undoRedoIndex() - 1, sel);
     }
 
+    AppStateGuard appState;
     std::unique_ptr<RecogDoc> doc;
     std::unique_ptr<RecogView> view;
 };

@@ -1,4 +1,5 @@
 #include "tests/guiTestApp.h"
+#include "tests/gui/appStateGuard.h"
 #include "tests/gui/modalScript.h"
 #include "tests/kernel/synthRecording.h"
 #include "tests/mrvHelper/ipcTestTools.h"
@@ -118,9 +119,14 @@ TEST(BannerTest, ElementsLinkToTheirPagesAndSwallowThePress)
         // Any button opens the link, once, and the element itself never sees the press.
         QTest::mousePress(c.element, Qt::RightButton);
         EXPECT_EQ(catcher.urls, QList<QUrl>{QUrl(c.link)});
+        // Released again: the application would otherwise hold the button down for later tests.
+        QTest::mouseRelease(c.element, Qt::RightButton);
+        EXPECT_EQ(catcher.urls, QList<QUrl>{QUrl(c.link)});
     }
     catcher.urls.clear();
-    QTest::mousePress(&banner, Qt::LeftButton, Qt::NoModifier, QPoint(banner.width() / 2, 2));
+    const QPoint beside(banner.width() / 2, 2);
+    QTest::mousePress(&banner, Qt::LeftButton, Qt::NoModifier, beside);
+    QTest::mouseRelease(&banner, Qt::LeftButton, Qt::NoModifier, beside);
     EXPECT_TRUE(catcher.urls.isEmpty());
     QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
 }
@@ -198,6 +204,7 @@ protected:
     }
 
     static inline QTemporaryDir* dir = nullptr;
+    AppStateGuard appState;
     std::unique_ptr<Kernel> kernel;
     std::unique_ptr<Gui> gui;
     MainWidgetLight* surface = nullptr;

@@ -281,6 +281,22 @@ protected:
         }
     }
 
+    // The pieces of the list with the given names, in the order named. A name that no piece has
+    // fails the test: after a renaming its checks would otherwise be skipped without a word.
+    static std::vector<Piece> piecesNamed(const std::vector<Piece>& pieces, std::initializer_list<const char*> names)
+    {
+        std::vector<Piece> found;
+        for (const char* name : names) {
+            const auto it = std::find_if(pieces.begin(), pieces.end(),
+                                         [name](const Piece& p) { return std::string(p.name) == name; });
+            if (it == pieces.end())
+                ADD_FAILURE() << "no piece is named " << name;
+            else
+                found.push_back(*it);
+        }
+        return found;
+    }
+
     // The written bar lines: the start of the score, then the end of the pickup and every four
     // beats before the end of the last note.
     static std::vector<double> writtenBarStarts(const Piece& piece)
@@ -748,8 +764,6 @@ TEST_F(RecognitionRoad, EveryStrokeOfRepeatedEighthsIsANoteWithEachSoundFont)
     // at 120 and the nylon guitar at 126 about two strokes in three are kept, and the piano's
     // eighths at 138 lose some strokes with the csound bank and their beat with FluidR3; those
     // strokes still merge.)
-    const std::vector<Piece> pieces = roadPieces::repeatedEighthPieces();
-    for (const Piece& piece : pieces)
-        if (std::string(piece.name) == "repeats104" || std::string(piece.name) == "marimba132")
-            withEachFont({&piece}, [](const Piece& p, const road::Score& score) { expectStrokesKept(p, score, 0.95); });
+    for (const Piece& piece : piecesNamed(roadPieces::repeatedEighthPieces(), {"repeats104", "marimba132"}))
+        withEachFont({&piece}, [](const Piece& p, const road::Score& score) { expectStrokesKept(p, score, 0.95); });
 }
